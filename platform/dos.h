@@ -1,0 +1,156 @@
+#pragma once
+// The DOS kernel of the emulated PC: drives mapped to host directories, a current
+// directory per drive, the DOS view of host names (upper-cased 8.3 names and
+// stable BASE~N.EXT aliases), directory search, files, rename and delete, the DOS
+// version and start-and-wait of the system's programs.
+//
+// Paths are DOS paths: "C:NAME.GIF" (relative to C's current directory),
+// "C:\DIR\FILE.TXT", "NAME" (default drive). Components resolve
+// case-insensitively through the names and aliases a directory search shows.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/regs.h"
+
+namespace pc {
+struct MachineProfile;
+}
+
+namespace pc::dos {
+
+// Called by the machine's boot: sets up the drive table from the profile, the
+// current directories (from the start directory, or from what the parent program
+// handed down) and the program's own path.
+void boot(const MachineProfile& profile, const std::string& start_directory, const std::string& executable);
+
+// Error numbers a start-and-wait reports, as the C library of the PC knows them.
+constexpr int error_no_such_file = 2;
+constexpr int error_not_enough_memory = 8;
+constexpr int error_not_a_program = 21;
+
+constexpr uint8_t attr_readonly = 0x01;
+constexpr uint8_t attr_hidden = 0x02;
+constexpr uint8_t attr_system = 0x04;
+constexpr uint8_t attr_volume = 0x08;
+constexpr uint8_t attr_directory = 0x10;
+constexpr uint8_t attr_archive = 0x20;
+
+// ---- drives and directories ----
+
+// 0 = A, 2 = C.
+int default_drive();
+// drive 1 = A ... 26 = Z, 0 = the default drive. The current directory as DOS
+// function 47h gives it: without drive and leading backslash ("" at the root),
+// components in their DOS names. False when the drive does not exist or its host
+// directory is missing.
+bool current_directory(int drive, std::string& out);
+// 0 or a C library error number.
+int change_directory(std::string_view path);
+
+// ---- directory search (functions 4Eh/4Fh) ----
+
+struct FoundEntry {
+    std::string name;  // DOS name: upper-cased 8.3 or alias, "." and ".." as DOS shows them
+    uint8_t attributes = 0;
+    uint32_t size = 0;
+    uint16_t time = 0, date = 0;  // DOS packed forms
+};
+
+// Entries come in sorted host-name order. The pattern's last component may hold
+// the wildcards * and ? with DOS's 8.3 matching. With search attribute 0 only
+// ordinary files match; hidden (host dot-files), system and directory entries match
+// only when their bit is in the search attribute. "." and ".." appear as on DOS:
+// in every directory but a drive's root.
+class DirectorySearch {
+public:
+    bool find_first(std::string_view pattern, uint8_t attributes);
+    bool find_next();
+    const FoundEntry& entry() const { return entries_[index_]; }
+
+private:
+    std::vector<FoundEntry> entries_;
+    size_t index_ = 0;
+};
+
+// ---- files ----
+
+// A stream on a DOS path, opened with a C library mode ("rb", "wb", "w+b", "r+b",
+// "ab", "a+b"). Closed by its destructor. Device names: EMMXXXX0 (when EMS is
+// present, read-only, empty) and NUL.
+class File {
+public:
+    File() = default;
+    ~File();
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    static File open(std::string_view path, std::string_view mode);
+
+    bool is_open() const { return fd_ >= 0 || device_; }
+    explicit operator bool() const { return is_open(); }
+    // Short counts at the end of the file or on an error.
+    size_t read(std::span<uint8_t> out);
+    size_t write(std::span<const uint8_t> data);
+    // whence as SEEK_SET / SEEK_CUR / SEEK_END; false on failure.
+    bool seek(long offset, int whence);
+    long tell() const;
+    // Next byte or -1 at the end.
+    int get_byte();
+    // False when closing (writing back) failed.
+    bool close();
+    // C library error number of the last failure (or of the failed open).
+    int error() const { return error_; }
+
+private:
+    int fd_ = -1;
+    bool device_ = false;
+    bool append_ = false;
+    int error_ = 0;
+};
+
+// C library error number of the last failed File::open, remove_file,
+// rename_file or change_directory.
+int last_error();
+// 0 or a C library error number.
+int remove_file(std::string_view path);
+int rename_file(std::string_view from, std::string_view to);
+
+// The host path a DOS path names. An existing name resolves through the DOS view;
+// a last component that does not exist yet names a new host file, created under
+// the name as given (the programs hand over upper-case 8.3 names). Nothing when a
+// directory on the way does not exist or the drive is unknown.
+std::optional<std::string> host_path(std::string_view path);
+// The DOS path of a host path inside a mapped drive ("C:\WORK\PICS\A.GIF").
+std::optional<std::string> dos_path(std::string_view host_path);
+
+// The DOS path of the running program, e.g. "C:\OPT\PICTRA\PICTRA".
+std::string program_path();
+// The directory of the running program, with its trailing backslash.
+std::string program_directory();
+
+// ---- version (function 30h) ----
+
+// AH = 30h: AL major, AH minor, BH the OEM number (AL = 0 on entry) or the
+// version flags (AL = 1).
+void int21_30(Regs& r);
+
+// ---- programs ----
+
+struct SpawnResult {
+    int status = 0;  // exit status of the child when error is 0
+    int error = 0;   // 0, or error_no_such_file / error_not_enough_memory / error_not_a_program
+};
+
+// Starts a program and waits for it to end. The DOS program names of the system
+// (LUMAREX.TSK, PACKOR.TSK, UNPACKOR.TSK) resolve to the built executables in the
+// program directory. The child shares the text screen and the drives' current
+// directories; afterwards the terminal is repainted.
+SpawnResult spawn_wait(std::string_view program, const std::vector<std::string>& args);
+
+}  // namespace pc::dos

@@ -1,0 +1,19 @@
+#pragma once
+// The PC keyboard as the programs read it: the BIOS keyboard buffer of
+// (character, scan code) pairs, the console's one-byte push-back, and reads that
+// deliver an extended key as a 0 byte followed by its scan code.
+#include <cstdint>
+
+namespace pc {
+
+// Tells whether a key is waiting, without taking it. Takes in any terminal input
+// that has arrived, without blocking.
+bool key_available();
+// Takes one key byte without echo, blocking (see idle()) until one arrives.
+int read_key();
+// Returns one byte to the console input so that the next read_key yields it.
+void push_back(int byte);
+// Keyboard service 05h: stores a pair in the BIOS buffer; false when it is full.
+bool store_keystroke(uint8_t character, uint8_t scan);
+
+}  // namespace pc

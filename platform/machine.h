@@ -1,0 +1,60 @@
+#pragma once
+// Boots and shuts down the emulated PC of one program: reads the machine profile,
+// creates (or, in a child started by another program, joins) the shared text
+// screen, takes the terminal or runs headless, and restores the terminal on every
+// way out, signals included.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/input_events.h"
+
+namespace pc {
+
+struct BootOptions {
+    // Text of the machine profile; unset reads PICTRA_MACHINE.
+    std::optional<std::string> profile;
+    // Headless: no terminal is touched; input comes from `input` (or nothing).
+    bool headless = false;
+    std::unique_ptr<InputSource> input;
+    // The program refuses to run without a terminal on standard input (the shell).
+    bool require_terminal = false;
+    // Host path of the running executable; unset reads /proc/self/exe.
+    std::optional<std::string> executable;
+    // Host directory the program was started in; unset is the process's own.
+    std::optional<std::string> start_directory;
+};
+
+// Thrown by terminate() and caught by run_program(): ends the program with a status
+// after every destructor on the way has run.
+struct ProgramExit {
+    int status;
+};
+
+// Boots the machine. Returns 0, or the exit status after a clear message on the
+// error stream (bad profile, no terminal, terminal smaller than 80x25).
+int boot(BootOptions options);
+// Presents the last screen, releases the terminal exactly as it was found.
+void shutdown();
+bool booted();
+
+[[noreturn]] void terminate(int status);
+
+// Boots, runs body, shuts down; returns the program's exit status. body's return
+// value, a terminate() status or 1 after an unexpected exception.
+int run_program(BootOptions options, int (*body)(int, char**), int argc, char** argv);
+
+// Draws what changed on the screen to the terminal (nothing headless).
+void present();
+// Blocks until input arrives (or, with a held mouse button, the next repeat is
+// due), after presenting the screen. Returns at once when no input can come.
+void idle();
+// Takes in input that has arrived, without blocking.
+void pump_input();
+// Redraws the whole terminal: after a child program ran on it.
+void repaint_terminal();
+
+// Host path of the running executable.
+const std::string& executable_path();
+
+}  // namespace pc

@@ -1,0 +1,43 @@
+#pragma once
+// The hardware the emulated PC has, read from PICTRA_MACHINE: a comma-separated
+// list of key=value. Every key has a default that suits a normal user; child
+// programs inherit the variable and so see the same machine.
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pc {
+
+struct DriveMapping {
+    char letter = 'C';      // upper case
+    std::string host_root;  // absolute host directory
+};
+
+struct MachineProfile {
+    bool ems = true;
+    int ems_pages = 512;  // free 16 KB pages the EMS driver offers
+    enum class Mouse { automatic, on, off } mouse = Mouse::automatic;
+    bool mono = false;     // video=mono: the text mode is 7
+    bool windows = false;  // int 2Fh/160Ah reports Windows running
+    int dos_major = 6;
+    int dos_minor = 22;
+    int oem = 0;        // BH of int 21h/30h
+    int diskettes = 1;  // 1 or 2
+    char cdrom = 0;     // drive letter of a CD-ROM, 0 for none
+    std::vector<DriveMapping> drives;  // empty means the default C: = /
+    std::string adapter = "vesa";
+    bool virtual_clock = false;
+    std::string snapshot;
+    std::array<std::string, 3> lpt;  // LPT1..LPT3 host paths
+};
+
+// Parses the text of PICTRA_MACHINE. On a bad key or value returns nothing and
+// puts a one-line explanation into error.
+std::optional<MachineProfile> parse_machine_profile(std::string_view text, std::string& error);
+
+// The profile of the booted machine.
+const MachineProfile& machine_profile();
+
+}  // namespace pc

@@ -1,0 +1,35 @@
+#pragma once
+// The colour text video memory and the BIOS data the programs share: 80x25 cells of
+// (character, attribute), the cursor, its shape, the video mode and the keyboard
+// buffer. It lives in one shared memory segment so that a child program started by
+// the shell draws into the same cells, as on a PC with one video memory.
+#include <cstdint>
+
+namespace pc {
+
+constexpr int screen_columns = 80;
+constexpr int screen_rows = 25;
+constexpr int screen_bytes = screen_columns * screen_rows * 2;
+constexpr int keyboard_buffer_slots = 16;  // as the BIOS: one slot always stays free
+
+struct BiosData {
+    uint8_t cells[screen_bytes];  // offset (y-1)*160 + (x-1)*2: character, attribute
+    uint8_t cursor_col;           // 0-based
+    uint8_t cursor_row;           // 0-based
+    uint8_t cursor_start;         // scan lines; bit 5 of the start hides the cursor
+    uint8_t cursor_end;
+    uint8_t video_mode;   // 3 colour text, 7 monochrome text, other values graphics
+    uint8_t active_page;  // always 0
+    uint16_t keyboard_buffer[keyboard_buffer_slots];  // scan << 8 | character
+    uint8_t keyboard_head;
+    uint8_t keyboard_tail;
+    uint32_t generation;  // bumped on every change of cells or cursor
+};
+
+// The segment of the booted machine.
+BiosData& bios();
+
+// Marks the screen as changed, so that the presenter draws it at its next turn.
+void screen_changed();
+
+}  // namespace pc

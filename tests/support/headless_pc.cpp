@@ -1,0 +1,69 @@
+#include "tests/support/headless_pc.h"
+
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <stdexcept>
+
+#include "platform/machine.h"
+#include "platform/text_screen.h"
+
+namespace testing_support {
+
+HeadlessPc::HeadlessPc(const std::string& profile, const std::filesystem::path& start_directory) {
+    auto input = std::make_unique<pc::ScriptedInput>();
+    input_ = input.get();
+    pc::BootOptions options;
+    options.profile = profile.empty() ? std::string("clock=virtual") : "clock=virtual," + profile;
+    options.headless = true;
+    options.input = std::move(input);
+    options.executable = std::string(PICTRA_PROGRAM_DIR) + "/pictra";
+    if (!start_directory.empty()) options.start_directory = start_directory.string();
+    if (pc::boot(std::move(options)) != 0) throw std::runtime_error("the emulated PC did not boot");
+}
+
+HeadlessPc::~HeadlessPc() { pc::shutdown(); }
+
+uint8_t char_at(int x, int y) { return pc::bios().cells[(y - 1) * 160 + (x - 1) * 2]; }
+uint8_t attr_at(int x, int y) { return pc::bios().cells[(y - 1) * 160 + (x - 1) * 2 + 1]; }
+
+std::string text_at(int x, int y, int len) {
+    std::string out;
+    int offset = (y - 1) * 80 + (x - 1);
+    for (int i = 0; i < len && offset + i < 2000; ++i) out += static_cast<char>(pc::bios().cells[(offset + i) * 2]);
+    return out;
+}
+
+std::string row_text(int y) { return text_at(1, y, 80); }
+
+TempDir::TempDir() {
+    std::random_device rd;
+    auto base = std::filesystem::temp_directory_path();
+    for (;;) {
+        path_ = base / ("pictra-test-" + std::to_string(rd()));
+        if (std::filesystem::create_directory(path_)) break;
+    }
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+std::filesystem::path TempDir::file(const std::string& relative, const std::string& bytes) {
+    auto p = path_ / relative;
+    std::filesystem::create_directories(p.parent_path());
+    FILE* f = std::fopen(p.c_str(), "wb");
+    if (!f) throw std::runtime_error("cannot create " + p.string());
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    return p;
+}
+
+std::filesystem::path TempDir::dir(const std::string& relative) {
+    auto p = path_ / relative;
+    std::filesystem::create_directories(p);
+    return p;
+}
+
+}  // namespace testing_support
