@@ -57,7 +57,12 @@ int video_page();
 void read_cursor_shape(int page, uint8_t& start, uint8_t& end);
 void write_cursor_shape(uint8_t start, uint8_t end);
 
-// BEL on the standard output.
+// BEL on the standard output when a terminal is attached; counted always.
 void beep();
+// How many beeps sounded since boot, so headless tests can see them.
+int beep_count();
+
+// Boot: the whole screen as the window, attribute 7, no beeps yet.
+void reset_console();
 
 }  // namespace pc

@@ -6,7 +6,23 @@
 //
 // Paths are DOS paths: "C:NAME.GIF" (relative to C's current directory),
 // "C:\DIR\FILE.TXT", "NAME" (default drive). Components resolve
-// case-insensitively through the names and aliases a directory search shows.
+// case-insensitively through the names and aliases a directory search shows;
+// a component that matches a host name exactly is taken too. '/' serves as '\'.
+// ".." at a drive's root stays there: no path leaves the drive's host directory.
+//
+// Drives: the profile's drive list maps letters to host directories; an empty
+// list means C: = "/". Each drive's current directory starts as the start
+// directory when that lies inside the drive, else as its root. The default drive
+// is the drive whose host directory holds the start directory most closely (C:
+// on a tie). When the running program lies on no drive, its directory is mapped
+// as the highest free letter (Z: downwards), so that the program always has a
+// DOS path.
+//
+// Names: a host name that, upper-cased, is a valid 8.3 name and unique in its
+// directory shows upper-cased (an all-upper-case one keeps its name even beside
+// a differently cased twin); every other name shows as an alias BASE~N.EXT, and
+// .jpeg, .jpe and .jfif always alias with the extension JPG. Host names starting
+// with '.' are hidden entries.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -24,7 +40,8 @@ namespace pc::dos {
 
 // Called by the machine's boot: sets up the drive table from the profile, the
 // current directories (from the start directory, or from what the parent program
-// handed down) and the program's own path.
+// handed down in PICTRA_DOS_DIRS, for the drives that map the same way here) and
+// the program's own path. Calling it again starts afresh.
 void boot(const MachineProfile& profile, const std::string& start_directory, const std::string& executable);
 
 // Error numbers a start-and-wait reports, as the C library of the PC knows them.
@@ -46,9 +63,11 @@ int default_drive();
 // drive 1 = A ... 26 = Z, 0 = the default drive. The current directory as DOS
 // function 47h gives it: without drive and leading backslash ("" at the root),
 // components in their DOS names. False when the drive does not exist or its host
-// directory is missing.
+// directory is missing. A current directory that was removed on the host gives
+// way to its nearest remaining ancestor.
 bool current_directory(int drive, std::string& out);
-// 0 or a C library error number.
+// Changes the current directory of the path's drive (the default drive stays).
+// 0 or a C library error number (ENOENT, ENOTDIR).
 int change_directory(std::string_view path);
 
 // ---- directory search (functions 4Eh/4Fh) ----
@@ -64,12 +83,16 @@ struct FoundEntry {
 // the wildcards * and ? with DOS's 8.3 matching. With search attribute 0 only
 // ordinary files match; hidden (host dot-files), system and directory entries match
 // only when their bit is in the search attribute. "." and ".." appear as on DOS:
-// in every directory but a drive's root.
+// in every directory but a drive's root. Regular files carry attr_archive;
+// links are followed, and an entry whose link leads nowhere, a device, pipe or
+// socket is not listed. find_first is false when nothing matches or the
+// directory does not exist.
 class DirectorySearch {
 public:
     bool find_first(std::string_view pattern, uint8_t attributes);
     bool find_next();
-    const FoundEntry& entry() const { return entries_[index_]; }
+    // The current match; an empty entry when there is none.
+    const FoundEntry& entry() const;
 
 private:
     std::vector<FoundEntry> entries_;
@@ -79,8 +102,12 @@ private:
 // ---- files ----
 
 // A stream on a DOS path, opened with a C library mode ("rb", "wb", "w+b", "r+b",
-// "ab", "a+b"). Closed by its destructor. Device names: EMMXXXX0 (when EMS is
-// present, read-only, empty) and NUL.
+// "ab", "a+b"; 'b' and 't' change nothing). Closed by its destructor. Device
+// names, as the whole last component in any directory and any case: EMMXXXX0
+// (when EMS is present, read-only, empty), NUL (empty, swallows writes) and
+// LPT1-LPT3 or PRN (write-only, appending to the port's host file from the
+// profile; without one the open fails with ENXIO). Reads are buffered; writes go
+// straight to the host file, so another program sees them at once.
 class File {
 public:
     File() = default;
@@ -108,10 +135,17 @@ public:
     int error() const { return error_; }
 
 private:
+    bool refill();
+    void drop_read_ahead();
+
     int fd_ = -1;
     bool device_ = false;
+    bool device_writable_ = false;
     bool append_ = false;
     int error_ = 0;
+    std::vector<uint8_t> buffer_;  // read ahead of the host file position
+    size_t buffer_pos_ = 0;
+    size_t buffer_len_ = 0;
 };
 
 // C library error number of the last failed File::open, remove_file,
@@ -119,7 +153,11 @@ private:
 int last_error();
 // 0 or a C library error number.
 int remove_file(std::string_view path);
+// Never replaces an existing file (EEXIST); the new name is created as given.
 int rename_file(std::string_view from, std::string_view to);
+// A name, 8.3 and without directory, that does not exist yet in the DOS
+// directory `directory` (e.g. program_directory()).
+std::string temporary_name(std::string_view directory);
 
 // The host path a DOS path names. An existing name resolves through the DOS view;
 // a last component that does not exist yet names a new host file, created under
@@ -148,9 +186,13 @@ struct SpawnResult {
 };
 
 // Starts a program and waits for it to end. The DOS program names of the system
-// (LUMAREX.TSK, PACKOR.TSK, UNPACKOR.TSK) resolve to the built executables in the
-// program directory. The child shares the text screen and the drives' current
-// directories; afterwards the terminal is repainted.
+// (LUMAREX.TSK, PACKOR.TSK, UNPACKOR.TSK, in any directory) resolve to the built
+// executables lumarex, packor and unpackor beside the running program. Any other
+// name resolves as a DOS path and, when it has no directory part, then along the
+// host PATH. args is the argument vector (args[0] the program name as DOS passes
+// it), handed over unchanged. The child shares the text screen and gets the
+// drives' current directories in PICTRA_DOS_DIRS; afterwards the terminal is
+// repainted. A child ended by a signal reports status 1.
 SpawnResult spawn_wait(std::string_view program, const std::vector<std::string>& args);
 
 }  // namespace pc::dos

@@ -23,4 +23,10 @@ bool ems_device_present();
 // (64 KB at ems_frame_segment). Any other segment gives an empty span.
 std::span<uint8_t> segment_memory(uint16_t segment);
 
+// Boot: installs the driver with the given number of free pages, or none.
+// Throws std::system_error when the host memory cannot be had.
+void boot_ems(bool present, int pages);
+// Shutdown: frees every handle and the frame.
+void shutdown_ems();
+
 }  // namespace pc

@@ -42,4 +42,12 @@ public:
     virtual bool has_mouse() const = 0;
 };
 
+// The source of a machine that nobody can type on: no terminal and no script.
+class NoInput : public InputSource {
+public:
+    std::optional<InputEvent> wait(int) override { return std::nullopt; }
+    bool interactive() const override { return false; }
+    bool has_mouse() const override { return false; }
+};
+
 }  // namespace pc

@@ -16,4 +16,11 @@ void push_back(int byte);
 // Keyboard service 05h: stores a pair in the BIOS buffer; false when it is full.
 bool store_keystroke(uint8_t character, uint8_t scan);
 
+// The host side. A keystroke that came from the input source: into the BIOS
+// buffer, or, while that is full (a paste), into a host queue that refills the
+// buffer as the program drains it, so nothing typed is lost.
+void deliver_keystroke(uint8_t character, uint8_t scan);
+// Boot: no push-back, no half-read extended key, an empty host queue.
+void reset_keyboard();
+
 }  // namespace pc

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/input_events.h"
 
@@ -54,7 +55,23 @@ void pump_input();
 // Redraws the whole terminal: after a child program ran on it.
 void repaint_terminal();
 
+// A line for the standard output that must survive the program's screen: written
+// once the terminal is restored (at once without a terminal).
+void print_after_exit(std::string_view text);
+
 // Host path of the running executable.
 const std::string& executable_path();
+
+// ---- for the PC's own modules ----
+
+// Waits up to timeout_ms for terminal input and takes in what arrives (with any
+// other source: takes in what is there and sleeps). The clock's real-time waits.
+void wait_for_input(int timeout_ms);
+// False when no one can ever type (headless without a script, no terminal).
+bool input_interactive();
+// Whether the machine draws on a terminal.
+bool has_terminal();
+// BEL to the terminal, when there is one.
+void ring_bell();
 
 }  // namespace pc

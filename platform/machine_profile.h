@@ -37,7 +37,9 @@ struct MachineProfile {
 // puts a one-line explanation into error.
 std::optional<MachineProfile> parse_machine_profile(std::string_view text, std::string& error);
 
-// The profile of the booted machine.
+// The profile of the booted machine (the defaults before boot).
 const MachineProfile& machine_profile();
+// Boot and shutdown: makes profile the booted machine's.
+void set_machine_profile(const MachineProfile& profile);
 
 }  // namespace pc

@@ -32,4 +32,19 @@ BiosData& bios();
 // Marks the screen as changed, so that the presenter draws it at its next turn.
 void screen_changed();
 
+// Name of the environment variable through which a child program finds the
+// segment: the number of an inherited descriptor.
+constexpr const char* shared_screen_variable = "PICTRA_SHARED_SCREEN";
+
+// Boot: joins the segment that the environment names (a child started by another
+// program of the system) or creates a fresh one, blank in attribute 7 with the
+// video mode and cursor of a just-booted PC, and names it in the environment for
+// children. Returns true when it joined. Throws std::system_error when no segment
+// can be made.
+bool attach_screen(bool mono);
+// Shutdown: unmaps the segment; the one that created it takes its name out of the
+// environment again.
+void detach_screen();
+bool screen_attached();
+
 }  // namespace pc

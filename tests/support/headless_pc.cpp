@@ -10,14 +10,15 @@
 
 namespace testing_support {
 
-HeadlessPc::HeadlessPc(const std::string& profile, const std::filesystem::path& start_directory) {
+HeadlessPc::HeadlessPc(const std::string& profile, const std::filesystem::path& start_directory,
+                       const std::filesystem::path& executable) {
     auto input = std::make_unique<pc::ScriptedInput>();
     input_ = input.get();
     pc::BootOptions options;
     options.profile = profile.empty() ? std::string("clock=virtual") : "clock=virtual," + profile;
     options.headless = true;
     options.input = std::move(input);
-    options.executable = std::string(PICTRA_PROGRAM_DIR) + "/pictra";
+    options.executable = executable.empty() ? std::string(PICTRA_PROGRAM_DIR) + "/pictra" : executable.string();
     if (!start_directory.empty()) options.start_directory = start_directory.string();
     if (pc::boot(std::move(options)) != 0) throw std::runtime_error("the emulated PC did not boot");
 }

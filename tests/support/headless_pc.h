@@ -13,7 +13,9 @@ class HeadlessPc {
 public:
     // profile: extra PICTRA_MACHINE keys ("ems=off,mouse=on"); clock=virtual is
     // always added. start_directory: the directory the program "was started in".
-    explicit HeadlessPc(const std::string& profile = "", const std::filesystem::path& start_directory = {});
+    // executable: host path of the program (default: pictra in the program directory).
+    explicit HeadlessPc(const std::string& profile = "", const std::filesystem::path& start_directory = {},
+                        const std::filesystem::path& executable = {});
     ~HeadlessPc();
     HeadlessPc(const HeadlessPc&) = delete;
     HeadlessPc& operator=(const HeadlessPc&) = delete;

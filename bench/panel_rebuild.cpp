@@ -1,0 +1,79 @@
+// A full rebuild of the panel (scan, sort, paint) of a directory, timed headless
+// beside `ls -f` of the same directory.
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/dos.h"
+#include "platform/machine.h"
+#include "shell/listing_store.h"
+#include "shell/main_screen.h"
+#include "shell/shell.h"
+#include "uilib/textui.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double time_ls(const std::string& directory) {
+    auto start = Clock::now();
+    const char* argv[] = {"ls", "-f", directory.c_str(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", 0, 0);
+    pid_t pid;
+    if (posix_spawnp(&pid, "ls", &actions, nullptr, const_cast<char**>(argv), environ) != 0) return 0;
+    int status;
+    waitpid(pid, &status, 0);
+    posix_spawn_file_actions_destroy(&actions);
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: panel_rebuild PROGRAM_DIR DIRECTORY RUNS [PROFILE]\n");
+        return 2;
+    }
+    std::string program_dir = argv[1], directory = argv[2];
+    int runs = std::max(1, std::atoi(argv[3]));
+    pc::BootOptions options;
+    options.headless = true;
+    options.profile = argc > 4 ? argv[4] : "";
+    options.executable = program_dir + "/pictra";
+    options.start_directory = directory;
+    if (pc::boot(std::move(options)) != 0) return 1;
+    Shell shell;
+    std::string program = pc::dos::program_path();
+    shell.program_dir = program.substr(0, program.rfind('\\') + 1);
+    shell.store.program_dir = shell.program_dir;
+    set_message_program_path(program);
+    shell.current_drive = static_cast<char>('A' + pc::dos::default_drive());
+    choose_listing_store(shell.store);
+    allocate_listing_areas(shell.store);
+    std::vector<double> ours, ref;
+    for (int i = 0; i < runs; ++i) {
+        auto start = Clock::now();
+        rebuild_panel(shell);
+        ours.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        ref.push_back(time_ls(directory));
+    }
+    std::printf("panel rebuild of %d names: pictra %.2f ms, ls -f %.2f ms, ratio %.1f\n", shell.entry_count,
+                median(ours) * 1000, median(ref) * 1000, median(ours) / median(ref));
+    release_listing_store(shell.store);
+    pc::shutdown();
+    return 0;
+}

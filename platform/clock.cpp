@@ -1,0 +1,45 @@
+#include "platform/clock.h"
+
+#include <chrono>
+
+#include "platform/machine.h"
+
+namespace pc {
+namespace {
+
+struct ClockState {
+    bool is_virtual = false;
+    uint64_t virtual_now = 0;
+};
+
+ClockState state;
+
+uint64_t real_now() {
+    using namespace std::chrono;
+    return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+}  // namespace
+
+uint64_t now_ms() { return state.is_virtual ? state.virtual_now : real_now(); }
+
+void sleep_ms(unsigned ms) { wait_until(now_ms() + ms, [] { return false; }); }
+
+void wait_until(uint64_t deadline, const std::function<bool()>& done) {
+    if (state.is_virtual) {
+        // Virtual time: what has arrived is taken in at once, and then the clock
+        // jumps, unless the wait ended on that input.
+        pump_input();
+        if (!done() && state.virtual_now < deadline) state.virtual_now = deadline;
+        return;
+    }
+    for (;;) {
+        uint64_t now = real_now();
+        if (now >= deadline || done()) return;
+        wait_for_input(static_cast<int>(deadline - now));
+    }
+}
+
+void reset_clock(bool virtual_clock) { state = ClockState{virtual_clock, 0}; }
+
+}  // namespace pc

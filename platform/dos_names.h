@@ -1,0 +1,46 @@
+#pragma once
+// The DOS view of one host directory: which 8.3 name each host name shows as.
+//
+// A host name that, upper-cased, is a valid 8.3 name and unique in its directory
+// keeps that name; an all-upper-case valid 8.3 host name keeps it even beside a
+// differently cased twin. Every other name gets an alias BASE~N.EXT, and the
+// JPEG extensions .jpeg, .jpe and .jfif always alias with the extension JPG so
+// that *.JPG finds every JPEG. Aliases are handed out in sorted host-name order
+// after the real names are reserved, so an unchanged directory keeps them.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pc::dos::detail {
+
+struct NamedEntry {
+    std::string host;  // the host name
+    std::string dos;   // the name DOS shows
+};
+
+std::string upper_ascii(std::string_view s);
+// Letters (either case), digits and ! # $ % & ' ( ) - @ ^ _ ` { } ~.
+bool is_dos_name_char(unsigned char c);
+// Base of 1 to 8, optionally a dot and 1 to 3 more, all from the DOS set.
+bool is_valid_short_name(std::string_view name);
+
+// The DOS names of a directory's host names (any order, "." and ".." excluded),
+// in sorted host-name order.
+std::vector<NamedEntry> name_directory(std::vector<std::string> host_names);
+
+// Reads the host names of an open directory descriptor (which it leaves open)
+// or of a host directory. Nothing when the directory cannot be read; errno tells
+// why.
+std::optional<std::vector<NamedEntry>> read_directory_fd(int directory_fd);
+std::optional<std::vector<NamedEntry>> read_directory(const std::string& host_directory);
+
+// The entry a DOS path component names: the DOS name, case-insensitively, or
+// else a host name matched exactly. Null when there is none.
+const NamedEntry* find_component(const std::vector<NamedEntry>& entries, std::string_view component);
+
+// The DOS name of host_name inside host_directory; a name not found there is
+// shown upper-cased when that is a valid 8.3 name, else as it is.
+std::string dos_name_in(const std::string& host_directory, const std::string& host_name);
+
+}  // namespace pc::dos::detail

@@ -1,0 +1,29 @@
+#pragma once
+// Resolution of DOS paths to host locations, component by component through the
+// DOS names of each directory.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pc::dos::detail {
+
+struct Location {
+    int drive = 2;                        // 0 = A
+    std::vector<std::string> components;  // host names below the drive's root
+    bool exists = true;                   // false: the last component is a new name
+};
+
+// Splits "C:\DIR\*.GIF" into the directory part "C:\DIR\" and the last
+// component "*.GIF".
+void split_last_component(std::string_view path, std::string_view& directory, std::string_view& last);
+
+// Resolves a DOS path. With allow_new, a last component that does not exist
+// names a new entry under exactly the name given (wildcards refused). Nothing on
+// failure, with the C library error number in error.
+std::optional<Location> resolve(std::string_view path, bool allow_new, int& error);
+
+// The host path of a location.
+std::string host_of(const Location& location);
+
+}  // namespace pc::dos::detail

@@ -1,0 +1,45 @@
+#pragma once
+// The state of the DOS kernel: the drive table with each drive's current
+// directory, the default drive, the running program and the version it reports.
+#include <array>
+#include <string>
+#include <vector>
+
+namespace pc::dos::detail {
+
+struct Drive {
+    bool mapped = false;
+    std::string root;              // canonical absolute host directory
+    std::vector<std::string> cwd;  // host names from root down to the current directory
+};
+
+struct Kernel {
+    bool booted = false;
+    std::array<Drive, 26> drives;
+    int default_drive = 2;  // 0 = A
+    std::string executable;  // canonical host path of the running program
+    std::string program_path;
+    int dos_major = 6;
+    int dos_minor = 22;
+    int oem = 0;
+    std::array<std::string, 3> printers;  // host paths of LPT1..LPT3
+    int last_error = 0;
+    unsigned long temporary_counter = 0;
+};
+
+// The kernel; boots it with the defaults (C: = /, the process's directory and
+// executable) when nobody has yet.
+Kernel& kernel();
+
+// The variable through which a parent hands its drives' current directories to
+// the programs it starts.
+constexpr const char* inherited_directories_variable = "PICTRA_DOS_DIRS";
+// "C=/host/dir;D=/media/usb" for the mapped drives, with '%' and ';' inside a
+// path written as %25 and %3B.
+std::string inherited_directories();
+
+// Error numbers are the C library's; this records one as the last failure and
+// hands it back.
+int fail(int error);
+
+}  // namespace pc::dos::detail

@@ -1,0 +1,342 @@
+#include "platform/machine.h"
+
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "platform/ems.h"
+#include "platform/keyboard.h"
+#include "platform/machine_profile.h"
+#include "platform/mouse_driver.h"
+#include "platform/signals.h"
+#include "platform/terminal.h"
+#include "platform/terminal_input.h"
+#include "platform/terminal_presenter.h"
+#include "platform/text_screen.h"
+
+namespace pc {
+namespace {
+
+constexpr int min_columns = 80;
+constexpr int min_rows = 25;
+// Set by a program that owns the terminal, for the children it starts: they find
+// the terminal's modes and screen already taken and leave them alone.
+constexpr const char* terminal_taken_variable = "PICTRA_TERMINAL_TAKEN";
+
+// The machine of this process. Headless (no terminal) means no presenter: the
+// screen lives only in the segment, where tests read it.
+struct MachineState {
+    bool booted = false;
+    std::string executable;
+    std::string program_name = "pictra";
+    std::unique_ptr<InputSource> input;
+    std::unique_ptr<Terminal> terminal;
+    std::unique_ptr<TerminalPresenter> presenter;
+    bool terminal_input = false;  // input comes from the terminal (it can block in poll)
+    int resize_fd = -1;
+    bool too_small = false;
+    bool set_taken_variable = false;
+    bool signals_installed = false;
+    std::vector<std::string> after_exit;
+};
+
+MachineState state;
+
+std::string read_own_executable() {
+    std::error_code ec;
+    auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string("pictra") : p.string();
+}
+
+void write_all(int fd, std::string_view text) {
+    while (!text.empty()) {
+        ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        text.remove_prefix(static_cast<size_t>(n));
+    }
+}
+
+bool terminal_reports_mouse() {
+    const char* term = std::getenv("TERM");
+    if (!term || !*term) return false;
+    std::string_view t(term);
+    return t != "dumb" && t != "linux" && t.substr(0, 4) != "cons";
+}
+
+void release_terminal() {
+    if (state.terminal) state.terminal->restore();
+    if (state.signals_installed) {
+        signals::remove_restore();
+        state.signals_installed = false;
+    }
+    if (state.resize_fd >= 0) {
+        signals::close_resize_pipe();
+        state.resize_fd = -1;
+    }
+    if (state.set_taken_variable) {
+        unsetenv(terminal_taken_variable);
+        state.set_taken_variable = false;
+    }
+}
+
+void flush_after_exit() {
+    for (const auto& line : state.after_exit) write_all(STDOUT_FILENO, line);
+    state.after_exit.clear();
+}
+
+void restore_at_exit() {
+    release_terminal();
+    flush_after_exit();
+}
+
+void show_too_small(const TerminalSize& size) {
+    std::string notice = "\x1b[0m\x1b[H\x1b[2J" + state.program_name + ": the terminal is " +
+                         std::to_string(size.columns) + "x" + std::to_string(size.rows) + "; it needs at least 80x25";
+    state.terminal->write(notice);
+}
+
+void handle_resize() {
+    if (!state.terminal) return;
+    TerminalSize size;
+    if (!state.terminal->size(size)) return;
+    if (size.columns < min_columns || size.rows < min_rows) {
+        state.too_small = true;
+        show_too_small(size);
+        return;
+    }
+    state.too_small = false;
+    state.terminal->write("\x1b[0m\x1b[H\x1b[2J");
+    state.presenter->invalidate();
+    present();
+}
+
+void route(const InputEvent& event) {
+    if (auto* k = std::get_if<KeyEvent>(&event)) deliver_keystroke(k->character, k->scan);
+    else if (auto* m = std::get_if<MouseEvent>(&event)) deliver_mouse(*m);
+    else handle_resize();
+}
+
+// After a mouse event the rest waits for the next turn: the program must get to
+// see the button as the event left it before a release (or a key typed after the
+// click) overtakes it.
+void route_and_pump(const std::optional<InputEvent>& event) {
+    if (!event) return;
+    route(*event);
+    if (!std::holds_alternative<MouseEvent>(*event)) pump_input();
+}
+
+int fail_boot(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", state.program_name.c_str(), message.c_str());
+    return 1;
+}
+
+int take_terminal(bool joined) {
+    auto terminal = std::make_unique<Terminal>(STDIN_FILENO);
+    TerminalSize size;
+    if (terminal->size(size) && (size.columns < min_columns || size.rows < min_rows))
+        return fail_boot("the terminal is " + std::to_string(size.columns) + "x" + std::to_string(size.rows) +
+                         "; it needs at least 80x25");
+    bool owner = !(joined && std::getenv(terminal_taken_variable));
+    terminal->enter(owner);
+    state.terminal = std::move(terminal);
+    if (owner) {
+        setenv(terminal_taken_variable, "1", 1);
+        state.set_taken_variable = true;
+        signals::install_restore(state.terminal->output_fd(), Terminal::restore_sequence(),
+                                 &state.terminal->saved_modes());
+    } else {
+        signals::install_restore(-1, {}, nullptr);
+    }
+    state.signals_installed = true;
+    state.resize_fd = signals::open_resize_pipe();
+    state.presenter = std::make_unique<TerminalPresenter>(*state.terminal, terminal_has_truecolor());
+    state.input = std::make_unique<TerminalInput>(STDIN_FILENO, state.resize_fd, terminal_reports_mouse());
+    state.terminal_input = true;
+    return 0;
+}
+
+}  // namespace
+
+int boot(BootOptions options) {
+    if (state.booted) shutdown();
+    static bool exit_hook = false;
+    if (!exit_hook) {
+        std::atexit(restore_at_exit);
+        exit_hook = true;
+    }
+    state = MachineState{};
+    state.executable = options.executable ? *options.executable : read_own_executable();
+    state.program_name = std::filesystem::path(state.executable).filename().string();
+    if (state.program_name.empty()) state.program_name = "pictra";
+
+    std::string text;
+    if (options.profile) text = *options.profile;
+    else if (const char* env = std::getenv("PICTRA_MACHINE")) text = env;
+    std::string error;
+    auto profile = parse_machine_profile(text, error);
+    if (!profile) return fail_boot("PICTRA_MACHINE: " + error);
+
+    bool use_terminal = false;
+    if (!options.headless) {
+        if (isatty(STDIN_FILENO)) use_terminal = true;
+        else if (options.require_terminal) return fail_boot("standard input is not a terminal");
+    }
+
+    std::string start_directory;
+    if (options.start_directory) {
+        start_directory = *options.start_directory;
+    } else {
+        std::error_code ec;
+        start_directory = std::filesystem::current_path(ec).string();
+    }
+
+    try {
+        set_machine_profile(*profile);
+        bool joined = attach_screen(profile->mono);
+        reset_console();
+        reset_keyboard();
+        reset_clock(profile->virtual_clock);
+        boot_ems(profile->ems, profile->ems_pages);
+        if (use_terminal) {
+            if (int status = take_terminal(joined); status != 0) {
+                shutdown_ems();
+                detach_screen();
+                set_machine_profile(MachineProfile{});
+                state = MachineState{};
+                return status;
+            }
+        } else {
+            state.input = options.input ? std::move(options.input) : std::make_unique<NoInput>();
+        }
+        bool mouse = profile->mouse == MachineProfile::Mouse::on ||
+                     (profile->mouse == MachineProfile::Mouse::automatic && state.input->has_mouse());
+        reset_mouse(mouse);
+        dos::boot(*profile, start_directory, state.executable);
+    } catch (const std::exception& e) {
+        release_terminal();
+        shutdown_ems();
+        detach_screen();
+        state = MachineState{};
+        return fail_boot(std::string("cannot boot: ") + e.what());
+    }
+    state.booted = true;
+    if (state.terminal) present();
+    return 0;
+}
+
+void shutdown() {
+    if (!state.booted) return;
+    if (state.terminal) present();
+    release_terminal();
+    state.terminal.reset();
+    flush_after_exit();
+    shutdown_ems();
+    detach_screen();
+    set_machine_profile(MachineProfile{});
+    reset_mouse(false);
+    reset_keyboard();
+    reset_console();
+    reset_clock(false);
+    state = MachineState{};
+}
+
+bool booted() { return state.booted; }
+
+void terminate(int status) { throw ProgramExit{status}; }
+
+int run_program(BootOptions options, int (*body)(int, char**), int argc, char** argv) {
+    if (int status = boot(std::move(options)); status != 0) return status;
+    int status = 1;
+    try {
+        status = body(argc, argv);
+    } catch (const ProgramExit& e) {
+        status = e.status;
+    } catch (const std::exception& e) {
+        std::string name = state.program_name;
+        shutdown();
+        std::fprintf(stderr, "%s: internal error: %s\n", name.c_str(), e.what());
+        return 1;
+    } catch (...) {
+        std::string name = state.program_name;
+        shutdown();
+        std::fprintf(stderr, "%s: internal error\n", name.c_str());
+        return 1;
+    }
+    shutdown();
+    return status;
+}
+
+void present() {
+    if (state.presenter && !state.too_small) state.presenter->present(bios());
+}
+
+void idle() {
+    present();
+    if (!input_interactive()) return;
+    int timeout = -1;
+    auto due = mouse_repeat_due();
+    if (due) {
+        uint64_t now = now_ms();
+        if (now >= *due) return pump_input();
+        timeout = static_cast<int>(*due - now);
+    }
+    auto event = state.input->wait(timeout);
+    if (event) return route_and_pump(event);
+    // The repeat of a held button is due now; under the virtual clock time jumps there.
+    if (due) wait_until(*due, [] { return false; });
+}
+
+void pump_input() {
+    if (!state.input) return;
+    while (auto event = state.input->wait(0)) {
+        route(*event);
+        if (std::holds_alternative<MouseEvent>(*event)) break;
+    }
+}
+
+void wait_for_input(int timeout_ms) {
+    if (timeout_ms < 0) timeout_ms = 0;
+    if (state.terminal_input) return route_and_pump(state.input->wait(timeout_ms));
+    pump_input();
+    struct timespec ts {};
+    ts.tv_sec = timeout_ms / 1000;
+    ts.tv_nsec = static_cast<long>(timeout_ms % 1000) * 1000000L;
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
+}
+
+void repaint_terminal() {
+    if (!state.terminal) return;
+    state.terminal->reassert();
+    handle_resize();
+}
+
+void print_after_exit(std::string_view text) {
+    if (state.terminal && state.terminal->entered()) state.after_exit.emplace_back(text);
+    else write_all(STDOUT_FILENO, text);
+}
+
+const std::string& executable_path() {
+    if (state.executable.empty()) state.executable = read_own_executable();
+    return state.executable;
+}
+
+bool input_interactive() { return state.input && state.input->interactive(); }
+
+bool has_terminal() { return state.terminal != nullptr; }
+
+void ring_bell() {
+    if (state.terminal) state.terminal->write("\a");
+}
+
+}  // namespace pc

@@ -1,0 +1,175 @@
+#include "platform/machine_profile.h"
+
+#include <charconv>
+#include <cctype>
+
+namespace pc {
+namespace {
+
+MachineProfile booted_profile;
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    return s;
+}
+
+bool parse_int(std::string_view text, int low, int high, int& out) {
+    if (text.empty()) return false;
+    int value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high) return false;
+    out = value;
+    return true;
+}
+
+bool parse_switch(std::string_view value, bool& out) {
+    if (value == "on") out = true;
+    else if (value == "off") out = false;
+    else return false;
+    return true;
+}
+
+// DOS versions are written the way DOS prints them: "7.1" is 7.10, so a single
+// minor digit counts in tenths.
+bool parse_dos_version(std::string_view value, int& major, int& minor) {
+    auto dot = value.find('.');
+    if (dot == std::string_view::npos) return false;
+    std::string_view minor_text = value.substr(dot + 1);
+    if (minor_text.empty() || minor_text.size() > 2) return false;
+    int parsed_major = 0, parsed_minor = 0;
+    if (!parse_int(value.substr(0, dot), 1, 99, parsed_major) || !parse_int(minor_text, 0, 99, parsed_minor))
+        return false;
+    if (minor_text.size() == 1) parsed_minor *= 10;
+    major = parsed_major;
+    minor = parsed_minor;
+    return true;
+}
+
+bool is_drive_item(std::string_view item) {
+    return item.size() >= 3 && std::isalpha(static_cast<unsigned char>(item[0])) && item[1] == ':' && item[2] == '/';
+}
+
+bool add_drive(std::string_view item, MachineProfile& profile, std::string& error) {
+    if (!is_drive_item(item)) {
+        error = "bad drive '" + std::string(item) + "' in drives (LETTER:/host/directory)";
+        return false;
+    }
+    char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(item[0])));
+    for (const auto& d : profile.drives) {
+        if (d.letter == letter) {
+            error = std::string("drive ") + letter + ": is given twice in drives";
+            return false;
+        }
+    }
+    profile.drives.push_back({letter, std::string(item.substr(2))});
+    return true;
+}
+
+// drives=C:/;D:/media/usb lists drive letters with their host directories,
+// separated by ';'. Because the profile itself is comma-separated, an item that
+// follows drives= and looks like X:/path (no '=') also belongs to the list, so
+// drives=C:/,D:/media/usb reads the same. Host paths cannot hold ',' or ';'.
+bool parse_drives(std::string_view value, MachineProfile& profile, std::string& error) {
+    while (!value.empty()) {
+        auto semi = value.find(';');
+        std::string_view item = trim(value.substr(0, semi));
+        if (!item.empty() && !add_drive(item, profile, error)) return false;
+        if (semi == std::string_view::npos) break;
+        value.remove_prefix(semi + 1);
+    }
+    return true;
+}
+
+bool apply(std::string_view key, std::string_view value, MachineProfile& p, std::string& error) {
+    auto bad = [&](std::string_view expected) {
+        error = "bad value '" + std::string(value) + "' for " + std::string(key) + " (" + std::string(expected) + ")";
+        return false;
+    };
+    if (key == "ems") return parse_switch(value, p.ems) || bad("on or off");
+    if (key == "emspages") return parse_int(value, 0, 2048, p.ems_pages) || bad("0 to 2048");
+    if (key == "mouse") {
+        if (value == "on") p.mouse = MachineProfile::Mouse::on;
+        else if (value == "off") p.mouse = MachineProfile::Mouse::off;
+        else if (value == "auto") p.mouse = MachineProfile::Mouse::automatic;
+        else return bad("on, off or auto");
+        return true;
+    }
+    if (key == "video") {
+        if (value == "color" || value == "colour") p.mono = false;
+        else if (value == "mono") p.mono = true;
+        else return bad("color or mono");
+        return true;
+    }
+    if (key == "windows") return parse_switch(value, p.windows) || bad("on or off");
+    if (key == "dos") return parse_dos_version(value, p.dos_major, p.dos_minor) || bad("major.minor, e.g. 6.22");
+    if (key == "oem") return parse_int(value, 0, 255, p.oem) || bad("0 to 255");
+    if (key == "diskettes") return parse_int(value, 1, 2, p.diskettes) || bad("1 or 2");
+    if (key == "cdrom") {
+        if (value.size() == 2 && value[1] == ':') value.remove_suffix(1);
+        if (value.size() != 1 || !std::isalpha(static_cast<unsigned char>(value[0]))) return bad("a drive letter");
+        p.cdrom = static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])));
+        return true;
+    }
+    if (key == "drives") return parse_drives(value, p, error);
+    if (key == "adapter") {
+        for (std::string_view known : {"vesa", "vesa640", "vga", "paradise", "trident", "tseng", "ati"}) {
+            if (value == known) {
+                p.adapter = std::string(value);
+                return true;
+            }
+        }
+        return bad("vesa, vesa640, vga, paradise, trident, tseng or ati");
+    }
+    if (key == "clock") {
+        if (value == "real") p.virtual_clock = false;
+        else if (value == "virtual") p.virtual_clock = true;
+        else return bad("real or virtual");
+        return true;
+    }
+    if (key == "snapshot") {
+        if (value.empty()) return bad("a file name");
+        p.snapshot = std::string(value);
+        return true;
+    }
+    if (key == "lpt1" || key == "lpt2" || key == "lpt3") {
+        if (value.empty()) return bad("a host path");
+        p.lpt[static_cast<size_t>(key[3] - '1')] = std::string(value);
+        return true;
+    }
+    error = "unknown key '" + std::string(key) + "'";
+    return false;
+}
+
+}  // namespace
+
+std::optional<MachineProfile> parse_machine_profile(std::string_view text, std::string& error) {
+    MachineProfile profile;
+    bool in_drives = false;
+    while (!text.empty()) {
+        auto comma = text.find(',');
+        std::string_view item = trim(text.substr(0, comma));
+        text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
+        if (item.empty()) continue;
+        if (in_drives && is_drive_item(item)) {
+            if (!parse_drives(item, profile, error)) return std::nullopt;
+            continue;
+        }
+        auto eq = item.find('=');
+        if (eq == std::string_view::npos) {
+            error = "'" + std::string(item) + "' is not key=value";
+            return std::nullopt;
+        }
+        std::string_view key = trim(item.substr(0, eq));
+        std::string_view value = trim(item.substr(eq + 1));
+        if (!apply(key, value, profile, error)) return std::nullopt;
+        in_drives = key == "drives";
+    }
+    return profile;
+}
+
+const MachineProfile& machine_profile() { return booted_profile; }
+
+void set_machine_profile(const MachineProfile& profile) { booted_profile = profile; }
+
+}  // namespace pc

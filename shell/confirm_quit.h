@@ -1,0 +1,4 @@
+#pragma once
+struct Shell;
+// Asks whether to quit; returns 'Y' or 'N'.
+int confirm_quit(Shell& shell);

@@ -1,0 +1,189 @@
+#include "shell/file_panel.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/machine.h"
+#include "platform/dos.h"
+#include "shell/shell.h"
+#include "uilib/textui.h"
+
+using namespace std::literals;
+
+const std::string_view valid_name_chars =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890_^$~!#:.%&-{}()@'`\b\r\\"sv;
+
+namespace {
+
+// Byte order up to the terminator, so a name that is a prefix of another sorts first.
+bool name_before(const ListingEntry& a, const ListingEntry& b) {
+    return std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
+                                        [](char x, char y) { return static_cast<uint8_t>(x) < static_cast<uint8_t>(y); });
+}
+
+// Collects, in search order, the matches of one search into the listing until it is full.
+void collect(std::vector<ListingEntry>& found, std::string_view pattern, uint8_t attributes, bool directories) {
+    pc::dos::DirectorySearch search;
+    for (bool more = search.find_first(pattern, attributes); more && found.size() < listing_capacity;
+         more = search.find_next()) {
+        const auto& e = search.entry();
+        if (directories) {
+            if (!(e.attributes & pc::dos::attr_directory) || e.name == ".") continue;
+            found.push_back({e.name, EntryKind::directory});
+        } else {
+            found.push_back({e.name, EntryKind::picture});
+        }
+    }
+}
+
+void store_in_ems(Shell& shell, const std::vector<ListingEntry>& entries) {
+    map_area(shell.store.listing_handle);
+    auto frame = frame_bytes(shell.store);
+    // Entries beyond the count read as empty names.
+    for (size_t i = entries.size(); i < listing_capacity; ++i) frame[i * listing_entry_bytes] = 0;
+    std::vector<ListingEntry> sorted(entries);
+    std::sort(sorted.begin(), sorted.end(), name_before);
+    for (size_t i = 0; i < sorted.size(); ++i) sorted[i].to_bytes(frame.subspan(i * listing_entry_bytes, listing_entry_bytes));
+}
+
+std::vector<uint8_t> read_all(pc::dos::File& file, size_t limit) {
+    std::vector<uint8_t> bytes;
+    if (!file.seek(0, SEEK_END)) return bytes;
+    long size = file.tell();
+    if (size <= 0) return bytes;
+    bytes.resize(std::min<size_t>(static_cast<size_t>(size), limit));
+    file.seek(0, SEEK_SET);
+    bytes.resize(file.read(bytes));
+    return bytes;
+}
+
+// The swap-file sort: n - 1 passes, each carrying the greatest remaining name to
+// the end through the scratch file PICTRA.VM4, with the progress in percent.
+void sort_on_disk(Shell& shell, int n) {
+    const auto& cfg = shell.config;
+    draw_box(31, 10, 47, 13, 16, cfg.popup_background, 2);
+    put_message_at(-1, 11, 57, cfg.popup_color, cfg.popup_background);
+    std::string program = pc::dos::program_path();
+    auto first_backslash = program.find('\\');
+    std::string root = first_backslash == std::string::npos ? program.substr(0, 2) + "\\" : program.substr(0, first_backslash + 1);
+    std::string scratch_name = root + "PICTRA.VM4";
+    auto scratch = pc::dos::File::open(scratch_name, "w+b");
+    auto& listing = shell.store.vm1;
+    if (scratch) {
+        for (int w = n - 1; w >= 1; --w) {
+            auto bytes = read_all(listing, static_cast<size_t>(n) * listing_entry_bytes);
+            if (bytes.size() < static_cast<size_t>(n) * listing_entry_bytes) break;
+            std::vector<uint8_t> out(bytes.size());
+            auto record = [&](int i) { return std::span<const uint8_t>(bytes).subspan(static_cast<size_t>(i) * listing_entry_bytes, listing_entry_bytes); };
+            ListingEntry a = ListingEntry::from_bytes(record(0));
+            for (int i = 1; i < n; ++i) {
+                ListingEntry b = ListingEntry::from_bytes(record(i));
+                if (name_before(a, b)) std::swap(a, b);
+                b.to_bytes(std::span(out).subspan(static_cast<size_t>(i - 1) * listing_entry_bytes, listing_entry_bytes));
+            }
+            a.to_bytes(std::span(out).subspan(static_cast<size_t>(n - 1) * listing_entry_bytes, listing_entry_bytes));
+            scratch.seek(0, SEEK_SET);
+            scratch.write(out);
+            scratch.seek(0, SEEK_SET);
+            std::vector<uint8_t> back(out.size());
+            back.resize(scratch.read(back));
+            listing.seek(0, SEEK_SET);
+            listing.write(back);
+            int percent = static_cast<int>((n - w) / static_cast<double>(n) * 100.0);
+            char progress[16];
+            std::snprintf(progress, sizeof progress, "%2d%%", percent);
+            put_text_at(-1, 12, progress, cfg.popup_color, cfg.popup_background);
+            pc::present();
+        }
+        scratch.close();
+        pc::dos::remove_file(scratch_name);
+    }
+    pc::set_window(2, 2, 79, 19);
+    pc::set_background(cfg.panel_background);
+    pc::clear_window();
+    pc::set_window(1, 1, 80, 25);
+}
+
+void store_in_swap_file(Shell& shell, const std::vector<ListingEntry>& entries) {
+    recreate_swap_file(shell.store, shell.store.vm1, 1);
+    std::vector<uint8_t> bytes(entries.size() * listing_entry_bytes);
+    for (size_t i = 0; i < entries.size(); ++i)
+        entries[i].to_bytes(std::span(bytes).subspan(i * listing_entry_bytes, listing_entry_bytes));
+    shell.store.vm1.write(bytes);
+    sort_on_disk(shell, static_cast<int>(entries.size()));
+}
+
+}  // namespace
+
+int scan_directory(Shell& shell, char drive) {
+    std::vector<ListingEntry> found;
+    found.reserve(listing_capacity);
+    std::string d(1, drive);
+    collect(found, d + ":*.GIF", 0, false);
+    collect(found, d + ":*.JPG", 0, false);
+    collect(found, d + ":*.*", pc::dos::attr_directory, true);
+    if (shell.store.ems_frame != 0)
+        store_in_ems(shell, found);
+    else
+        store_in_swap_file(shell, found);
+    return static_cast<int>(found.size());
+}
+
+ListingEntry listing_entry(ListingStore& store, ListingId listing, int e) {
+    if (e < 0 || e >= listing_capacity) return {};
+    if (store.ems_frame != 0) {
+        map_area(listing == ListingId::main ? store.listing_handle : store.picker_handle);
+        auto frame = frame_bytes(store);
+        return ListingEntry::from_bytes(frame.subspan(static_cast<size_t>(e) * listing_entry_bytes, listing_entry_bytes));
+    }
+    auto& file = listing == ListingId::main ? store.vm1 : store.vm3;
+    uint8_t record[listing_entry_bytes];
+    if (!file.seek(static_cast<long>(e) * listing_entry_bytes, SEEK_SET) || file.read(record) != sizeof record) return {};
+    return ListingEntry::from_bytes(record);
+}
+
+void paint_page(Shell& shell, int page, ListingId listing) {
+    auto& store = shell.store;
+    const auto& cfg = shell.config;
+    std::vector<uint8_t> file_bytes;
+    std::span<const uint8_t> records;
+    if (store.ems_frame != 0) {
+        map_area(listing == ListingId::main ? store.listing_handle : store.picker_handle);
+        records = frame_bytes(store).first(listing_capacity * listing_entry_bytes);
+    } else {
+        file_bytes = read_all(listing == ListingId::main ? store.vm1 : store.vm3, listing_capacity * listing_entry_bytes);
+        records = file_bytes;
+    }
+    for (int i = 0; i < panel_rows; ++i) {
+        for (int k = 0; k < 5; ++k) {
+            int x = panel_first_column + panel_column_step * k;
+            int y = panel_first_row + i;
+            long e = static_cast<long>(page - 1) * panel_names_per_page + 16 * k + i;
+            if (e < 0 || e >= listing_capacity) {
+                put_text_at(x, y, "             ", 7, cfg.panel_background);
+                continue;
+            }
+            size_t offset = static_cast<size_t>(e) * listing_entry_bytes;
+            if (offset + listing_entry_bytes > records.size()) continue;
+            auto entry = ListingEntry::from_bytes(records.subspan(offset, listing_entry_bytes));
+            if (entry.name.empty()) continue;
+            put_text_at(x, y, entry.name, entry.kind == EntryKind::directory ? cfg.directory_color : cfg.gif_color,
+                        cfg.panel_background);
+        }
+    }
+}
+
+std::string cell_name(int x, int y) {
+    uint8_t cells[panel_cell_width * 2];
+    pc::read_cells(x, y, cells);
+    std::string name;
+    for (int i = 0; i < panel_bar_width; ++i) {
+        char c = static_cast<char>(cells[i * 2]);
+        if (c == ' ') break;
+        name += c;
+    }
+    return name;
+}

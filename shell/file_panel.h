@@ -1,0 +1,43 @@
+#pragma once
+// The file panel: the pictures and subdirectories of the current directory, five
+// columns of sixteen names a page, with the bar on the name under the cursor.
+#include <string>
+#include <string_view>
+
+#include "shell/listing_entry.h"
+
+struct Shell;
+struct ListingStore;
+
+enum class ListingId { main, picker };
+
+constexpr int panel_names_per_page = 80;
+constexpr int panel_rows = 16;
+constexpr int panel_first_row = 3;
+constexpr int panel_last_row = 18;
+constexpr int panel_first_column = 3;
+constexpr int panel_last_column = 63;
+constexpr int panel_column_step = 15;
+constexpr int panel_cell_width = 14;
+constexpr int panel_bar_width = 13;
+constexpr unsigned char tag_mark = 0xF0;
+
+// The characters a typed file name may hold, and by which a click finds a name.
+extern const std::string_view valid_name_chars;
+
+// Reads the current directory of drive into the main listing and sorts it.
+// Returns the number of entries stored (0-2000).
+int scan_directory(Shell& shell, char drive);
+// Writes the names of page (from 1) into the panel cells; the caller cleared them.
+void paint_page(Shell& shell, int page, ListingId listing);
+// The name shown at a name start, read back from the screen.
+std::string cell_name(int x, int y);
+// Entry e of a listing; an empty name beyond the stored entries.
+ListingEntry listing_entry(ListingStore& store, ListingId listing, int e);
+
+// The listing index of the cursor's cell.
+int cursor_entry(const Shell& shell);
+void highlight_cursor(Shell& shell);
+void unhighlight_cursor(Shell& shell);
+// Up, Down, Left, Right and the panel click.
+void move_cursor(Shell& shell, int key);

@@ -1,0 +1,42 @@
+#pragma once
+// Where the shell keeps its larger working data: 64 KB areas of EMS pages, or,
+// without EMS, swap files beside the program. Chosen once at start-up.
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/dos.h"
+
+struct ListingStore {
+    uint16_t ems_frame = 0;  // 0: the swap files are in use
+    uint8_t listing_handle = 0;
+    uint8_t comment_handle = 0;
+    uint8_t tag_handle = 0;
+    uint8_t picker_handle = 0;
+    std::string program_dir;  // where the swap files live
+    pc::dos::File vm1, vm2, vm3, vm5;
+};
+
+bool ems_present();
+uint16_t ems_page_frame();
+uint8_t ems_allocate(int pages);
+void ems_map(uint8_t handle, int physical_page, int logical_page);
+void ems_free(uint8_t handle);
+
+// Maps the four logical pages of a handle onto the frame, in order.
+void map_area(uint8_t handle);
+// The 64 KB of the page frame.
+std::span<uint8_t> frame_bytes(const ListingStore& store);
+
+// Name of swap file n (1-5) in the program directory.
+std::string swap_file_name(const ListingStore& store, int n);
+// Creates PICTRA.VM1, VM2, VM3 and VM5; ends the program when one cannot be made.
+void open_swap_files(ListingStore& store);
+// Closes, deletes and creates an empty swap file again.
+bool recreate_swap_file(ListingStore& store, pc::dos::File& file, int n);
+// Start-up's choice of the store (before the logo) and the allocation of the
+// three areas (later in start-up), falling back to swap files.
+void choose_listing_store(ListingStore& store);
+void allocate_listing_areas(ListingStore& store);
+// Frees the areas or closes and deletes the swap files.
+void release_listing_store(ListingStore& store);

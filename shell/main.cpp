@@ -1,0 +1,8 @@
+#include "platform/machine.h"
+#include "shell/shell.h"
+
+int main(int argc, char** argv) {
+    pc::BootOptions options;
+    options.require_terminal = true;
+    return pc::run_program(std::move(options), pictra_main, argc, argv);
+}

@@ -1,0 +1,81 @@
+#include "shell/main_screen.h"
+
+#include <string>
+
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "shell/file_panel.h"
+#include "shell/key_bar.h"
+#include "shell/shell.h"
+#include "uilib/textui.h"
+
+namespace {
+
+constexpr int status_row = 20;
+constexpr size_t status_width = 78;
+
+void clear_tag_list(Shell& shell) {
+    shell.tag_mode = false;
+    if (shell.store.ems_frame == 0) {
+        recreate_swap_file(shell.store, shell.store.vm5, 5);
+    } else {
+        ems_map(shell.store.tag_handle, 0, 0);
+        frame_bytes(shell.store)[0] = 0;
+    }
+}
+
+// The location line; a host directory can be far longer than the status row, so
+// its front is cut, keeping the part that tells where one is.
+std::string location_text(const Shell& shell) {
+    std::string directory;
+    int drive = shell.current_drive - 'A' + 1;
+    if (!pc::dos::current_directory(drive, directory) || directory.empty())
+        return format_message(10, {shell.current_drive});
+    const std::string format = get_message(11);
+    constexpr size_t unbounded = 1 << 16;
+    std::string text = format_text(format, {shell.current_drive, directory}, unbounded);
+    if (text.size() > status_width) {
+        size_t cut = text.size() - status_width + 3;
+        if (cut < directory.size()) text = format_text(format, {shell.current_drive, "..." + directory.substr(cut)}, unbounded);
+        if (text.size() > status_width) text.resize(status_width);
+    }
+    return text;
+}
+
+}  // namespace
+
+void paint_main_screen(Shell& shell) {
+    const auto& c = shell.config;
+    draw_box(1, 1, 80, 25, 15, c.panel_background, 1);
+    put_text_at(-1, 1, format_message(0, {pictra_version}), 10, c.panel_background);
+    put_message_at(-1, 25, 29, 14, 0);
+    draw_key_bar(shell, shell.regions);
+}
+
+void rebuild_panel(Shell& shell) {
+    const auto& c = shell.config;
+    clear_tag_list(shell);
+    shell.cursor_column = panel_first_column;
+    shell.cursor_row = panel_first_row;
+    pc::set_window(2, 2, 79, 19);
+    pc::set_attribute(static_cast<uint8_t>(c.panel_background * 16 + c.gif_color));
+    pc::clear_window();
+    pc::set_window(1, 1, 80, 25);
+
+    put_text_at(2, status_row, std::string(status_width, '\xDF'), 15, c.panel_background);
+    put_text_at(-1, status_row, location_text(shell), 10, c.panel_background);
+
+    shell.entry_count = scan_directory(shell, shell.current_drive);
+    shell.page_count = shell.entry_count / panel_names_per_page + 1;
+    put_text_at(4, status_row, format_message(12, {shell.page, shell.page_count}), 10, c.panel_background);
+    if (shell.page_count > 1) {
+        put_message_at(62, status_row, 37, 10, c.panel_background);
+        shell.regions[11] = {62, 66, 19, 19, 329};
+        shell.regions[12] = {70, 74, 19, 19, 337};
+    } else {
+        shell.regions[11] = {0, 0, 0, 0, 0};
+        shell.regions[12] = {0, 0, 0, 0, 0};
+    }
+    paint_page(shell, shell.page, ListingId::main);
+    shell.redraw = false;
+}

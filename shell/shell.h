@@ -1,0 +1,36 @@
+#pragma once
+// The state the shell holds for its whole run.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "shell/listing_store.h"
+#include "shell/shell_config.h"
+#include "uilib/textui.h"
+
+constexpr double pictra_version = 3.1;
+constexpr int main_region_count = 16;
+constexpr int panel_click_key = 500;
+
+struct Shell {
+    std::string program_dir;  // DOS path with its trailing backslash
+    char current_drive = 'C';
+    int page = 1;
+    int page_count = 1;
+    int entry_count = 0;
+    int cursor_column = 3;  // name start: 3, 18, 33, 48 or 63
+    int cursor_row = 3;     // 3-18
+    bool cursor_is_directory = false;
+    bool redraw = false;
+    float dos_version = 0;
+    ListingStore store;
+    bool tag_mode = false;
+    ShellConfig config;
+    std::array<uint8_t, 4000> saved_screen{};
+    uint8_t startup_attribute = 7;
+    int startup_mode = 3;
+    std::array<ClickRegion, main_region_count> regions{};
+};
+
+// The shell program: start-up, main loop, clean-up. Returns the exit status.
+int pictra_main(int argc, char** argv);

@@ -1,0 +1,101 @@
+#include <string>
+
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "platform/machine.h"
+#include "platform/multiplex.h"
+#include "shell/listing_store.h"
+#include "shell/main_screen.h"
+#include "shell/shell.h"
+#include "shell/shell_run.h"
+#include "uilib/textui.h"
+
+namespace {
+
+constexpr int notice_fg = 14;
+constexpr int notice_bg = 0;
+constexpr int notice_highlight = 15;
+
+bool windows_running() {
+    pc::Regs r;
+    r.ax = 0x160A;
+    pc::int2f(r);
+    return r.ax == 0;
+}
+
+pc::Regs dos_version_call(uint8_t al) {
+    pc::Regs r;
+    r.set_ah(0x30);
+    r.set_al(al);
+    pc::dos::int21_30(r);
+    return r;
+}
+
+std::string directory_of(const std::string& path) {
+    auto slash = path.rfind('\\');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+void start_up(Shell& shell) {
+    std::string program = pc::dos::program_path();
+    shell.program_dir = directory_of(program);
+    shell.store.program_dir = shell.program_dir;
+    set_message_program_path(program);
+
+    if (mouse_reset()) mouse_set_ratio(4, 8);
+
+    auto info = pc::text_info();
+    shell.startup_attribute = info.attribute;
+    shell.startup_mode = info.video_mode;
+
+    pc::set_foreground(15);
+    pc::clear_window();
+
+    if (windows_running()) show_help(16, notice_fg, notice_bg, notice_highlight);
+
+    if (shell.startup_mode == 7) {
+        pc::print_after_exit(format_text("Pictra %4.2lf requires color", {pictra_version}));
+        pc::terminate(1);
+    }
+
+    choose_listing_store(shell.store);
+
+    pc::dos::spawn_wait("LUMAREX.TSK", {"LUMAREX.TSK", "LOGO.IMG", "5", "/fade"});
+
+    auto version = dos_version_call(0);
+    shell.dos_version = static_cast<float>(version.al() + version.ah() / 100.0);
+
+    // The settings file comes later; until then every run starts from the defaults.
+    shell.config = ShellConfig{};
+    int notice_shown = shell.config.dos7_notice_shown;
+
+    if (shell.dos_version == 7.0f && notice_shown == 0) {
+        if (dos_version_call(0).bh() != 0) {
+            show_help(8, notice_fg, notice_bg, notice_highlight);
+            shell.config.dos7_notice_shown = 1;
+        }
+    }
+
+    pc::set_background(shell.config.panel_background);
+    shell.current_drive = static_cast<char>('A' + pc::dos::default_drive());
+
+    allocate_listing_areas(shell.store);
+
+    hide_cursor(1);
+    paint_main_screen(shell);
+    shell.regions[10] = {1, 78, 1, 18, panel_click_key};
+
+    shell.redraw = true;
+    shell.page = 1;
+}
+
+void clean_up(Shell& shell) {
+    if (mouse.present) mouse_set_ratio(8, 16);
+    hide_cursor(0);
+    pc::set_window(1, 1, 80, 25);
+    release_listing_store(shell.store);
+    pc::set_attribute(shell.startup_attribute);
+    pc::clear_window();
+}

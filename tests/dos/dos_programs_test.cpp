@@ -1,0 +1,87 @@
+// Start-and-wait of programs by their DOS names.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/dos_state.h"
+#include "tests/dos/dos_fixture.h"
+
+namespace {
+
+using pc::dos::spawn_wait;
+
+// Spawned children see the whole host through C: = /.
+class DosPrograms : public ::testing::Test {
+protected:
+    void SetUp() override {
+        unsetenv(pc::dos::detail::inherited_directories_variable);
+        pc::dos::boot(pc::MachineProfile{}, disk.path().string(), (disk.path() / "pictra").string());
+    }
+    std::string dos(const std::filesystem::path& host) const { return *pc::dos::dos_path(host.string()); }
+    std::filesystem::path script(const std::string& name, const std::string& body) {
+        auto p = disk.file(name, "#!/bin/sh\n" + body + "\n");
+        chmod(p.c_str(), 0755);
+        return p;
+    }
+    testing_support::TempDir disk;
+};
+
+TEST_F(DosPrograms, ExitStatusesAndStartErrors) {
+    disk.file("notprog.bin", "just data");
+    script("packor", "exit 3");
+    disk.dir("adir");
+    struct Case {
+        std::string program;
+        std::vector<std::string> args;
+        int status;
+        int error;
+    };
+    const std::vector<Case> cases = {
+        {dos("/bin/true"), {"TRUE"}, 0, 0},
+        {dos("/bin/false"), {"FALSE"}, 1, 0},
+        {dos("/bin/sh"), {"SH", "-c", "exit 42"}, 42, 0},
+        {dos("/bin/sh"), {"SH", "-c", "kill -9 $$"}, 1, 0},
+        {"true", {"true"}, 0, 0},
+        {"FALSE", {"FALSE"}, 1, 0},
+        {pc::dos::program_directory() + "PACKOR.TSK", {"PACKOR.TSK"}, 3, 0},
+        {"packor.tsk", {"packor.tsk"}, 3, 0},
+        {pc::dos::program_directory() + "LUMAREX.TSK", {"LUMAREX.TSK"}, 0, pc::dos::error_no_such_file},
+        {"UNPACKOR.TSK", {"UNPACKOR.TSK"}, 0, pc::dos::error_no_such_file},
+        {dos(disk.path() / "notprog.bin"), {"NOTPROG.BIN"}, 0, pc::dos::error_not_a_program},
+        {"C:NOTPROG.BIN", {"NOTPROG.BIN"}, 0, pc::dos::error_not_a_program},
+        {"C:\\NO\\SUCH\\PROGRAM", {"PROGRAM"}, 0, pc::dos::error_no_such_file},
+        {"NOSUCHPR.EXE", {"NOSUCHPR.EXE"}, 0, pc::dos::error_no_such_file},
+        {"C:ADIR", {"ADIR"}, 0, pc::dos::error_no_such_file},
+    };
+    for (const auto& c : cases) {
+        auto r = spawn_wait(c.program, c.args);
+        EXPECT_EQ(r.error, c.error) << c.program;
+        if (c.error == 0) {
+            EXPECT_EQ(r.status, c.status) << c.program;
+        }
+    }
+}
+
+TEST_F(DosPrograms, ArgumentsAndDirectoriesReachTheChild) {
+    auto out = disk.path() / "out.txt";
+    script("lumarex", "printf '%s|' \"$0\" \"$@\" > '" + out.string() + "'; printf '%s' \"$PICTRA_DOS_DIRS\" >> '" +
+                          out.string() + "'");
+    disk.dir("Pics");
+    ASSERT_EQ(pc::dos::change_directory("C:PICS"), 0);
+    auto r = spawn_wait("LUMAREX.TSK", {"LUMAREX.TSK", "C:LOGO.IMG", "5", "/fade"});
+    ASSERT_EQ(r.error, 0);
+    EXPECT_EQ(r.status, 0);
+    std::ifstream in(out);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string expected_args = (disk.path() / "lumarex").string() + "|C:LOGO.IMG|5|/fade|";
+    EXPECT_EQ(text.str(), expected_args + "C=" + (disk.path() / "Pics").string());
+}
+
+}  // namespace

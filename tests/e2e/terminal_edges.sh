@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The terminal cases around a run: no terminal, a terminal too small, and a
+# program ended by a signal, which must still leave the terminal as it found it.
+set -euo pipefail
+bin="$1"
+work="$(mktemp -d)"
+sock="pictra-edges-$$"
+cleanup() { tmux -L "$sock" kill-server 2>/dev/null || true; rm -rf "$work"; }
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; tmux -L "$sock" capture-pane -p -t e2e 2>/dev/null || true; exit 1; }
+screen() { tmux -L "$sock" capture-pane -p -t e2e; }
+wait_for() {
+  for _ in $(seq 1 100); do screen | grep -qF -- "$1" && return 0; sleep 0.1; done
+  fail "the screen never showed '$1'"
+}
+
+# Standard input not a terminal.
+set +e
+out="$("$bin/pictra" </dev/null 2>&1)"; status=$?
+set -e
+[ "$status" -eq 1 ] || fail "no terminal: exit status $status"
+grep -qi "terminal" <<<"$out" || fail "no terminal: unclear message: $out"
+
+start_pane() {
+  tmux -L "$sock" kill-server 2>/dev/null || true
+  tmux -L "$sock" -f /dev/null new-session -d -s e2e -x "$1" -y "$2" "env -i PATH=/usr/bin:/bin TERM=xterm-256color HOME=$work bash --norc --noprofile"
+  tmux -L "$sock" send-keys -t e2e "cd $work && PS1='$ ' && stty -g > $work/stty.before && echo READY" Enter
+  wait_for READY
+}
+
+# Too small a terminal.
+start_pane 70 20
+tmux -L "$sock" send-keys -t e2e "$bin/pictra; echo EXIT=\$?" Enter
+wait_for "EXIT=1"
+screen | grep -q "80x25" || fail "too small: the message does not say what is needed"
+
+# Ended by signals: the modes and the screen come back.
+for sig in TERM INT HUP; do
+  start_pane 100 30
+  rm -f "$work/stty.after"
+  tmux -L "$sock" send-keys -t e2e "$bin/pictra; stty -g > $work/stty.after; echo DONE-$sig" Enter
+  sleep 1
+  pid="$(pgrep -n -f "^$bin/pictra" || true)"
+  [ -n "$pid" ] || fail "$sig: pictra did not start"
+  kill -s "$sig" "$pid"
+  wait_for "DONE-$sig"
+  for _ in $(seq 1 50); do [ -s "$work/stty.after" ] && break; sleep 0.1; done
+  cmp -s "$work/stty.before" "$work/stty.after" || fail "$sig: terminal modes differ"
+  screen | grep -qF READY || fail "$sig: the normal screen was not brought back"
+done
+echo PASS

@@ -1,0 +1,89 @@
+#include "platform/machine_profile.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using pc::MachineProfile;
+
+TEST(MachineProfile, EmptyTextGivesTheDefaults) {
+    std::string error;
+    auto p = pc::parse_machine_profile("", error);
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(p->ems);
+    EXPECT_EQ(p->ems_pages, 512);
+    EXPECT_EQ(p->mouse, MachineProfile::Mouse::automatic);
+    EXPECT_FALSE(p->mono);
+    EXPECT_EQ(p->dos_major, 6);
+    EXPECT_EQ(p->dos_minor, 22);
+    EXPECT_EQ(p->adapter, "vesa");
+    EXPECT_TRUE(p->drives.empty());
+}
+
+TEST(MachineProfile, ReadsEveryKey) {
+    std::string error;
+    auto p = pc::parse_machine_profile(
+        "ems=off,emspages=12,mouse=on,video=mono,windows=on,dos=7.1,oem=255,diskettes=2,cdrom=e,"
+        "adapter=trident,clock=virtual,snapshot=/tmp/s.png,lpt1=/tmp/p1,lpt3=/tmp/p3",
+        error);
+    ASSERT_TRUE(p) << error;
+    EXPECT_FALSE(p->ems);
+    EXPECT_EQ(p->ems_pages, 12);
+    EXPECT_EQ(p->mouse, MachineProfile::Mouse::on);
+    EXPECT_TRUE(p->mono);
+    EXPECT_TRUE(p->windows);
+    EXPECT_EQ(p->dos_major, 7);
+    EXPECT_EQ(p->dos_minor, 10);
+    EXPECT_EQ(p->oem, 255);
+    EXPECT_EQ(p->diskettes, 2);
+    EXPECT_EQ(p->cdrom, 'E');
+    EXPECT_EQ(p->adapter, "trident");
+    EXPECT_TRUE(p->virtual_clock);
+    EXPECT_EQ(p->snapshot, "/tmp/s.png");
+    EXPECT_EQ(p->lpt[0], "/tmp/p1");
+    EXPECT_EQ(p->lpt[1], "");
+    EXPECT_EQ(p->lpt[2], "/tmp/p3");
+}
+
+TEST(MachineProfile, DosVersions) {
+    struct Case {
+        const char* text;
+        int major, minor;
+    } cases[] = {{"dos=6.22", 6, 22}, {"dos=7.1", 7, 10}, {"dos=7.10", 7, 10}, {"dos=10.0", 10, 0}, {"dos=5.0", 5, 0}};
+    for (const auto& c : cases) {
+        std::string error;
+        auto p = pc::parse_machine_profile(c.text, error);
+        ASSERT_TRUE(p) << c.text << ": " << error;
+        EXPECT_EQ(p->dos_major, c.major) << c.text;
+        EXPECT_EQ(p->dos_minor, c.minor) << c.text;
+    }
+}
+
+TEST(MachineProfile, DrivesWithSemicolonsOrFollowingItems) {
+    for (const char* text : {"drives=C:/;D:/media/usb,mouse=off", "drives=C:/,D:/media/usb,mouse=off",
+                             "drives=c:/,mouse=off,dos=6.22,drives=d:/media/usb"}) {
+        std::string error;
+        auto p = pc::parse_machine_profile(text, error);
+        ASSERT_TRUE(p) << text << ": " << error;
+        ASSERT_EQ(p->drives.size(), 2u) << text;
+        EXPECT_EQ(p->drives[0].letter, 'C');
+        EXPECT_EQ(p->drives[0].host_root, "/");
+        EXPECT_EQ(p->drives[1].letter, 'D');
+        EXPECT_EQ(p->drives[1].host_root, "/media/usb");
+        EXPECT_EQ(p->mouse, MachineProfile::Mouse::off) << text;
+    }
+}
+
+TEST(MachineProfile, BadTextFailsWithOneLine) {
+    for (const char* text : {"colour=blue", "ems=maybe", "emspages=-1", "emspages=x", "mouse=1", "video=cga",
+                             "dos=6", "dos=6.222", "dos=x.1", "oem=256", "diskettes=3", "cdrom=12", "drives=C:",
+                             "drives=C:/;C:/tmp", "drives=/tmp", "adapter=cga", "clock=fast", "snapshot=", "lpt4=x",
+                             "ems"}) {
+        std::string error;
+        EXPECT_FALSE(pc::parse_machine_profile(text, error)) << text;
+        EXPECT_FALSE(error.empty()) << text;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << text;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+#include "platform/terminal_presenter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+struct StringSink : pc::OutputSink {
+    std::string bytes;
+    void write(std::string_view b) override { bytes.append(b); }
+};
+
+pc::BiosData blank_screen() {
+    pc::BiosData d{};
+    for (int i = 0; i < pc::screen_bytes; i += 2) {
+        d.cells[i] = ' ';
+        d.cells[i + 1] = 7;
+    }
+    d.cursor_start = 0x20;  // hidden
+    d.cursor_end = 7;
+    return d;
+}
+
+void put(pc::BiosData& d, int col, int row, uint8_t ch, uint8_t attr) {
+    d.cells[(row * 80 + col) * 2] = ch;
+    d.cells[(row * 80 + col) * 2 + 1] = attr;
+    ++d.generation;
+}
+
+TEST(TerminalPresenter, DrawsOnlyTheCellsThatChanged) {
+    StringSink sink;
+    pc::TerminalPresenter presenter(sink, false);
+    pc::BiosData d = blank_screen();
+    presenter.present(d);
+    EXPECT_GT(sink.bytes.size(), 2000u);  // the first time: every cell
+    sink.bytes.clear();
+    presenter.present(d);
+    EXPECT_EQ(sink.bytes, "");  // nothing changed, nothing sent
+
+    put(d, 4, 2, 0xDF, 0x1E);  // yellow on blue
+    put(d, 5, 2, 0xC4, 0x1E);
+    put(d, 79, 24, 0x1B, 0x9C);  // light red on blue, blink bit set
+    presenter.present(d);
+    EXPECT_EQ(sink.bytes, "\x1b[?25l\x1b[3;5H\x1b[93;44m▀─\x1b[25;80H\x1b[91;44m←");
+}
+
+TEST(TerminalPresenter, TrueColourAndTheCursor) {
+    StringSink sink;
+    pc::TerminalPresenter presenter(sink, true);
+    pc::BiosData d = blank_screen();
+    presenter.present(d);
+    sink.bytes.clear();
+    put(d, 0, 0, 'A', 0x47);
+    d.cursor_start = 6;
+    d.cursor_col = 10;
+    d.cursor_row = 3;
+    presenter.present(d);
+    EXPECT_EQ(sink.bytes, "\x1b[?25l\x1b[1;1H\x1b[38;2;170;170;170;48;2;170;0;0mA\x1b[4;11H\x1b[?25h");
+    sink.bytes.clear();
+    d.cursor_start = 0x26;  // hidden again, nothing else
+    presenter.present(d);
+    EXPECT_EQ(sink.bytes, "\x1b[?25l");
+}
+
+TEST(TerminalPresenter, NoCellByteReachesTheTerminalRaw) {
+    StringSink sink;
+    pc::TerminalPresenter presenter(sink, false);
+    pc::BiosData d = blank_screen();
+    for (int i = 0; i < 256; ++i) put(d, i % 80, i / 80, static_cast<uint8_t>(i), 7);
+    presenter.present(d);
+    // Every escape byte sent starts one of the presenter's own sequences.
+    for (size_t at = sink.bytes.find('\x1b'); at != std::string::npos; at = sink.bytes.find('\x1b', at + 1))
+        EXPECT_EQ(sink.bytes[at + 1], '[') << at;
+    for (char c : sink.bytes) EXPECT_FALSE(c >= 0 && c < 0x20 && c != 0x1b) << int(c);
+    presenter.invalidate();
+    sink.bytes.clear();
+    presenter.present(d);
+    EXPECT_GT(sink.bytes.size(), 2000u);
+}
+
+}  // namespace

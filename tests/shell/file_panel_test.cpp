@@ -1,0 +1,251 @@
+// The panel as the user sees it: order, colours, the bar, its moves and the pages.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "tests/shell/shell_harness.h"
+#include "uilib/textui.h"
+
+using namespace testing_support;
+using namespace shell_test;
+
+namespace {
+
+constexpr uint8_t picture_attr = 0x17;    // grey on blue
+constexpr uint8_t directory_attr = 0x1A;  // light green on blue
+
+std::string numbered(int i, const char* ext) {
+    char name[16];
+    std::snprintf(name, sizeof name, "P%04d.%s", i, ext);
+    return name;
+}
+
+void fill(TempDir& dir, int count) {
+    for (int i = 0; i < count; ++i) dir.file(numbered(i, "GIF"));
+}
+
+// The profile that makes the fixture directory a drive's root, so ".." is not listed.
+std::string root_profile(const TempDir& dir) { return "drives=C:/;D:" + dir.path().string(); }
+
+}  // namespace
+
+TEST(FilePanel, ListsPicturesAndDirectoriesInOneNameOrderWithDirectoryColours) {
+    TempDir dir;
+    dir.file("A.GIF");
+    dir.file("C.GIF");
+    dir.file("B.JPG");
+    dir.dir("PICS");
+    dir.file("notes.txt");
+    dir.file(".hidden.gif");
+    dir.dir(".git");
+    HeadlessPc machine("", dir.path());
+    machine.input().check([] {
+        std::vector<std::string> expected = {"..", "A.GIF", "B.JPG", "C.GIF", "PICS"};
+        expected.resize(16);
+        EXPECT_EQ(panel_column(0), expected);
+        EXPECT_EQ(name_at(18, 3), "");
+        // ".." carries the bar: directory colour on black.
+        EXPECT_EQ(attr_at(3, 3), 0x0A);
+        EXPECT_EQ(attr_at(15, 3), 0x0A);  // the bar covers 13 cells
+        EXPECT_EQ(attr_at(16, 3), (directory_attr & 0xF0) | 0x07);
+        EXPECT_EQ(attr_at(3, 4), picture_attr);
+        EXPECT_EQ(attr_at(3, 5), picture_attr);
+        EXPECT_EQ(attr_at(3, 7), directory_attr);
+    });
+    machine.input().key(key_f3);
+    EXPECT_EQ(run_shell(), 0);
+}
+
+TEST(FilePanel, DriveRootHasNoParentEntry) {
+    TempDir dir;
+    dir.file("A.GIF");
+    dir.dir("SUB");
+    HeadlessPc machine(root_profile(dir), dir.path());
+    machine.input().check([] {
+        EXPECT_EQ(name_at(3, 3), "A.GIF");
+        EXPECT_EQ(name_at(3, 4), "SUB");
+        EXPECT_EQ(attr_at(3, 4), directory_attr);
+        EXPECT_EQ(name_at(3, 5), "");
+    });
+    machine.input().key(key_f3);
+    EXPECT_EQ(run_shell(), 0);
+}
+
+struct MoveCase {
+    const char* what;
+    int names;
+    std::vector<int> keys;
+    int column, row;
+};
+
+class CursorMoves : public ::testing::TestWithParam<MoveCase> {};
+
+TEST_P(CursorMoves, EndOnTheExpectedCell) {
+    const auto& c = GetParam();
+    TempDir dir;
+    fill(dir, c.names);
+    HeadlessPc machine(root_profile(dir), dir.path());
+    for (int k : c.keys) machine.input().key(k);
+    machine.input().check([&] {
+        auto bar = bar_position();
+        ASSERT_TRUE(bar.has_value());
+        EXPECT_EQ(*bar, std::pair(c.column, c.row)) << c.what;
+        // The cell the bar left is back in the panel colours.
+        for (int k = 0; k < 5; ++k) {
+            for (int y = 3; y <= 18; ++y) {
+                if (std::pair(3 + 15 * k, y) != *bar && char_at(3 + 15 * k, y) != ' ') {
+                    EXPECT_EQ(attr_at(3 + 15 * k, y), picture_attr) << c.what << " at " << k << "," << y;
+                }
+            }
+        }
+    });
+    machine.input().key(key_f3);
+    EXPECT_EQ(run_shell(), 0);
+}
+
+std::vector<int> repeat(int key, int n) { return std::vector<int>(static_cast<size_t>(n), key); }
+
+std::vector<int> concat(std::vector<int> a, const std::vector<int>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CursorMoves,
+    ::testing::Values(
+        MoveCase{"17 names: Down from the 16th goes to the next column", 17, repeat(key_down, 16), 18, 3},
+        MoveCase{"17 names: Down again stays", 17, repeat(key_down, 17), 18, 3},
+        MoveCase{"17 names: Up from the column top goes back", 17, concat(repeat(key_down, 16), {key_up}), 3, 18},
+        MoveCase{"16 names: Down from the 16th stays", 16, repeat(key_down, 16), 3, 18},
+        MoveCase{"Up at the first name stays", 5, {key_up}, 3, 3},
+        MoveCase{"Left at the first column stays", 20, {key_left}, 3, 3},
+        MoveCase{"Right to a filled cell", 20, {key_right}, 18, 3},
+        MoveCase{"Right onto an empty cell stays", 20, {key_down, key_down, key_down, key_down, key_down, key_right}, 3, 8},
+        MoveCase{"Left goes back a column", 20, {key_right, key_left}, 3, 3},
+        MoveCase{"Right from the last column stays", 80, repeat(key_right, 5), 63, 3},
+        MoveCase{"Down at the last cell of a full page stays", 80, concat(repeat(key_right, 4), repeat(key_down, 16)), 63, 18}));
+
+TEST(FilePanel, PagesOfEightyAndAHundredNames) {
+    TempDir dir;
+    fill(dir, 100);
+    HeadlessPc machine(root_profile(dir), dir.path());
+    machine.input().check([] {
+        EXPECT_EQ(text_at(4, 20, static_cast<int>(format_message(12, {1, 2}).size())), format_message(12, {1, 2}));
+        EXPECT_EQ(name_at(63, 18), "P0079");
+        EXPECT_EQ(name_at(63, 18) + text_at(68, 18, 4), "P0079.GIF");
+    });
+    machine.input().key(key_pgdn).check([] {
+        EXPECT_EQ(text_at(4, 20, static_cast<int>(format_message(12, {2, 2}).size())), format_message(12, {2, 2}));
+        EXPECT_EQ(name_at(3, 3), "P0080.GIF");
+        EXPECT_EQ(name_at(3, 18), "P0095.GIF");
+        EXPECT_EQ(name_at(18, 3), "P0096.GIF");
+        EXPECT_EQ(name_at(18, 6), "P0099.GIF");
+        EXPECT_EQ(name_at(18, 7), "");
+        EXPECT_EQ(name_at(33, 3), "");
+        EXPECT_EQ(bar_position(), std::pair(3, 3));
+    });
+    // Past the last page comes the first; before the first, the last.
+    machine.input().key(key_pgdn).check([] { EXPECT_EQ(name_at(3, 3), "P0000.GIF"); });
+    machine.input().key(key_pgup).check([] { EXPECT_EQ(name_at(3, 3), "P0080.GIF"); });
+    machine.input().key(key_home).check([] { EXPECT_EQ(name_at(3, 3), "P0000.GIF"); });
+    machine.input().key(key_f3);
+    EXPECT_EQ(run_shell(), 0);
+}
+
+TEST(FilePanel, ExactlyEightyNamesGiveAnEmptySecondPage) {
+    TempDir dir;
+    fill(dir, 80);
+    HeadlessPc machine(root_profile(dir), dir.path());
+    machine.input().check([] {
+        EXPECT_EQ(text_at(4, 20, static_cast<int>(format_message(12, {1, 2}).size())), format_message(12, {1, 2}));
+    });
+    machine.input().key(key_pgdn).check([] {
+        for (int k = 0; k < 5; ++k) EXPECT_EQ(panel_column(k), std::vector<std::string>(16)) << k;
+        EXPECT_FALSE(bar_position().has_value());
+    });
+    machine.input().key(key_f3);
+    EXPECT_EQ(run_shell(), 0);
+}
+
+TEST(FilePanel, OnePageTurnsToItself) {
+    TempDir dir;
+    fill(dir, 3);
+    HeadlessPc machine(root_profile(dir), dir.path());
+    for (int key : {key_down, key_pgdn}) machine.input().key(key);
+    machine.input().check([] {
+        EXPECT_EQ(name_at(3, 3), "P0000.GIF");
+        EXPECT_EQ(bar_position(), std::pair(3, 3));  // the rebuild puts the bar on the first name
+        EXPECT_EQ(text_at(62, 20, 5), std::string(5, '\xDF'));  // no page arrows
+    });
+    machine.input().key(key_pgup).check([] { EXPECT_EQ(name_at(3, 3), "P0000.GIF"); });
+    machine.input().key(key_f3);
+    EXPECT_EQ(run_shell(), 0);
+}
+
+TEST(FilePanel, TwoThousandCapKeepsGifsThenJpegsThenDirectories) {
+    TempDir dir;
+    for (int i = 0; i < 1990; ++i) dir.file(numbered(i, "GIF"));
+    for (int i = 0; i < 20; ++i) dir.file("A" + std::to_string(10 + i) + ".JPG");
+    dir.dir("0FIRST");
+    HeadlessPc machine(root_profile(dir), dir.path());
+    machine.input().check([] {
+        // Ten JPEG files made it (A10-A19), no directory did, and they sort first.
+        EXPECT_EQ(name_at(3, 3), "A10.JPG");
+        EXPECT_EQ(name_at(3, 12), "A19.JPG");
+        EXPECT_EQ(name_at(3, 13), "P0000.GIF");
+        EXPECT_EQ(text_at(4, 20, static_cast<int>(format_message(12, {1, 26}).size())), format_message(12, {1, 26}));
+    });
+    // Page 25 holds entries 1920-1999; its last is the last GIF.
+    machine.input().key(key_pgup).key(key_pgup).check([] {
+        EXPECT_EQ(name_at(3, 3), "P1910.GIF");
+        EXPECT_EQ(name_at(63, 18), "P1989.GIF");
+    });
+    machine.input().key(key_f3);
+    EXPECT_EQ(run_shell(), 0);
+}
+
+TEST(FilePanel, ClicksMoveTheBarToTheClickedName) {
+    TempDir dir;
+    fill(dir, 20);
+    HeadlessPc machine("mouse=on," + root_profile(dir), dir.path());
+    // Columns and rows are 0-based cells here: (24, 3) is screen cell (25, 4), inside "P0017.GIF".
+    machine.input().click(24, 3).check([] { EXPECT_EQ(bar_position(), std::pair(18, 4)); });
+    // Empty panel space and the frame change nothing.
+    machine.input().click(40, 10).check([] { EXPECT_EQ(bar_position(), std::pair(18, 4)); });
+    machine.input().click(0, 5).check([] { EXPECT_EQ(bar_position(), std::pair(18, 4)); });
+    // The tag-mark column left of a name is not part of it.
+    machine.input().click(1, 6).check([] { EXPECT_EQ(bar_position(), std::pair(18, 4)); });
+    machine.input().click(2, 6).check([] { EXPECT_EQ(bar_position(), std::pair(3, 7)); });
+    machine.input().key(key_f3);
+    EXPECT_EQ(run_shell(), 0);
+}
+
+TEST(FilePanel, PageArrowsAreClickable) {
+    TempDir dir;
+    fill(dir, 170);  // three pages
+    HeadlessPc machine("mouse=on," + root_profile(dir), dir.path());
+    machine.input().check([] { EXPECT_EQ(text_at(62, 20, 1) != std::string(1, '\xDF'), true); });
+    machine.input().click(72, 19).check([] { EXPECT_EQ(name_at(3, 3), "P0080.GIF"); });
+    machine.input().click(74, 19).check([] { EXPECT_EQ(name_at(3, 3), "P0160.GIF"); });
+    machine.input().click(62, 19).check([] { EXPECT_EQ(name_at(3, 3), "P0080.GIF"); });
+    // Between the arrows nothing happens.
+    machine.input().click(68, 19).check([] { EXPECT_EQ(name_at(3, 3), "P0080.GIF"); });
+    machine.input().key(key_f3);
+    EXPECT_EQ(run_shell(), 0);
+}
+
+TEST(FilePanel, SwapFilesListAndSortTheSameAsEms) {
+    TempDir dir;
+    for (int i : {5, 3, 9, 1, 7}) dir.file(numbered(i, "GIF"));
+    dir.file("B.JPG");
+    dir.dir("ZDIR");
+    HeadlessPc machine("ems=off," + root_profile(dir), dir.path());
+    machine.input().check([] {
+        std::vector<std::string> expected = {"B.JPG", "P0001.GIF", "P0003.GIF", "P0005.GIF", "P0007.GIF", "P0009.GIF", "ZDIR"};
+        expected.resize(16);
+        EXPECT_EQ(panel_column(0), expected);
+        EXPECT_EQ(attr_at(3, 9), directory_attr);
+    });
+    machine.input().key(key_f3);
+    EXPECT_EQ(run_shell(), 0);
+}

@@ -1,0 +1,141 @@
+// The frame, the loop-level keys and the quit question.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+
+#include "platform/dos.h"
+#include "platform/text_screen.h"
+#include "shell/key_bar.h"
+#include "shell/shell.h"
+#include "tests/shell/shell_harness.h"
+#include "uilib/textui.h"
+
+using namespace testing_support;
+using namespace shell_test;
+
+namespace {
+
+std::array<uint8_t, 4000> snapshot() {
+    std::array<uint8_t, 4000> cells;
+    std::memcpy(cells.data(), pc::bios().cells, cells.size());
+    return cells;
+}
+
+bool quit_box_shown() { return text_at(49, 11, 3) == "<Y>" && text_at(58, 11, 3) == "<N>"; }
+
+}  // namespace
+
+TEST(MainScreen, FrameTitleStatusRowAndKeyBar) {
+    TempDir dir;
+    HeadlessPc machine("", dir.path());
+    machine.input().check([] {
+        std::string title = format_message(0, {3.1});
+        EXPECT_NE(title.find("3.10"), std::string::npos);
+        EXPECT_EQ(text_at((80 - static_cast<int>(title.size())) / 2, 1, static_cast<int>(title.size())), title);
+        EXPECT_EQ(attr_at((80 - static_cast<int>(title.size())) / 2, 1), 0x1A);
+        EXPECT_EQ(char_at(1, 1), 0xDB);
+        EXPECT_EQ(char_at(80, 25), 0xDB);
+        EXPECT_EQ(char_at(1, 12), 0xDB);
+        EXPECT_EQ(attr_at(1, 12), 0x1F);
+        // Bottom line: message 29, yellow on black.
+        std::string bottom = get_message(29);
+        int bx = (80 - static_cast<int>(bottom.size())) / 2;
+        EXPECT_EQ(text_at(bx, 25, static_cast<int>(bottom.size())), bottom);
+        EXPECT_EQ(attr_at(bx, 25), 0x0E);
+        // Status row: half blocks in white with the page counter over them.
+        EXPECT_EQ(char_at(2, 20), 0xDF);
+        EXPECT_EQ(attr_at(2, 20), 0x1F);
+        EXPECT_EQ(char_at(79, 20), 0xDF);
+        std::string counter = format_message(12, {1, 1});
+        EXPECT_EQ(text_at(4, 20, static_cast<int>(counter.size())), counter);
+        EXPECT_EQ(attr_at(4, 20), 0x1A);
+        // Key labels in the highlight colour, descriptions in the command colour.
+        EXPECT_EQ(text_at(3, 23, 5), "ENTER");
+        EXPECT_EQ(attr_at(3, 23), 0x1A);
+        EXPECT_EQ(text_at(8, 23, message_length(2)), get_message(2));
+        EXPECT_EQ(attr_at(8, 23), 0x17);
+        EXPECT_EQ(text_at(31, 24, 5), "ALT+C");
+        EXPECT_EQ(text_at(41, 22, 3), "ESC");
+        EXPECT_EQ(text_at(61, 21, message_length(49)), get_message(49));
+    });
+    machine.input().key(key_f3);
+    EXPECT_EQ(run_shell(), 0);
+}
+
+TEST(MainScreen, StatusRowNamesTheDirectory) {
+    TempDir dir;
+    dir.dir("Holiday Pictures/2024");
+    HeadlessPc machine("drives=C:/;D:" + dir.path().string(), dir.path() / "Holiday Pictures" / "2024");
+    machine.input().check([] {
+        std::string location = format_message(11, {'D', "HOLIDA~1\\2024"});
+        EXPECT_NE(row_text(20).find(location), std::string::npos) << row_text(20);
+    });
+    machine.input().key(key_f3);
+    EXPECT_EQ(run_shell(), 0);
+}
+
+TEST(MainScreen, EnterViewsDescribesEnterAndVWithTheirOtherTexts) {
+    TempDir dir;
+    HeadlessPc machine("", dir.path());
+    set_message_program_path(pc::dos::program_path());
+    Shell shell;
+    shell.config.enter_views = 1;
+    draw_key_bar(shell, shell.regions);
+    EXPECT_EQ(text_at(8, 23, message_length(58)), get_message(58));
+    EXPECT_EQ(text_at(61, 22, message_length(59)), get_message(59));
+    // Labels are the click regions, in 0-based cells.
+    EXPECT_EQ(shell.regions[1].x1, 2);
+    EXPECT_EQ(shell.regions[1].x2, 6);
+    EXPECT_EQ(shell.regions[1].y1, 22);
+    EXPECT_EQ(shell.regions[1].key, 13);
+    EXPECT_EQ(shell.regions[5].x1, 30);
+    EXPECT_EQ(shell.regions[5].x2, 34);
+    EXPECT_EQ(shell.regions[5].key, 302);
+    EXPECT_EQ(shell.regions[13].key, 'W');
+}
+
+TEST(QuitQuestion, OnlyYesNoAndEnterEndIt) {
+    TempDir dir;
+    dir.file("A.GIF");
+    HeadlessPc machine("", dir.path());
+    std::array<uint8_t, 4000> before{};
+    machine.input().check([&] { before = snapshot(); });
+    machine.input().key(key_esc).check([] {
+        EXPECT_TRUE(quit_box_shown());
+        std::string question = get_message(18);
+        EXPECT_EQ(text_at(18, 11, static_cast<int>(question.size())), question);
+        EXPECT_EQ(pc::bios().cursor_col, 49);  // the cursor waits in the <Y>
+        EXPECT_EQ(pc::bios().cursor_row, 10);
+    });
+    for (int key : {key_esc, static_cast<int>('x'), key_f1, key_down, static_cast<int>(' ')}) machine.input().key(key).check([] { EXPECT_TRUE(quit_box_shown()); });
+    machine.input().key('n').check([&] { EXPECT_EQ(snapshot(), before); });
+    machine.input().key(key_esc).key(key_enter);
+    EXPECT_EQ(run_shell(), 0);
+    EXPECT_TRUE(machine.input().done());
+}
+
+TEST(QuitQuestion, ClicksAndTheRightButton) {
+    TempDir dir;
+    HeadlessPc machine("mouse=on", dir.path());
+    // The right button acts as Esc; a click on <N> declines, on <Y> quits.
+    machine.input().mouse(40, 10, false, true).mouse(40, 10, false, false).check([] { EXPECT_TRUE(quit_box_shown()); });
+    machine.input().click(58, 10).check([] { EXPECT_FALSE(quit_box_shown()); });
+    machine.input().key(key_esc).click(30, 5).check([] { EXPECT_TRUE(quit_box_shown()); });
+    machine.input().click(49, 10);
+    EXPECT_EQ(run_shell(), 0);
+    EXPECT_TRUE(machine.input().done());
+}
+
+TEST(MainLoop, LowerCaseQuestionMarkAndFunctionKeysShowHelp) {
+    TempDir dir;
+    HeadlessPc machine("", dir.path());
+    std::array<uint8_t, 4000> before{};
+    machine.input().check([&] { before = snapshot(); });
+    for (int key : {static_cast<int>('?'), key_f1, key_f2}) {
+        machine.input().key(key).check([&] { EXPECT_NE(snapshot(), before); });
+        machine.input().key('x').check([&] { EXPECT_EQ(snapshot(), before); });
+    }
+    machine.input().key(key_f3);
+    EXPECT_EQ(run_shell(), 0);
+}

@@ -1,0 +1,38 @@
+#include "tests/shell/shell_harness.h"
+
+#include "platform/machine.h"
+#include "shell/shell.h"
+
+namespace shell_test {
+
+using namespace testing_support;
+
+int run_shell() {
+    try {
+        return pictra_main(0, nullptr);
+    } catch (const pc::ProgramExit& e) {
+        return e.status;
+    }
+}
+
+std::optional<std::pair<int, int>> bar_position() {
+    for (int k = 0; k < 5; ++k)
+        for (int y = 3; y <= 18; ++y) {
+            int x = 3 + 15 * k;
+            if ((attr_at(x, y) & 0xF0) == 0 && char_at(x, y) != ' ') return std::pair{x, y};
+        }
+    return std::nullopt;
+}
+
+std::string name_at(int x, int y) {
+    std::string s = text_at(x, y, 13);
+    return s.substr(0, s.find(' '));
+}
+
+std::vector<std::string> panel_column(int k) {
+    std::vector<std::string> names;
+    for (int y = 3; y <= 18; ++y) names.push_back(name_at(3 + 15 * k, y));
+    return names;
+}
+
+}  // namespace shell_test

@@ -1,0 +1,25 @@
+#pragma once
+// Runs the whole shell headless and reads its panel back from the screen.
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/headless_pc.h"
+
+namespace shell_test {
+
+// Runs the shell until it ends; its exit status.
+int run_shell();
+
+// The name start under the bar (black background), if any.
+std::optional<std::pair<int, int>> bar_position();
+// The names of panel column k (0-4), rows 3-18, empty cells as "".
+std::vector<std::string> panel_column(int k);
+// The text of a name cell (up to its first space).
+std::string name_at(int x, int y);
+
+constexpr int key_enter = 13, key_esc = 27, key_f1 = 315, key_f2 = 316, key_f3 = 317, key_home = 327,
+              key_up = 328, key_pgup = 329, key_left = 331, key_right = 333, key_down = 336, key_pgdn = 337;
+
+}  // namespace shell_test

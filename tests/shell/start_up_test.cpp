@@ -1,0 +1,114 @@
+// The checks at start-up and what the shell leaves behind.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <unistd.h>
+
+#include "platform/console.h"
+#include "platform/text_screen.h"
+#include "tests/shell/shell_harness.h"
+#include "uilib/textui.h"
+
+using namespace testing_support;
+using namespace shell_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A program directory of its own: the shell's data files and a stand-in executable.
+fs::path private_program_dir(TempDir& dir, bool with_messages = true) {
+    auto bin = dir.dir("bin");
+    if (with_messages)
+        for (const char* f : {"PICTRA.MSG", "PICTRA.HLI", "PICTRA.HLP"})
+            fs::copy_file(fs::path(PICTRA_PROGRAM_DIR) / f, bin / f);
+    dir.file("bin/pictra");
+    return bin;
+}
+
+}  // namespace
+
+TEST(StartUp, MonochromeScreenIsRefused) {
+    TempDir dir;
+    HeadlessPc machine("video=mono", dir.path());
+    testing::internal::CaptureStdout();
+    int status = run_shell();
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Pictra 3.10 requires color"), std::string::npos);
+}
+
+TEST(StartUp, WindowsNoticeComesFirstThenThePanel) {
+    TempDir dir;
+    dir.file("A.GIF");
+    HeadlessPc machine("windows=on", dir.path());
+    machine.input().check([] {
+        EXPECT_EQ(char_at(3, 4), ' ');  // no panel yet
+        EXPECT_NE(row_text(12), std::string(80, ' '));
+    });
+    machine.input().key('x').check([] { EXPECT_EQ(name_at(3, 4), "A.GIF"); });
+    machine.input().key(key_f3);
+    EXPECT_EQ(run_shell(), 0);
+}
+
+TEST(StartUp, MissingMessageFileEndsWithItsErrorScreen) {
+    TempDir dir;
+    auto bin = private_program_dir(dir, false);
+    HeadlessPc machine("", dir.path(), bin / "pictra");
+    machine.input().check([] {
+        auto x = row_text(11).find("Unable to open message file");
+        ASSERT_NE(x, std::string::npos);
+        EXPECT_EQ(attr_at(static_cast<int>(x) + 1, 11), 0x0E);
+        EXPECT_EQ(attr_at(1, 1), 0x00);  // the screen was cleared to black
+        EXPECT_NE(row_text(12).find("Reason: No such file or directory"), std::string::npos);
+    });
+    machine.input().key('x');
+    EXPECT_EQ(run_shell(), 1);
+}
+
+TEST(StartUp, SwapFilesLiveBesideTheProgramForTheRun) {
+    TempDir dir;
+    auto bin = private_program_dir(dir);
+    HeadlessPc machine("ems=off", dir.path(), bin / "pictra");
+    machine.input().check([&] {
+        for (int n : {1, 2, 3, 5}) EXPECT_TRUE(fs::exists(bin / ("PICTRA.VM" + std::to_string(n)))) << n;
+        EXPECT_FALSE(fs::exists(bin / "PICTRA.VM4"));
+    });
+    machine.input().key(key_f3);
+    EXPECT_EQ(run_shell(), 0);
+    for (int n = 1; n <= 5; ++n) EXPECT_FALSE(fs::exists(bin / ("PICTRA.VM" + std::to_string(n)))) << n;
+}
+
+TEST(StartUp, UnwritableProgramDirectoryWithoutEmsIsRefused) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
+    TempDir dir;
+    auto bin = private_program_dir(dir);
+    fs::permissions(bin, fs::perms::owner_write, fs::perm_options::remove);
+    {
+        HeadlessPc machine("ems=off", dir.path(), bin / "pictra");
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(run_shell(), 1);
+    }
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Unable to use EMS or virtual memory"), std::string::npos);
+    fs::permissions(bin, fs::perms::owner_write, fs::perm_options::add);
+}
+
+TEST(StartUp, TooFewEmsPagesFallBackToSwapFiles) {
+    TempDir dir;
+    auto bin = private_program_dir(dir);
+    HeadlessPc machine("emspages=8", dir.path(), bin / "pictra");
+    machine.input().check([&] { EXPECT_TRUE(fs::exists(bin / "PICTRA.VM1")); });
+    machine.input().key(key_f3);
+    EXPECT_EQ(run_shell(), 0);
+}
+
+TEST(StartUp, QuitClearsTheScreenInTheStartUpAttribute) {
+    TempDir dir;
+    HeadlessPc machine("", dir.path());
+    machine.input().key(key_f3);
+    EXPECT_EQ(run_shell(), 0);
+    for (int y : {1, 12, 25})
+        for (int x : {1, 40, 80}) {
+            EXPECT_EQ(char_at(x, y), ' ');
+            EXPECT_EQ(attr_at(x, y), pc::text_info().normal_attribute);
+        }
+}

@@ -1,0 +1,22 @@
+#include <cstdint>
+
+#include "platform/keyboard.h"
+#include "uilib/textui.h"
+
+int wait_key() {
+    const int first = pc::read_key();
+    if (first != 0) return first;
+    return 256 + pc::read_key();
+}
+
+void push_key(int code) {
+    const auto character = static_cast<uint8_t>(code & 0xFF);
+    if (code > 256) {
+        // The console's push-back byte is read before the BIOS buffer, so the next
+        // read sees the extended-key prefix and then the scan byte stored here.
+        pc::push_back(0);
+        pc::store_keystroke(character, code == 336 ? 0x32 : 0);
+    } else {
+        pc::store_keystroke(character, 0);
+    }
+}
