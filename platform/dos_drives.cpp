@@ -58,7 +58,7 @@ std::string escape_path(const std::string& path) {
         if (c == '%')
             out += "%25";
         else if (c == ';')
-            out += ";";
+            out += "%3B";
         else
             out += c;
     }

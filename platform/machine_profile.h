@@ -2,6 +2,18 @@
 // The hardware the emulated PC has, read from PICTRA_MACHINE: a comma-separated
 // list of key=value. Every key has a default that suits a normal user; child
 // programs inherit the variable and so see the same machine.
+//
+//   ems=on|off            EMS driver (on)          emspages=N   its free pages, 0-2048 (512)
+//   mouse=on|off|auto     mouse driver (auto: when the terminal can report one)
+//   video=color|mono      text mode 3 or 7 (color) windows=on|off  int 2Fh/160Ah answer (off)
+//   dos=M.N               DOS version; "7.1" is 7.10 (6.22)      oem=N  0-255 (0)
+//   diskettes=1|2         (1)                      cdrom=LETTER  a CD-ROM drive (none)
+//   drives=C:/;D:/media/usb   letters and host directories, ';' between drives; an
+//                         item after drives= that looks like X:/path also belongs to
+//                         it, so drives=C:/,D:/media/usb is the same (C: = / when empty)
+//   adapter=vesa|vesa640|vga|paradise|trident|tseng|ati   (vesa)
+//   clock=real|virtual    (real)                   snapshot=FILE  graphics screen as PNG
+//   lpt1=PATH .. lpt3=PATH  host file or command of each printer port
 #include <array>
 #include <optional>
 #include <string>

@@ -53,6 +53,7 @@ void write_text_cells(int x, int y, std::string_view text, uint8_t attribute) {
     const long screen_cells = static_cast<long>(pc::screen_columns) * pc::screen_rows;
     if (start >= screen_cells) return;
     size_t count = std::min(text.size() - skip, static_cast<size_t>(screen_cells - start));
+    if (count == 0) return;
     std::vector<uint8_t> pairs(count * 2);
     for (size_t i = 0; i < count; ++i) {
         pairs[2 * i] = static_cast<uint8_t>(text[skip + i]);

@@ -125,6 +125,8 @@ struct TopicKeys {
     std::vector<std::string> keys;
 };
 
+void PrintTo(const TopicKeys& t, std::ostream* os) { *os << "topic " << t.topic; }
+
 class HelpTopicKeys : public ::testing::TestWithParam<TopicKeys> {};
 
 TEST_P(HelpTopicKeys, NamesEveryKeyOfItsScreenHighlighted) {

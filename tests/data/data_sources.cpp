@@ -2,7 +2,6 @@
 
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <stdexcept>
 
 namespace data_test {
@@ -43,20 +42,25 @@ std::string unescape(const std::string& quoted) {
 }  // namespace
 
 std::vector<SourceMessage> read_message_source(const std::string& source) {
-    static const std::regex message_line(R"re(^[ \t]*([0-9]+)[ \t]+"((?:[^"\\]|\\.)*)"[ \t]*\r?$)re");
-    static const std::regex skipped_line(R"(^[ \t]*(#.*)?\r?$)");
     std::vector<SourceMessage> messages;
     size_t start = 0;
     while (start < source.size()) {
         size_t end = source.find('\n', start);
         if (end == std::string::npos) end = source.size();
-        const std::string line = source.substr(start, end - start);
+        std::string line = source.substr(start, end - start);
         start = end + 1;
-        std::smatch match;
-        if (std::regex_match(line, match, message_line))
-            messages.push_back({std::stoi(match[1].str()), unescape(match[2].str())});
-        else if (!std::regex_match(line, skipped_line))
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#') continue;
+        // number, blanks, then the text between the first and the last quote
+        const size_t open = line.find('"');
+        const size_t close = line.rfind('"');
+        if (open == std::string::npos || close == open || line.find_first_not_of(" \t", close + 1) != std::string::npos)
             throw std::runtime_error("unreadable message line: " + line);
+        const std::string number = line.substr(first, line.find_first_of(" \t", first) - first);
+        if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
+            throw std::runtime_error("unreadable message number: " + line);
+        messages.push_back({std::stoi(number), unescape(line.substr(open + 1, close - open - 1))});
     }
     return messages;
 }

@@ -53,6 +53,8 @@ struct BadMessages {
     std::string diagnostic;  // after "<file>:"
 };
 
+void PrintTo(const BadMessages& c, std::ostream* os) { *os << c.name; }
+
 class MessageCompilerRefuses : public ::testing::TestWithParam<BadMessages> {};
 
 TEST_P(MessageCompilerRefuses, WithALocatedDiagnosticAndNoOutput) {
@@ -106,6 +108,8 @@ struct BadTopic {
     std::string source;
     std::string diagnostic;
 };
+
+void PrintTo(const BadTopic& c, std::ostream* os) { *os << c.name; }
 
 class HelpCompilerRefuses : public ::testing::TestWithParam<BadTopic> {};
 

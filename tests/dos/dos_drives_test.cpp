@@ -37,7 +37,7 @@ TEST_F(DosDrives, DefaultDriveAndCurrentDirectories) {
     const std::vector<Case> cases = {
         {"the closest drive wins",
          {{'C', at("")}, {'D', at("media/usb")}}, "media/usb/pics", 3, "MEDIA\\USB\\PICS", "PICS"},
-        {"C wins a tie", {{'D', at("")}, {'C', at("")}}, "other", 2, "OTHER", "OTHER"},
+        {"C wins a tie", {{'A', at("")}, {'C', at("")}, {'D', at("")}}, "other", 2, "OTHER", "OTHER"},
         {"outside every drive: C at its root", {{'C', at("media")}, {'D', at("other")}}, "", 2, "", ""},
         {"without C the first mapped drive", {{'E', at("media")}, {'D', at("other")}}, "", 3, "<none>", ""},
         {"lower-case letters count", {{'c', at("")}, {'d', at("other")}}, "other", 3, "OTHER", ""},

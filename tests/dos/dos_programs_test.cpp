@@ -16,12 +16,15 @@ namespace {
 
 using pc::dos::spawn_wait;
 
-// Spawned children see the whole host through C: = /.
+// C: is the test's own directory, D: the whole host. (A path through the shared
+// temporary directory would not do: other tests' directories come and go there
+// and shift its aliases.)
 class DosPrograms : public ::testing::Test {
 protected:
     void SetUp() override {
         unsetenv(pc::dos::detail::inherited_directories_variable);
-        pc::dos::boot(pc::MachineProfile{}, disk.path().string(), (disk.path() / "pictra").string());
+        pc::dos::boot(dos_testing::profile_with({{'C', disk.path().string()}, {'D', "/"}}), disk.path().string(),
+                      (disk.path() / "pictra").string());
     }
     std::string dos(const std::filesystem::path& host) const { return *pc::dos::dos_path(host.string()); }
     std::filesystem::path script(const std::string& name, const std::string& body) {
@@ -81,7 +84,7 @@ TEST_F(DosPrograms, ArgumentsAndDirectoriesReachTheChild) {
     std::stringstream text;
     text << in.rdbuf();
     std::string expected_args = (disk.path() / "lumarex").string() + "|C:LOGO.IMG|5|/fade|";
-    EXPECT_EQ(text.str(), expected_args + "C=" + (disk.path() / "Pics").string());
+    EXPECT_EQ(text.str(), expected_args + "C=" + (disk.path() / "Pics").string() + ";D=" + disk.path().string());
 }
 
 }  // namespace

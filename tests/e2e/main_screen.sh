@@ -7,7 +7,7 @@ command -v tmux >/dev/null || { echo "tmux is missing"; exit 1; }
 
 work="$(mktemp -d)"
 sock="pictra-e2e-$$"
-cleanup() { tmux -L "$sock" kill-server 2>/dev/null || true; rm -rf "$work"; }
+cleanup() { tmux -L "$sock" kill-server 2>/dev/null || true; sleep 0.2; rm -rf "$work" 2>/dev/null || true; }
 trap cleanup EXIT
 
 mkdir -p "$work/pics/PICS" "$work/pics/.hidden"
@@ -18,11 +18,11 @@ fail() { echo "FAIL: $*"; echo "--- screen:"; tmux -L "$sock" capture-pane -p -t
 screen() { tmux -L "$sock" capture-pane -p -t e2e; }
 # Waits until the screen shows a text (a fixed string), or fails.
 wait_for() {
-  for _ in $(seq 1 100); do screen | grep -qF -- "$1" && return 0; sleep 0.1; done
+  for _ in $(seq 1 100); do grep -qF -- "$1" <<<"$(screen)" && return 0; sleep 0.1; done
   fail "the screen never showed '$1'"
 }
 wait_gone() {
-  for _ in $(seq 1 100); do screen | grep -qF -- "$1" || return 0; sleep 0.1; done
+  for _ in $(seq 1 100); do grep -qF -- "$1" <<<"$(screen)" || return 0; sleep 0.1; done
   fail "the screen still shows '$1'"
 }
 
@@ -41,7 +41,7 @@ done
 grep -qF "DOTFILE" <<<"$s" && fail "a hidden file is listed"
 grep -qF "NOTES.TXT" <<<"$s" && fail "a text file is listed"
 # Column order: .. A.GIF B.JPG C.GIF LONGHO~1.JPG PICS, one per row from row 3.
-order="$(sed -n '3,8p' <<<"$s" | cut -c3-15 | tr -s ' ' | sed 's/ *$//')"
+order="$(sed -n '3,8p' <<<"$s" | awk '{print $2}')"
 expected=$'..\nA.GIF\nB.JPG\nC.GIF\nLONGHO~1.JPG\nPICS'
 [ "$order" = "$expected" ] || fail "panel order is: $order"
 

@@ -5,12 +5,12 @@ set -euo pipefail
 bin="$1"
 work="$(mktemp -d)"
 sock="pictra-edges-$$"
-cleanup() { tmux -L "$sock" kill-server 2>/dev/null || true; rm -rf "$work"; }
+cleanup() { tmux -L "$sock" kill-server 2>/dev/null || true; sleep 0.2; rm -rf "$work" 2>/dev/null || true; }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; tmux -L "$sock" capture-pane -p -t e2e 2>/dev/null || true; exit 1; }
 screen() { tmux -L "$sock" capture-pane -p -t e2e; }
 wait_for() {
-  for _ in $(seq 1 100); do screen | grep -qF -- "$1" && return 0; sleep 0.1; done
+  for _ in $(seq 1 100); do grep -qF -- "$1" <<<"$(screen)" && return 0; sleep 0.1; done
   fail "the screen never showed '$1'"
 }
 
@@ -21,8 +21,12 @@ set -e
 [ "$status" -eq 1 ] || fail "no terminal: exit status $status"
 grep -qi "terminal" <<<"$out" || fail "no terminal: unclear message: $out"
 
+panes=0
 start_pane() {
+  # A fresh server each time: reusing a socket just killed races with its exit.
   tmux -L "$sock" kill-server 2>/dev/null || true
+  panes=$((panes + 1))
+  sock="pictra-edges-$$-$panes"
   tmux -L "$sock" -f /dev/null new-session -d -s e2e -x "$1" -y "$2" "env -i PATH=/usr/bin:/bin TERM=xterm-256color HOME=$work bash --norc --noprofile"
   tmux -L "$sock" send-keys -t e2e "cd $work && PS1='$ ' && stty -g > $work/stty.before && echo READY" Enter
   wait_for READY
@@ -32,13 +36,14 @@ start_pane() {
 start_pane 70 20
 tmux -L "$sock" send-keys -t e2e "$bin/pictra; echo EXIT=\$?" Enter
 wait_for "EXIT=1"
-screen | grep -q "80x25" || fail "too small: the message does not say what is needed"
+grep -q "80x25" <<<"$(screen)" || fail "too small: the message does not say what is needed"
 
 # Ended by signals: the modes and the screen come back.
 for sig in TERM INT HUP; do
   start_pane 100 30
   rm -f "$work/stty.after"
-  tmux -L "$sock" send-keys -t e2e "$bin/pictra; stty -g > $work/stty.after; echo DONE-$sig" Enter
+  # A non-interactive shell goes on after its child died of a signal, so the modes are read back.
+  tmux -L "$sock" send-keys -t e2e "bash -c '\"\$0\"; stty -g > \"\$1\"; echo DONE\"\"-$sig' $bin/pictra $work/stty.after" Enter
   sleep 1
   pid="$(pgrep -n -f "^$bin/pictra" || true)"
   [ -n "$pid" ] || fail "$sig: pictra did not start"
@@ -46,6 +51,6 @@ for sig in TERM INT HUP; do
   wait_for "DONE-$sig"
   for _ in $(seq 1 50); do [ -s "$work/stty.after" ] && break; sleep 0.1; done
   cmp -s "$work/stty.before" "$work/stty.after" || fail "$sig: terminal modes differ"
-  screen | grep -qF READY || fail "$sig: the normal screen was not brought back"
+  grep -qF READY <<<"$(screen)" || fail "$sig: the normal screen was not brought back"
 done
 echo PASS

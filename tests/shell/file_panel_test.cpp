@@ -131,8 +131,7 @@ TEST(FilePanel, PagesOfEightyAndAHundredNames) {
     HeadlessPc machine(root_profile(dir), dir.path());
     machine.input().check([] {
         EXPECT_EQ(text_at(4, 20, static_cast<int>(format_message(12, {1, 2}).size())), format_message(12, {1, 2}));
-        EXPECT_EQ(name_at(63, 18), "P0079");
-        EXPECT_EQ(name_at(63, 18) + text_at(68, 18, 4), "P0079.GIF");
+        EXPECT_EQ(name_at(63, 18), "P0079.GIF");
     });
     machine.input().key(key_pgdn).check([] {
         EXPECT_EQ(text_at(4, 20, static_cast<int>(format_message(12, {2, 2}).size())), format_message(12, {2, 2}));

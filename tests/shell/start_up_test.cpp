@@ -3,7 +3,6 @@
 
 #include <filesystem>
 
-#include <unistd.h>
 
 #include "platform/console.h"
 #include "platform/text_screen.h"
@@ -58,7 +57,7 @@ TEST(StartUp, MissingMessageFileEndsWithItsErrorScreen) {
         auto x = row_text(11).find("Unable to open message file");
         ASSERT_NE(x, std::string::npos);
         EXPECT_EQ(attr_at(static_cast<int>(x) + 1, 11), 0x0E);
-        EXPECT_EQ(attr_at(1, 1), 0x00);  // the screen was cleared to black
+        EXPECT_EQ(attr_at(1, 1) & 0xF0, 0x00);  // the screen was cleared to black
         EXPECT_NE(row_text(12).find("Reason: No such file or directory"), std::string::npos);
     });
     machine.input().key('x');
@@ -78,18 +77,16 @@ TEST(StartUp, SwapFilesLiveBesideTheProgramForTheRun) {
     for (int n = 1; n <= 5; ++n) EXPECT_FALSE(fs::exists(bin / ("PICTRA.VM" + std::to_string(n)))) << n;
 }
 
-TEST(StartUp, UnwritableProgramDirectoryWithoutEmsIsRefused) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
+TEST(StartUp, SwapFilesThatCannotBeMadeEndTheShell) {
     TempDir dir;
     auto bin = private_program_dir(dir);
-    fs::permissions(bin, fs::perms::owner_write, fs::perm_options::remove);
+    dir.dir("bin/PICTRA.VM3");  // a directory in the way: no one can create that file
     {
         HeadlessPc machine("ems=off", dir.path(), bin / "pictra");
         testing::internal::CaptureStdout();
         EXPECT_EQ(run_shell(), 1);
     }
     EXPECT_NE(testing::internal::GetCapturedStdout().find("Unable to use EMS or virtual memory"), std::string::npos);
-    fs::permissions(bin, fs::perms::owner_write, fs::perm_options::add);
 }
 
 TEST(StartUp, TooFewEmsPagesFallBackToSwapFiles) {

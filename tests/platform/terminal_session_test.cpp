@@ -1,0 +1,226 @@
+// Programs on a real (pseudo) terminal: the terminal is taken and given back on
+// every way out. Each program runs in a child process whose controlling terminal
+// is the pty; the test plays the user on the master side.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <utmp.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/mouse_driver.h"
+
+namespace {
+
+class TerminalSession : public ::testing::Test {
+protected:
+    void start(int columns, int rows, const std::function<int()>& program) {
+        struct winsize ws {};
+        ws.ws_col = static_cast<unsigned short>(columns);
+        ws.ws_row = static_cast<unsigned short>(rows);
+        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &ws), 0);
+        ASSERT_EQ(tcgetattr(slave, &before), 0);
+        child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(master);
+            if (login_tty(dup(slave)) != 0) _exit(100);
+            unsetenv("PICTRA_SHARED_SCREEN");
+            unsetenv("PICTRA_TERMINAL_TAKEN");
+            setenv("TERM", "xterm", 1);
+            _exit(program());
+        }
+    }
+
+    ~TerminalSession() override {
+        if (child > 0 && !reaped) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+        }
+        if (master >= 0) close(master);
+        if (slave >= 0) close(slave);
+    }
+
+    // Reads the program's output until it holds needle (or five seconds pass).
+    bool read_until(const std::string& needle) {
+        auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (output.find(needle, consumed) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > give_up) return false;
+            struct pollfd p {master, POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0) continue;
+            char buffer[4096];
+            ssize_t n = read(master, buffer, sizeof buffer);
+            if (n <= 0) return false;
+            output.append(buffer, static_cast<size_t>(n));
+        }
+        consumed = output.find(needle, consumed) + needle.size();
+        return true;
+    }
+
+    void type(std::string_view bytes) { ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+
+    int wait_status() {
+        int status = 0;
+        waitpid(child, &status, 0);
+        reaped = true;
+        // Whatever the program wrote last.
+        read_until("\x1b[?1049l");
+        return status;
+    }
+
+    void expect_modes_restored() {
+        struct termios after {};
+        ASSERT_EQ(tcgetattr(slave, &after), 0);
+        EXPECT_EQ(after.c_lflag, before.c_lflag);
+        EXPECT_EQ(after.c_iflag, before.c_iflag);
+        EXPECT_EQ(after.c_oflag, before.c_oflag);
+    }
+
+    void resize(int columns, int rows) {
+        struct winsize ws {};
+        ws.ws_col = static_cast<unsigned short>(columns);
+        ws.ws_row = static_cast<unsigned short>(rows);
+        ASSERT_EQ(ioctl(master, TIOCSWINSZ, &ws), 0);
+    }
+
+    int master = -1, slave = -1;
+    pid_t child = -1;
+    bool reaped = false;
+    struct termios before {};
+    std::string output;
+    size_t consumed = 0;
+};
+
+pc::BootOptions terminal_options() {
+    pc::BootOptions options;
+    options.profile = "";
+    options.executable = "/opt/pictra/pictra";
+    options.require_terminal = true;
+    return options;
+}
+
+int hello_then_key() {
+    if (pc::boot(terminal_options()) != 0) return 99;
+    pc::goto_xy(3, 2);
+    pc::write_text("Hello \x1b[31m");  // an escape byte in a cell is a glyph only
+    int key = pc::read_key();
+    int second = key == 0 ? pc::read_key() : 0;
+    pc::shutdown();
+    return key == 0 ? 200 + (second & 0x3F) : key;
+}
+
+TEST_F(TerminalSession, DrawsTakesAKeyAndGivesTheTerminalBack) {
+    start(80, 25, hello_then_key);
+    ASSERT_TRUE(read_until("\x1b[?1049h"));
+    ASSERT_TRUE(read_until("\x1b[?1006h"));
+    ASSERT_TRUE(read_until("Hello"));
+    ASSERT_TRUE(read_until("←[31m"));
+    type("\x1b[24~");  // F12
+    int status = wait_status();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 200 + (0x86 & 0x3F));
+    EXPECT_NE(output.find("\x1b[?1000l"), std::string::npos);
+    EXPECT_NE(output.find("\x1b[?1049l"), std::string::npos);
+    expect_modes_restored();
+}
+
+TEST_F(TerminalSession, ALoneEscIsAnEscAndAClickIsReported) {
+    start(80, 25, [] {
+        if (pc::boot(terminal_options()) != 0) return 99;
+        pc::write_text("Ready");
+        int esc = pc::read_key();
+        pc::Regs r;
+        pc::int33(r);  // reset
+        pc::write_text("Click");
+        do {
+            pc::idle();
+            r = pc::Regs{};
+            r.ax = 5;
+            pc::int33(r);
+        } while (r.ax != 1);
+        pc::shutdown();
+        return esc == 27 && r.cx == 4 * 8 && r.dx == 2 * 8 ? 0 : 1;
+    });
+    ASSERT_TRUE(read_until("Ready"));
+    type("\x1b");
+    ASSERT_TRUE(read_until("Click"));
+    type("\x1b[<0;5;3M\x1b[<0;5;3m");
+    int status = wait_status();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(TerminalSession, ASignalRestoresTheTerminalAndKillsTheProgram) {
+    start(80, 25, [] {
+        if (pc::boot(terminal_options()) != 0) return 99;
+        pc::write_text("Ready");
+        pc::read_key();
+        return 98;
+    });
+    ASSERT_TRUE(read_until("Ready"));
+    kill(child, SIGTERM);
+    int status = wait_status();
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_NE(output.find("\x1b[?1049l"), std::string::npos);
+    expect_modes_restored();
+}
+
+TEST_F(TerminalSession, CtrlCEndsTheProgramWithTheTerminalRestored) {
+    start(80, 25, [] {
+        if (pc::boot(terminal_options()) != 0) return 99;
+        pc::write_text("Ready");
+        pc::read_key();
+        return 98;
+    });
+    ASSERT_TRUE(read_until("Ready"));
+    type("\x03");
+    int status = wait_status();
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGINT);
+    expect_modes_restored();
+}
+
+TEST_F(TerminalSession, AResizeBelow80x25ShowsANoticeAndALargerOneRepaints) {
+    start(80, 25, [] {
+        if (pc::boot(terminal_options()) != 0) return 99;
+        pc::write_text("Ready");
+        int key = pc::read_key();
+        pc::shutdown();
+        return key;
+    });
+    ASSERT_TRUE(read_until("Ready"));
+    resize(70, 20);
+    ASSERT_TRUE(read_until("the terminal is 70x20; it needs at least 80x25"));
+    resize(100, 30);
+    ASSERT_TRUE(read_until("Ready"));
+    type("x");
+    int status = wait_status();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 'x');
+}
+
+TEST_F(TerminalSession, ATooSmallTerminalIsRefused) {
+    start(79, 25, [] { return pc::boot(terminal_options()) == 1 && !pc::booted() ? 0 : 1; });
+    ASSERT_TRUE(read_until("pictra: the terminal is 79x25; it needs at least 80x25"));
+    int status = 0;
+    waitpid(child, &status, 0);
+    reaped = true;
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    expect_modes_restored();
+}
+
+}  // namespace
