@@ -69,7 +69,7 @@ void open_swap_files(ListingStore& store) {
     for (int i = 0; i < 4; ++i) {
         *files[i] = pc::dos::File::open(swap_file_name(store, numbers[i]), "w+b");
         if (!files[i]->is_open()) {
-            pc::print_after_exit("Unable to use EMS or virtual memory");
+            pc::print_after_exit("Unable to use EMS or virtual memory\n");
             pc::terminate(1);
         }
     }

@@ -56,7 +56,7 @@ void start_up(Shell& shell) {
     if (windows_running()) show_help(16, notice_fg, notice_bg, notice_highlight);
 
     if (shell.startup_mode == 7) {
-        pc::print_after_exit(format_text("Pictra %4.2lf requires color", {pictra_version}));
+        pc::print_after_exit(format_text("Pictra %4.2lf requires color", {pictra_version}) + "\n");
         pc::terminate(1);
     }
 

@@ -123,32 +123,32 @@ bool fits(Kind kind, const FormatArg& arg) {
 // The directive rebuilt with only the flags that are defined for its
 // conversion, the clamped width and precision and the length modifier that
 // matches the value actually handed to snprintf.
-std::string sanitized_spec(const Directive& d, Kind kind) {
+std::string sanitized_directive(const Directive& d, Kind kind) {
     std::string allowed = "-";
     if (kind == Kind::integer || kind == Kind::floating) allowed += "+ ";
     if (kind == Kind::integer || kind == Kind::unsigned_integer || kind == Kind::floating) allowed += "0";
     if ((kind == Kind::unsigned_integer && d.conversion != 'u') || kind == Kind::floating) allowed += "#";
 
-    std::string spec = "%";
+    std::string printf_format = "%";
     for (char flag : allowed)
-        if (d.flags.find(flag) != std::string::npos) spec += flag;
-    if (d.width >= 0) spec += std::to_string(std::min(d.width, kMaxField));
-    if (d.precision >= 0 && kind != Kind::character) spec += "." + std::to_string(std::min(d.precision, kMaxField));
+        if (d.flags.find(flag) != std::string::npos) printf_format += flag;
+    if (d.width >= 0) printf_format += std::to_string(std::min(d.width, kMaxField));
+    if (d.precision >= 0 && kind != Kind::character) printf_format += "." + std::to_string(std::min(d.precision, kMaxField));
     if (kind == Kind::integer || kind == Kind::unsigned_integer) {
-        if (d.length == Length::l || d.length == Length::ll) spec += 'l';
+        if (d.length == Length::l || d.length == Length::ll) printf_format += 'l';
     }
-    spec += d.conversion;
-    return spec;
+    printf_format += d.conversion;
+    return printf_format;
 }
 
 template <typename Value>
-std::string print_one(const std::string& spec, Value value) {
+std::string print_one(const std::string& printf_format, Value value) {
     std::vector<char> buffer(128);
-    int n = std::snprintf(buffer.data(), buffer.size(), spec.c_str(), value);
+    int n = std::snprintf(buffer.data(), buffer.size(), printf_format.c_str(), value);
     if (n < 0) return {};
     if (static_cast<size_t>(n) >= buffer.size()) {
         buffer.resize(static_cast<size_t>(n) + 1);
-        n = std::snprintf(buffer.data(), buffer.size(), spec.c_str(), value);
+        n = std::snprintf(buffer.data(), buffer.size(), printf_format.c_str(), value);
         if (n < 0) return {};
     }
     std::string out(buffer.data(), std::min(static_cast<size_t>(n), buffer.size() - 1));
@@ -158,43 +158,43 @@ std::string print_one(const std::string& spec, Value value) {
 }
 
 std::string apply(const Directive& d, Kind kind, const FormatArg& arg) {
-    const std::string spec = sanitized_spec(d, kind);
+    const std::string printf_format = sanitized_directive(d, kind);
     switch (kind) {
     case Kind::integer: {
         const long v = std::get<long>(arg.value);
         switch (d.length) {
         case Length::hh:
-            return print_one(spec, static_cast<int>(static_cast<signed char>(v)));
+            return print_one(printf_format, static_cast<int>(static_cast<signed char>(v)));
         case Length::h:
-            return print_one(spec, static_cast<int>(static_cast<short>(v)));
+            return print_one(printf_format, static_cast<int>(static_cast<short>(v)));
         case Length::l:
         case Length::ll:
-            return print_one(spec, v);
+            return print_one(printf_format, v);
         default:
-            return print_one(spec, static_cast<int>(v));
+            return print_one(printf_format, static_cast<int>(v));
         }
     }
     case Kind::unsigned_integer: {
         const long v = std::get<long>(arg.value);
         switch (d.length) {
         case Length::hh:
-            return print_one(spec, static_cast<unsigned>(static_cast<unsigned char>(v)));
+            return print_one(printf_format, static_cast<unsigned>(static_cast<unsigned char>(v)));
         case Length::h:
-            return print_one(spec, static_cast<unsigned>(static_cast<unsigned short>(v)));
+            return print_one(printf_format, static_cast<unsigned>(static_cast<unsigned short>(v)));
         case Length::l:
         case Length::ll:
-            return print_one(spec, static_cast<unsigned long>(v));
+            return print_one(printf_format, static_cast<unsigned long>(v));
         default:
-            return print_one(spec, static_cast<unsigned>(v));
+            return print_one(printf_format, static_cast<unsigned>(v));
         }
     }
     case Kind::character:
-        return print_one(spec, static_cast<int>(static_cast<unsigned char>(std::get<long>(arg.value))));
+        return print_one(printf_format, static_cast<int>(static_cast<unsigned char>(std::get<long>(arg.value))));
     case Kind::floating:
-        return print_one(spec, std::get<double>(arg.value));
+        return print_one(printf_format, std::get<double>(arg.value));
     case Kind::string: {
         const std::string text(std::get<std::string_view>(arg.value));
-        return print_one(spec, text.c_str());
+        return print_one(printf_format, text.c_str());
     }
     default:
         return std::string(d.text);

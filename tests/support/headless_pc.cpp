@@ -1,5 +1,6 @@
 #include "tests/support/headless_pc.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -41,7 +42,11 @@ TempDir::TempDir() {
     std::random_device rd;
     auto base = std::filesystem::temp_directory_path();
     for (;;) {
-        path_ = base / ("pictra-test-" + std::to_string(rd()));
+        // A valid upper-case 8.3 name is shown by DOS as it is, so its DOS path cannot
+        // shift while other tests add and remove their directories beside it.
+        char name[9];
+        std::snprintf(name, sizeof name, "PT%06X", rd() & 0xFFFFFFu);
+        path_ = base / name;
         if (std::filesystem::create_directory(path_)) break;
     }
 }
