@@ -30,6 +30,10 @@ void wait_until(uint64_t deadline, const std::function<bool()>& done) {
         // Virtual time: what has arrived is taken in at once, and then the clock
         // jumps, unless the wait ended on that input.
         pump_input();
+        if (done() || state.virtual_now >= deadline) return;
+        // The program waits here as a user would see it waiting, so a scripted
+        // input gets its turn; then the clock jumps, unless the wait ended on input.
+        wait_for_input_virtual(static_cast<int>(deadline - state.virtual_now));
         if (!done() && state.virtual_now < deadline) state.virtual_now = deadline;
         return;
     }

@@ -315,6 +315,12 @@ void wait_for_input(int timeout_ms) {
     }
 }
 
+void wait_for_input_virtual(int timeout_ms) {
+    if (!state.input || !state.input->interactive()) return;
+    if (state.terminal_input) return wait_for_input(timeout_ms);
+    route_and_pump(state.input->wait(timeout_ms < 1 ? 1 : timeout_ms));
+}
+
 void repaint_terminal() {
     if (!state.terminal) return;
     state.terminal->reassert();

@@ -43,7 +43,13 @@ std::optional<InputEvent> ScriptedInput::wait(int timeout_ms) {
             steps_.pop_front();
             fn();
         }
-        if (steps_.empty()) throw ScriptExhausted();
+        if (steps_.empty()) {
+            // A timed wait just times out when nothing more comes, but a program
+            // that keeps waiting on an empty script would never end the test.
+            if (timeout_ms < 0 || ++idle_timed_waits_ > max_idle_timed_waits) throw ScriptExhausted();
+            return std::nullopt;
+        }
+        idle_timed_waits_ = 0;
     }
     InputEvent event = std::get<InputEvent>(steps_.front());
     steps_.pop_front();

@@ -2,7 +2,8 @@
 // Input for headless tests: keystrokes, clicks and checks in a fixed order. A check
 // runs when the program next waits for input, so it sees the screen exactly as a
 // user would at that moment. Running out of script while the program waits ends
-// the run with ScriptExhausted, so a test can never hang.
+// the run with ScriptExhausted, so a test can never hang; a timed wait on an empty
+// script times out (a wait that keeps repeating ends the run too).
 #include <deque>
 #include <functional>
 #include <stdexcept>
@@ -37,6 +38,8 @@ private:
     using Step = std::variant<InputEvent, std::function<void()>>;
     std::deque<Step> steps_;
     bool mouse_;
+    static constexpr int max_idle_timed_waits = 100000;
+    int idle_timed_waits_ = 0;
 };
 
 }  // namespace pc

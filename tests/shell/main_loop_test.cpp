@@ -139,3 +139,18 @@ TEST(MainLoop, LowerCaseQuestionMarkAndFunctionKeysShowHelp) {
     machine.input().key(key_f3);
     EXPECT_EQ(run_shell(), 0);
 }
+
+TEST(MainLoop, HoldingTheLeftButtonOnThePageDownArrowKeepsTurningPages) {
+    TempDir dir;
+    for (int i = 0; i < 400; ++i) dir.file("P" + std::to_string(1000 + i) + ".GIF");
+    HeadlessPc machine("mouse=on,drives=C:/;D:" + dir.path().string(), dir.path());
+    auto page_shows = [](int first) { return [first] { EXPECT_EQ(name_at(3, 3), "P" + std::to_string(first) + ".GIF"); }; };
+    // One press, never released until the end: each loop turn sees a new click.
+    machine.input().mouse(72, 19, true, false);
+    machine.input().check(page_shows(1080));
+    machine.input().key(key_up);  // something else happens while the button stays down
+    machine.input().check(page_shows(1160));
+    machine.input().mouse(72, 19, false, false);
+    machine.input().key(key_f3);
+    EXPECT_EQ(run_shell(), 0);
+}

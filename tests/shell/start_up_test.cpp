@@ -109,3 +109,28 @@ TEST(StartUp, QuitClearsTheScreenInTheStartUpAttribute) {
             EXPECT_EQ(attr_at(x, y), pc::text_info().normal_attribute);
         }
 }
+
+struct NoticeCase {
+    const char* profile;
+    bool shown;
+};
+
+class DosSevenNotice : public ::testing::TestWithParam<NoticeCase> {};
+
+TEST_P(DosSevenNotice, ShowsOnlyOnDosSevenPointZeroWithAnOemNumber) {
+    TempDir dir;
+    dir.file("A.GIF");
+    HeadlessPc machine(GetParam().profile, dir.path());
+    bool shown = GetParam().shown;
+    machine.input().check([shown] {
+        // The notice stands before the panel is painted.
+        EXPECT_EQ(name_at(3, 4) != "A.GIF", shown);
+    });
+    if (shown) machine.input().key('x').check([] { EXPECT_EQ(name_at(3, 4), "A.GIF"); });
+    machine.input().key(key_f3);
+    EXPECT_EQ(run_shell(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, DosSevenNotice,
+                         ::testing::Values(NoticeCase{"dos=7.0,oem=1", true}, NoticeCase{"dos=7.0,oem=0", false},
+                                           NoticeCase{"dos=7.10,oem=1", false}, NoticeCase{"dos=6.22,oem=1", false}));
