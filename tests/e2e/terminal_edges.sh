@@ -38,6 +38,18 @@ tmux -L "$sock" send-keys -t e2e "$bin/pictra; echo EXIT=\$?" Enter
 wait_for "EXIT=1"
 grep -q "80x25" <<<"$(screen)" || fail "too small: the message does not say what is needed"
 
+# An idle shell waits without using the processor.
+start_pane 100 30
+tmux -L "$sock" send-keys -t e2e "$bin/pictra" Enter
+sleep 1
+pid="$(pgrep -n -f "^$bin/pictra" || true)"
+[ -n "$pid" ] || fail "idle: pictra did not start"
+ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+before="$(ticks)"; sleep 2; after="$(ticks)"
+# Clock ticks are hundredths of a second: 2 seconds of waiting may cost a few.
+[ $((after - before)) -le 3 ] || fail "idle: pictra used $((after - before)) ticks of processor time in 2 s"
+kill -s TERM "$pid"
+
 # Ended by signals: the modes and the screen come back.
 for sig in TERM INT HUP; do
   start_pane 100 30
