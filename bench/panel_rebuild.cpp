@@ -1,5 +1,6 @@
 // A full rebuild of the panel (scan, sort, paint) of a directory, timed headless
 // beside `ls -f` of the same directory.
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -32,7 +33,7 @@ double time_ls(const std::string& directory) {
     const char* argv[] = {"ls", "-f", directory.c_str(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", 0, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     pid_t pid;
     if (posix_spawnp(&pid, "ls", &actions, nullptr, const_cast<char**>(argv), environ) != 0) return 0;
     int status;
