@@ -93,6 +93,10 @@ void allocate_listing_areas(ListingStore& store) {
     }
 }
 
+ListingStore::~ListingStore() {
+    if (ems_frame == 0 && vm1.is_open()) release_listing_store(*this);
+}
+
 void release_listing_store(ListingStore& store) {
     if (store.ems_frame != 0 || store.listing_handle != 0) {
         for (uint8_t h : {store.listing_handle, store.comment_handle, store.tag_handle})

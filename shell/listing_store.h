@@ -15,6 +15,12 @@ struct ListingStore {
     uint8_t picker_handle = 0;
     std::string program_dir;  // where the swap files live
     pc::dos::File vm1, vm2, vm3, vm5;
+
+    ListingStore() = default;
+    ListingStore(const ListingStore&) = delete;
+    ListingStore& operator=(const ListingStore&) = delete;
+    // A run that ends early (the message-file error) still takes its swap files away.
+    ~ListingStore();
 };
 
 bool ems_present();

@@ -77,6 +77,19 @@ TEST(StartUp, SwapFilesLiveBesideTheProgramForTheRun) {
     for (int n = 1; n <= 5; ++n) EXPECT_FALSE(fs::exists(bin / ("PICTRA.VM" + std::to_string(n)))) << n;
 }
 
+TEST(StartUp, AnEarlyEndStillRemovesTheSwapFiles) {
+    TempDir dir;
+    auto bin = private_program_dir(dir, false);
+    HeadlessPc machine("ems=off", dir.path(), bin / "pictra");
+    machine.input().check([&] {
+        EXPECT_TRUE(fs::exists(bin / "PICTRA.VM1"));
+        EXPECT_NE(row_text(11).find("Unable to open message file"), std::string::npos);
+    });
+    machine.input().key('x');
+    EXPECT_EQ(run_shell(), 1);
+    for (int n = 1; n <= 5; ++n) EXPECT_FALSE(fs::exists(bin / ("PICTRA.VM" + std::to_string(n)))) << n;
+}
+
 TEST(StartUp, SwapFilesThatCannotBeMadeEndTheShell) {
     TempDir dir;
     auto bin = private_program_dir(dir);
