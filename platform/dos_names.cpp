@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <unordered_set>
 
 #include "platform/dos_host.h"
+#include "platform/dos_state.h"
 
 namespace pc::dos::detail {
 namespace {
@@ -105,7 +107,8 @@ bool is_valid_short_name(std::string_view name) {
     return true;
 }
 
-std::vector<NamedEntry> name_directory(std::vector<std::string> host_names) {
+std::vector<NamedEntry> name_directory(std::vector<std::string> host_names,
+                                       std::unordered_map<std::string, std::string>* remembered) {
     std::sort(host_names.begin(), host_names.end());
     host_names.erase(std::unique(host_names.begin(), host_names.end()), host_names.end());
 
@@ -130,6 +133,17 @@ std::vector<NamedEntry> name_directory(std::vector<std::string> host_names) {
         }
     }
 
+    // Aliases handed out earlier in the run stay with their names.
+    if (remembered) {
+        for (size_t i = 0; i < host_names.size(); ++i) {
+            if (!out[i].dos.empty()) continue;
+            auto known = remembered->find(host_names[i]);
+            if (known == remembered->end() || taken.count(known->second) != 0) continue;
+            out[i].dos = known->second;
+            taken.insert(known->second);
+        }
+    }
+
     // Names whose alias parts agree share a counter: every number below it is
     // taken already, so the search continues where the last one stopped.
     std::unordered_map<std::string, unsigned long> next_number;
@@ -143,6 +157,11 @@ std::vector<NamedEntry> name_directory(std::vector<std::string> host_names) {
         ++n;
         taken.insert(candidate);
         out[i].dos = std::move(candidate);
+    }
+    if (remembered) {
+        remembered->clear();
+        for (size_t i = 0; i < host_names.size(); ++i)
+            if (out[i].dos != upper[i]) remembered->emplace(out[i].host, out[i].dos);
     }
     return out;
 }
@@ -166,7 +185,10 @@ std::optional<std::vector<NamedEntry>> read_directory_fd(int directory_fd) {
         errno = 0;
     }
     if (errno != 0) return std::nullopt;
-    return name_directory(std::move(names));
+    struct stat st {};
+    if (::fstat(directory_fd, &st) != 0) return name_directory(std::move(names));
+    auto& remembered = kernel().aliases[{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)}];
+    return name_directory(std::move(names), &remembered);
 }
 
 std::optional<std::vector<NamedEntry>> read_directory(const std::string& host_directory) {

@@ -6,10 +6,12 @@
 // differently cased twin. Every other name gets an alias BASE~N.EXT, and the
 // JPEG extensions .jpeg, .jpe and .jfif always alias with the extension JPG so
 // that *.JPG finds every JPEG. Aliases are handed out in sorted host-name order
-// after the real names are reserved, so an unchanged directory keeps them.
+// after the real names are reserved, so an unchanged directory keeps them; within
+// a run, an alias once handed out stays with its name while the directory changes.
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace pc::dos::detail {
@@ -26,8 +28,10 @@ bool is_dos_name_char(unsigned char c);
 bool is_valid_short_name(std::string_view name);
 
 // The DOS names of a directory's host names (any order, "." and ".." excluded),
-// in sorted host-name order.
-std::vector<NamedEntry> name_directory(std::vector<std::string> host_names);
+// in sorted host-name order. With remembered (host name -> alias), a name keeps
+// the alias it had while that alias is still free; remembered is then updated.
+std::vector<NamedEntry> name_directory(std::vector<std::string> host_names,
+                                       std::unordered_map<std::string, std::string>* remembered = nullptr);
 
 // Reads the host names of an open directory descriptor (which it leaves open)
 // or of a host directory. Nothing when the directory cannot be read; errno tells

@@ -2,7 +2,11 @@
 // The state of the DOS kernel: the drive table with each drive's current
 // directory, the default drive, the running program and the version it reports.
 #include <array>
+#include <cstdint>
+#include <map>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace pc::dos::detail {
@@ -25,6 +29,10 @@ struct Kernel {
     std::array<std::string, 3> printers;  // host paths of LPT1..LPT3
     int last_error = 0;
     unsigned long temporary_counter = 0;
+    // The aliases handed out so far, per host directory (device, inode): a name
+    // keeps its alias for the whole run even when other names come and go beside
+    // it, so a path the program built earlier still names the same file.
+    std::map<std::pair<uint64_t, uint64_t>, std::unordered_map<std::string, std::string>> aliases;
 };
 
 // The kernel; boots it with the defaults (C: = /, the process's directory and

@@ -105,6 +105,26 @@ TEST(DosNames, AliasesStayWhenTheDirectoryIsListedAgainOrGrowsLater) {
     EXPECT_EQ(grown[4], "ZZANOT~1.GIF");
 }
 
+TEST(DosNames, ANameKeepsItsAliasWhenAnEarlierNameArrivesDuringTheRun) {
+    testing_support::TempDir disk;
+    disk.file("pictra-main/data.gif", "mine");
+    dos_testing::boot_on(disk);
+    EXPECT_EQ(dos_testing::search_names("C:*.*", pc::dos::attr_directory), (std::vector<std::string>{"PICTRA~1"}));
+    // A sibling that sorts first would take ~1 in a fresh listing.
+    disk.file("pictra-backup/data.gif", "other");
+    EXPECT_EQ(dos_testing::search_names("C:*.*", pc::dos::attr_directory),
+              (std::vector<std::string>{"PICTRA~2", "PICTRA~1"}));
+    auto file = pc::dos::File::open("C:\\PICTRA~1\\DATA.GIF", "rb");
+    ASSERT_TRUE(file.is_open());
+    uint8_t bytes[4] = {};
+    EXPECT_EQ(file.read(bytes), 4u);
+    EXPECT_EQ(std::string(bytes, bytes + 4), "mine");
+    // A new run names the directory afresh, in sorted order.
+    dos_testing::boot_on(disk);
+    EXPECT_EQ(dos_testing::search_names("C:*.*", pc::dos::attr_directory),
+              (std::vector<std::string>{"PICTRA~1", "PICTRA~2"}));
+}
+
 TEST(DosNames, ValidShortNames) {
     using pc::dos::detail::is_valid_short_name;
     const std::vector<std::pair<std::string, bool>> cases = {
