@@ -38,6 +38,28 @@ tmux -L "$sock" send-keys -t e2e "$bin/pictra; echo EXIT=\$?" Enter
 wait_for "EXIT=1"
 grep -q "80x25" <<<"$(screen)" || fail "too small: the message does not say what is needed"
 
+# Refusals after the terminal was taken: the monochrome screen, and a program
+# directory without its message file. Each says why, ends with status 1 and
+# gives the terminal back as it was.
+start_pane 100 30
+tmux -L "$sock" send-keys -t e2e "PICTRA_MACHINE=video=mono $bin/pictra; echo EXIT=\$?; stty -g > $work/stty.after" Enter
+wait_for "EXIT=1"
+grep -qF "Pictra 3.10 requires color" <<<"$(screen)" || fail "mono: no refusal line"
+for _ in $(seq 1 50); do [ -s "$work/stty.after" ] && break; sleep 0.1; done
+cmp -s "$work/stty.before" "$work/stty.after" || fail "mono: terminal modes differ"
+
+mkdir -p "$work/bare"
+cp "$bin/pictra" "$work/bare/pictra"
+start_pane 100 30
+rm -f "$work/stty.after"
+tmux -L "$sock" send-keys -t e2e "$work/bare/pictra; echo EXIT=\$?; stty -g > $work/stty.after" Enter
+wait_for "Unable to open message file"
+tmux -L "$sock" send-keys -t e2e x
+wait_for "EXIT=1"
+grep -qF "Unable to open message file" <<<"$(screen)" && fail "message file: the error screen stayed"
+for _ in $(seq 1 50); do [ -s "$work/stty.after" ] && break; sleep 0.1; done
+cmp -s "$work/stty.before" "$work/stty.after" || fail "message file: terminal modes differ"
+
 # An idle shell waits without using the processor.
 start_pane 100 30
 tmux -L "$sock" send-keys -t e2e "$bin/pictra" Enter
