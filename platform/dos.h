@@ -159,6 +159,16 @@ int rename_file(std::string_view from, std::string_view to);
 // directory `directory` (e.g. program_directory()).
 std::string temporary_name(std::string_view directory);
 
+// Moves a file over another in one step: afterwards the target is either the
+// whole new file or, on failure, untouched. 0 or a C library error number.
+int replace_file(std::string_view from, std::string_view to);
+
+// For tests: makes the n-th next call (1 = the next) of a kind fail with error,
+// as a full disk or a failing device would. Every kind counts separately.
+enum class FileFault { open_for_writing, write, rename, close };
+void inject_file_fault(FileFault kind, int nth_call, int error);
+void clear_file_faults();
+
 // The host path a DOS path names. An existing name resolves through the DOS view;
 // a last component that does not exist yet names a new host file, created under
 // the name as given (the programs hand over upper-case 8.3 names). Nothing when a

@@ -30,6 +30,7 @@ struct Shell {
     uint8_t startup_attribute = 7;
     int startup_mode = 3;
     std::array<ClickRegion, main_region_count> regions{};
+    std::string target_name;  // the output file of the operation under way
 };
 
 // The shell program: start-up, main loop, clean-up. Returns the exit status.

@@ -1,6 +1,9 @@
 #include "tests/shell/shell_harness.h"
 
+#include "platform/dos.h"
 #include "platform/machine.h"
+#include "shell/listing_store.h"
+#include "uilib/textui.h"
 #include "shell/shell.h"
 
 namespace shell_test {
@@ -13,6 +16,16 @@ int run_shell() {
     } catch (const pc::ProgramExit& e) {
         return e.status;
     }
+}
+
+void prepare_shell(Shell& shell) {
+    std::string program = pc::dos::program_path();
+    shell.program_dir = program.substr(0, program.rfind('\\') + 1);
+    shell.store.program_dir = shell.program_dir;
+    set_message_program_path(program);
+    shell.current_drive = static_cast<char>('A' + pc::dos::default_drive());
+    choose_listing_store(shell.store);
+    allocate_listing_areas(shell.store);
 }
 
 std::optional<std::pair<int, int>> bar_position() {

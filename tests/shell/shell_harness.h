@@ -7,10 +7,18 @@
 
 #include "tests/support/headless_pc.h"
 
+struct Shell;
+
 namespace shell_test {
 
 // Runs the shell until it ends; its exit status.
 int run_shell();
+
+// Readies a shell's state as start-up would, without painting or running the loop,
+// so one operation can be called on its own: program directory, message files,
+// current drive, the listing store (EMS or swap files as the profile says) and
+// the default settings.
+void prepare_shell(Shell& shell);
 
 // The name start under the bar (black background), if any.
 std::optional<std::pair<int, int>> bar_position();

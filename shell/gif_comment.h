@@ -1,0 +1,34 @@
+#pragma once
+// The GIF bytes the shell reads and writes: signature, the first comment
+// extension (found by the byte scan the shell has always used), the comment shown,
+// copied, taken out for editing and written back, and the size of the first image.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/dos.h"
+#include "shell/picture_size.h"
+#include "uilib/textui.h"
+
+struct Shell;
+
+// Rewinds and reads at most 6 bytes (stopping after a line feed). Empty, after the
+// unreadable-header notice, when nothing can be read.
+std::string read_signature(Shell& shell, pc::dos::File& picture);
+// Offset of the first accepted comment's first size byte, or 0 (the stream is then closed).
+uint32_t find_gif_comment(pc::dos::File& picture);
+// 1 when a comment was shown (to_screen) or appended to target_name, else 0.
+int copy_gif_comment(Shell& shell, const std::string& path, bool to_screen);
+// The E command on a GIF.
+void edit_gif_comment(Shell& shell, const std::string& path);
+// Writes text as the picture's new comment extension; false (after a notice,
+// picture unchanged) when it could not be written.
+bool write_gif_comment(Shell& shell, const std::string& path, std::string_view text);
+// With result null the size pop-up is shown; else the size is stored there.
+// False when the size could not be read.
+bool gif_dimensions(Shell& shell, const std::string& path, PictureSize* result);
+// "...press a key..." on the bottom row after a shown comment; waits for a key.
+void comment_pause(Shell& shell);
+// Waits for Y or N (keys or the two click regions); F1 shows help_page.
+int ask_yes_no(Shell& shell, int help_page, std::span<const ClickRegion> regions);
