@@ -1,0 +1,36 @@
+#include "shell/command_support.h"
+
+#include "platform/console.h"
+#include "shell/file_panel.h"
+#include "shell/shell.h"
+#include "uilib/textui.h"
+
+void save_screen(Shell& shell) { pc::save_rect(1, 1, 80, 25, shell.saved_screen); }
+
+void restore_screen(Shell& shell) { pc::restore_rect(1, 1, 80, 25, shell.saved_screen); }
+
+std::string cursor_name(const Shell& shell) { return cell_name(shell.cursor_column, shell.cursor_row); }
+
+std::string file_path(const Shell& shell, std::string_view name) {
+    return std::string(1, shell.current_drive) + ":" + std::string(name);
+}
+
+std::string extension_of(std::string_view name) {
+    auto dot = name.find('.');
+    return dot == std::string_view::npos ? std::string() : std::string(name.substr(dot));
+}
+
+void directory_notice(Shell& shell, int message, std::string_view name) {
+    const auto& c = shell.config;
+    draw_box(20, 10, 60, 13, 16, c.popup_background, 2);
+    put_text_at(-1, 11, format_message(message, {name}), c.popup_color, c.popup_background);
+    put_message_at(-1, 12, 15, c.popup_color, c.popup_background);
+    wait_key();
+}
+
+void yellow_notice(int x1, int x2, int text_x, std::string_view text) {
+    draw_box(x1, 10, x2, 13, 14, 0, 1);
+    put_text_at(text_x, 11, text, 14, 0);
+    put_message_at(27, 12, 15, 14, 0);
+    wait_key();  // an extended key is taken whole
+}

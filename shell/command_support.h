@@ -1,0 +1,22 @@
+#pragma once
+// What the file commands share: the whole-screen save, the name under the cursor
+// and the paths made from it, and the notice that refuses a directory.
+#include <string>
+#include <string_view>
+
+struct Shell;
+
+void save_screen(Shell& shell);
+void restore_screen(Shell& shell);
+// The name read back from the cursor cell.
+std::string cursor_name(const Shell& shell);
+// "%c:%s": the name relative to the current drive's current directory.
+std::string file_path(const Shell& shell, std::string_view name);
+// From the name's first '.', or empty.
+std::string extension_of(std::string_view name);
+// The box refusing a command on name (message 14, or 40 for W on a GIF); waits
+// for a key. The caller restores the screen.
+void directory_notice(Shell& shell, int message, std::string_view name);
+// A notice box in yellow on black with one line of text and message 15 below
+// it, waiting for a key: (x1, 10)-(x2, 13), the text at text_x of row 11.
+void yellow_notice(int x1, int x2, int text_x, std::string_view text);

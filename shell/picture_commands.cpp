@@ -1,0 +1,48 @@
+// E, S and W: the comment and size commands on the picture under the cursor.
+#include <string>
+
+#include "shell/command_support.h"
+#include "shell/file_commands.h"
+#include "shell/gif_comment.h"
+#include "shell/jpeg_comment.h"
+#include "shell/shell.h"
+#include "uilib/textui.h"
+
+void edit_command(Shell& shell) {
+    save_screen(shell);
+    std::string name = cursor_name(shell);
+    const auto& c = shell.config;
+    if (shell.cursor_is_directory) {
+        directory_notice(shell, 14, name);
+    } else if (extension_of(name) == ".JPG") {
+        show_help(11, 16, c.popup_background, c.popup_highlight);
+    } else {
+        edit_gif_comment(shell, file_path(shell, name));
+    }
+    restore_screen(shell);
+    hide_cursor(1);
+}
+
+void size_command(Shell& shell) {
+    save_screen(shell);
+    std::string name = cursor_name(shell);
+    if (shell.cursor_is_directory)
+        directory_notice(shell, 14, name);
+    else if (extension_of(name) == ".GIF")
+        gif_dimensions(shell, file_path(shell, name), nullptr);
+    else
+        jpeg_dimensions(shell, file_path(shell, name), nullptr);
+    restore_screen(shell);
+}
+
+void write_command(Shell& shell) {
+    save_screen(shell);
+    std::string name = cursor_name(shell);
+    if (shell.cursor_is_directory)
+        directory_notice(shell, 14, name);
+    else if (extension_of(name) == ".JPG")
+        write_jpeg_comment(shell, file_path(shell, name), true);
+    else
+        directory_notice(shell, 40, name);
+    restore_screen(shell);
+}

@@ -1,0 +1,49 @@
+#include <string>
+
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "shell/command_support.h"
+#include "shell/file_commands.h"
+#include "shell/file_panel.h"
+#include "shell/shell.h"
+#include "uilib/textui.h"
+
+namespace {
+
+constexpr int name_field_length = 8;
+
+// The characters of a new base name: a name's own, without the extension's dot
+// and the drive's colon.
+std::string base_name_chars() {
+    std::string allowed(valid_name_chars);
+    std::erase(allowed, '.');
+    std::erase(allowed, ':');
+    return allowed;
+}
+
+}  // namespace
+
+void rename_command(Shell& shell) {
+    save_screen(shell);
+    std::string name = cursor_name(shell);
+    if (shell.cursor_is_directory) {
+        directory_notice(shell, 14, name);
+        restore_screen(shell);
+        return;
+    }
+    draw_box(26, 10, 52, 13, 15, 0, 1);
+    put_message_at(-1, 11, 56, 14, 0);
+    put_text_at(28, 12, std::string(name_field_length, '_'), 15, 0);
+    std::string text = name.substr(0, name.find('.'));
+    hide_cursor(0);
+    pc::goto_xy(28, 12);
+    // An extended key the field does not handle ends it as Enter does.
+    edit_line(text, name_field_length, base_name_chars(), 15, 0);
+    if (text != "\x1b") {
+        std::string drive(1, shell.current_drive);
+        pc::dos::rename_file(drive + ":" + name, drive + ":" + text + extension_of(name));
+    }
+    hide_cursor(1);
+    restore_screen(shell);
+    shell.redraw = true;
+}

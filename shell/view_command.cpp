@@ -1,0 +1,84 @@
+#include <string>
+#include <vector>
+
+#include "platform/dos.h"
+#include "shell/command_support.h"
+#include "shell/file_commands.h"
+#include "shell/gif_comment.h"
+#include "shell/shell.h"
+#include "uilib/textui.h"
+
+namespace {
+
+constexpr const char* viewer_program = "LUMAREX.TSK";
+
+// Whether an OS/2 DOS box runs in a window: the outside probe iswindow.com says
+// so by its exit status; a probe that cannot be started counts as no window.
+int running_in_window() {
+    auto result = pc::dos::spawn_wait("ISWINDOW.COM", {"ISWINDOW.COM"});
+    return result.error == 0 ? result.status : 0;
+}
+
+pc::dos::SpawnResult start_viewer(const Shell& shell, const std::string& picture) {
+    std::vector<std::string> args{shell.program_dir + viewer_program, picture};
+    if (shell.config.viewer_fade & 1) args.emplace_back("/fade");
+    auto result = pc::dos::spawn_wait(args[0], args);
+    if (result.error == 0) return result;
+    args[0] = viewer_program;
+    return pc::dos::spawn_wait(viewer_program, args);
+}
+
+void report_start_failure(int error) {
+    switch (error) {
+        case pc::dos::error_no_such_file: {
+            std::string text = format_text("%s not found", {viewer_program});
+            yellow_notice(25, 53, (80 - static_cast<int>(text.size())) / 2, text);
+            break;
+        }
+        case pc::dos::error_not_enough_memory:
+            draw_box(22, 10, 57, 13, 14, 0, 1);
+            put_text_at(24, 11, "Not enough memory to display GIF", 14, 0);
+            put_message_at(27, 12, 15, 14, 0);
+            wait_key();
+            break;
+        case pc::dos::error_not_a_program: {
+            std::string text = format_text("%s corrupted", {viewer_program});
+            yellow_notice(25, 53, (80 - static_cast<int>(text.size())) / 2, text);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+void view_command(Shell& shell) {
+    save_screen(shell);
+    std::string name = cursor_name(shell);
+    if (name.empty()) {
+        restore_screen(shell);
+        return;
+    }
+    if (shell.cursor_is_directory) {
+        directory_notice(shell, 14, name);
+        restore_screen(shell);
+        return;
+    }
+    // A JPEG is shown through a GIF made by the converter, which comes later.
+    if (extension_of(name) == ".JPG") {
+        restore_screen(shell);
+        return;
+    }
+    std::string path = file_path(shell, name);
+    PictureSize size;
+    gif_dimensions(shell, path, &size);
+    if (shell.dos_version > 10.0f && running_in_window() != 0 && (size.width > 320 || size.height > 200)) {
+        show_help(13, 14, 0, 15);
+    } else {
+        auto result = start_viewer(shell, path);
+        if (result.error != 0) report_start_failure(result.error);
+    }
+    restore_screen(shell);
+    hide_cursor(1);
+}
