@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "platform/dos.h"
+#include "platform/dos_faults.h"
 #include "platform/dos_host.h"
 #include "platform/dos_names.h"
 #include "platform/dos_paths.h"
@@ -142,6 +143,10 @@ File File::open(std::string_view path, std::string_view mode) {
         f.error_ = fail(EINVAL);
         return f;
     }
+    if (int error = 0; m->writes && fault_due(FileFault::open_for_writing, error)) {
+        f.error_ = fail(error);
+        return f;
+    }
     int printer = 0;
     switch (device_named(path, printer)) {
     case Device::nul:
@@ -258,9 +263,14 @@ size_t File::write(std::span<const uint8_t> data) {
         return 0;
     }
     drop_read_ahead();
+    size_t wanted = data.size();
+    int fault = 0;
+    // An injected fault lets half of the data through, as a disk that fills up would.
+    bool faulted = !data.empty() && detail::fault_due(FileFault::write, fault);
+    if (faulted) wanted = data.size() / 2;
     size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd_, data.data() + done, data.size() - done);
+    while (done < wanted) {
+        ssize_t n = ::write(fd_, data.data() + done, wanted - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             error_ = errno;
@@ -272,6 +282,7 @@ size_t File::write(std::span<const uint8_t> data) {
         }
         done += static_cast<size_t>(n);
     }
+    if (faulted) error_ = fault;
     return done;
 }
 
@@ -317,6 +328,10 @@ bool File::close() {
             ok = false;
         }
         fd_ = -1;
+        if (int fault = 0; detail::fault_due(FileFault::close, fault)) {
+            error_ = fault;
+            ok = false;
+        }
     }
     device_ = false;
     device_writable_ = false;
@@ -349,6 +364,7 @@ int rename_file(std::string_view from, std::string_view to) {
     if (!target) return fail(error);
     // DOS never replaces a file by renaming another onto it.
     if (target->exists) return fail(EEXIST);
+    if (fault_due(FileFault::rename, error)) return fail(error);
     std::string source_host = host_of(*source);
     std::string target_host = host_of(*target);
     if (::renameat2(AT_FDCWD, source_host.c_str(), AT_FDCWD, target_host.c_str(), RENAME_NOREPLACE) == 0) return 0;

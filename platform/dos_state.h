@@ -29,6 +29,10 @@ struct Kernel {
     std::array<std::string, 3> printers;  // host paths of LPT1..LPT3
     int last_error = 0;
     unsigned long temporary_counter = 0;
+    // Faults tests asked for, per FileFault kind: calls still to pass before the
+    // failing one (0: none planned) and the error it reports.
+    std::array<int, 4> fault_countdown{};
+    std::array<int, 4> fault_error{};
     // The aliases handed out so far, per host directory (device, inode): a name
     // keeps its alias for the whole run even when other names come and go beside
     // it, so a path the program built earlier still names the same file.

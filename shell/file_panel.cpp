@@ -66,13 +66,24 @@ void sort_on_disk(Shell& shell, int n) {
     const auto& cfg = shell.config;
     draw_box(31, 10, 47, 13, 16, cfg.popup_background, 2);
     put_message_at(-1, 11, 57, cfg.popup_color, cfg.popup_background);
-    std::string program = pc::dos::program_path();
-    auto first_backslash = program.find('\\');
-    std::string root = first_backslash == std::string::npos ? program.substr(0, 2) + "\\" : program.substr(0, first_backslash + 1);
-    std::string scratch_name = root + "PICTRA.VM4";
+    // The scratch file lies beside the other swap files: the root of the program's
+    // drive is the host's "/", which is neither writable nor a place two runs
+    // could share.
+    std::string scratch_name = swap_file_name(shell.store, 4);
     auto scratch = pc::dos::File::open(scratch_name, "w+b");
     auto& listing = shell.store.vm1;
-    if (scratch) {
+    if (!scratch) {
+        // Without room for the scratch file the listing is still sorted, in memory.
+        auto bytes = read_all(listing, static_cast<size_t>(n) * listing_entry_bytes);
+        std::vector<ListingEntry> entries;
+        for (size_t i = 0; i + listing_entry_bytes <= bytes.size(); i += listing_entry_bytes)
+            entries.push_back(ListingEntry::from_bytes(std::span<const uint8_t>(bytes).subspan(i, listing_entry_bytes)));
+        std::sort(entries.begin(), entries.end(), name_before);
+        for (size_t i = 0; i < entries.size(); ++i)
+            entries[i].to_bytes(std::span(bytes).subspan(i * listing_entry_bytes, listing_entry_bytes));
+        listing.seek(0, SEEK_SET);
+        listing.write(bytes);
+    } else {
         for (int w = n - 1; w >= 1; --w) {
             auto bytes = read_all(listing, static_cast<size_t>(n) * listing_entry_bytes);
             if (bytes.size() < static_cast<size_t>(n) * listing_entry_bytes) break;
@@ -101,8 +112,9 @@ void sort_on_disk(Shell& shell, int n) {
         scratch.close();
         pc::dos::remove_file(scratch_name);
     }
+    // The same blank panel as the rebuild's own clearing, so both stores look alike.
     pc::set_window(2, 2, 79, 19);
-    pc::set_background(cfg.panel_background);
+    pc::set_attribute(static_cast<uint8_t>(cfg.panel_background * 16 + cfg.gif_color));
     pc::clear_window();
     pc::set_window(1, 1, 80, 25);
 }

@@ -17,3 +17,15 @@ struct ShellConfig {
     uint8_t viewer_fade = 0;
     std::string slide_delay = "5";  // one ASCII digit, handed to the viewer as an argument
 };
+
+// Fills every setting from program_dir + "PICTRA.CFG" (program_dir ends in a
+// backslash). A missing file gives the defaults; a short one keeps the fields it
+// holds and defaults the rest; a colour, background or delay that the dialog could
+// never have set (a hand-edited file) falls back to that field's default. Returns
+// the stored DOS 7 notice word, 0 when the file or the field is missing.
+int load_config(ShellConfig& config, const std::string& program_dir);
+
+// Writes the 21-byte settings file named after the program (its extension
+// replaced by .CFG), with notice_shown as the DOS 7 notice word. A file that
+// cannot be written is left as it was, without a word to the user.
+void save_config(const ShellConfig& config, int notice_shown);

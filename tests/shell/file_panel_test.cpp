@@ -123,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"Right onto an empty cell stays", 20, {key_down, key_down, key_down, key_down, key_down, key_right}, 3, 8},
         MoveCase{"Left goes back a column", 20, {key_right, key_left}, 3, 3},
         MoveCase{"Right from the last column stays", 80, repeat(key_right, 5), 63, 3},
-        MoveCase{"Down at the last cell of a full page stays", 80, concat(repeat(key_right, 4), repeat(key_down, 16)), 63, 18}));
+        MoveCase{"Down at the last cell of a full page stays", 80, concat(repeat(key_right, 4), repeat(key_down, 16)), 63, 18}),
+    [](const ::testing::TestParamInfo<MoveCase>& p) { return "case" + std::to_string(p.index); });
 
 TEST(FilePanel, PagesOfEightyAndAHundredNames) {
     TempDir dir;
@@ -244,6 +245,20 @@ TEST(FilePanel, SwapFilesListAndSortTheSameAsEms) {
         expected.resize(16);
         EXPECT_EQ(panel_column(0), expected);
         EXPECT_EQ(attr_at(3, 9), directory_attr);
+    });
+    machine.input().key(key_f3);
+    EXPECT_EQ(run_shell(), 0);
+}
+
+TEST(FilePanel, SwapFilesSortEvenWithoutRoomForTheScratchFile) {
+    TempDir dir;
+    for (int i : {4, 2, 8, 6}) dir.file(numbered(i, "GIF"));
+    HeadlessPc machine("ems=off," + root_profile(dir), dir.path());
+    std::filesystem::create_directory(machine.program_directory() / "PICTRA.VM4");  // nobody can create it now
+    machine.input().check([] {
+        std::vector<std::string> expected = {"P0002.GIF", "P0004.GIF", "P0006.GIF", "P0008.GIF"};
+        expected.resize(16);
+        EXPECT_EQ(panel_column(0), expected);
     });
     machine.input().key(key_f3);
     EXPECT_EQ(run_shell(), 0);

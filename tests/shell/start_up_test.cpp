@@ -146,4 +146,5 @@ TEST_P(DosSevenNotice, ShowsOnlyOnDosSevenPointZeroWithAnOemNumber) {
 
 INSTANTIATE_TEST_SUITE_P(Versions, DosSevenNotice,
                          ::testing::Values(NoticeCase{"dos=7.0,oem=1", true}, NoticeCase{"dos=7.0,oem=0", false},
-                                           NoticeCase{"dos=7.10,oem=1", false}, NoticeCase{"dos=6.22,oem=1", false}));
+                                           NoticeCase{"dos=7.10,oem=1", false}, NoticeCase{"dos=6.22,oem=1", false}),
+                         [](const ::testing::TestParamInfo<NoticeCase>& p) { return "case" + std::to_string(p.index); });

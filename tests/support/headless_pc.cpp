@@ -16,15 +16,31 @@ HeadlessPc::HeadlessPc(const std::string& profile, const std::filesystem::path& 
     auto input = std::make_unique<pc::ScriptedInput>();
     input_ = input.get();
     pc::BootOptions options;
-    options.profile = profile.empty() ? std::string("clock=virtual") : "clock=virtual," + profile;
+    // PICTRA_TEST_PROFILE runs a whole suite on another machine; a test's own keys
+    // come after it and so win.
+    std::string keys = "clock=virtual";
+    if (const char* suite = std::getenv("PICTRA_TEST_PROFILE"); suite && *suite) keys += "," + std::string(suite);
+    if (!profile.empty()) keys += "," + profile;
+    options.profile = keys;
     options.headless = true;
     options.input = std::move(input);
-    options.executable = executable.empty() ? std::string(PICTRA_PROGRAM_DIR) + "/pictra" : executable.string();
+    std::filesystem::path program = executable;
+    if (program.empty()) {
+        own_program_dir_ = std::make_unique<TempDir>();
+        for (const char* f : {"PICTRA.MSG", "PICTRA.HLI", "PICTRA.HLP"})
+            std::filesystem::copy_file(std::filesystem::path(PICTRA_PROGRAM_DIR) / f, own_program_dir_->path() / f);
+        program = own_program_dir_->file("pictra");
+    }
+    program_directory_ = program.parent_path();
+    options.executable = program.string();
     if (!start_directory.empty()) options.start_directory = start_directory.string();
     if (pc::boot(std::move(options)) != 0) throw std::runtime_error("the emulated PC did not boot");
 }
 
-HeadlessPc::~HeadlessPc() { pc::shutdown(); }
+HeadlessPc::~HeadlessPc() {
+    pc::shutdown();
+    own_program_dir_.reset();
+}
 
 uint8_t char_at(int x, int y) { return pc::bios().cells[(y - 1) * 160 + (x - 1) * 2]; }
 uint8_t attr_at(int x, int y) { return pc::bios().cells[(y - 1) * 160 + (x - 1) * 2 + 1]; }

@@ -3,17 +3,22 @@
 // readers for the cells of the text screen.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "platform/scripted_input.h"
 
 namespace testing_support {
 
+class TempDir;
+
 class HeadlessPc {
 public:
     // profile: extra PICTRA_MACHINE keys ("ems=off,mouse=on"); clock=virtual is
     // always added. start_directory: the directory the program "was started in".
-    // executable: host path of the program (default: pictra in the program directory).
+    // executable: host path of the program. By default the program gets a directory
+    // of its own holding copies of the built data files, so tests running side by
+    // side never share the files a program keeps beside itself (swap files, settings).
     explicit HeadlessPc(const std::string& profile = "", const std::filesystem::path& start_directory = {},
                         const std::filesystem::path& executable = {});
     ~HeadlessPc();
@@ -22,8 +27,13 @@ public:
 
     pc::ScriptedInput& input() { return *input_; }
 
+    // The program's own directory (host path).
+    const std::filesystem::path& program_directory() const { return program_directory_; }
+
 private:
     pc::ScriptedInput* input_;
+    std::unique_ptr<TempDir> own_program_dir_;
+    std::filesystem::path program_directory_;
 };
 
 // Cells of the text screen, 1-based.

@@ -1,0 +1,34 @@
+// Faults injected by tests into the file layer. They live in the kernel's state,
+// so a boot clears them.
+#include "platform/dos_faults.h"
+
+#include "platform/dos_state.h"
+
+namespace pc::dos {
+
+void inject_file_fault(FileFault kind, int nth_call, int error) {
+    auto& k = detail::kernel();
+    auto i = static_cast<size_t>(kind);
+    k.fault_countdown[i] = nth_call > 0 ? nth_call : 0;
+    k.fault_error[i] = error;
+}
+
+void clear_file_faults() {
+    auto& k = detail::kernel();
+    k.fault_countdown.fill(0);
+    k.fault_error.fill(0);
+}
+
+namespace detail {
+
+bool fault_due(FileFault kind, int& error) {
+    auto& k = kernel();
+    auto i = static_cast<size_t>(kind);
+    if (k.fault_countdown[i] == 0) return false;
+    if (--k.fault_countdown[i] != 0) return false;
+    error = k.fault_error[i];
+    return true;
+}
+
+}  // namespace detail
+}  // namespace pc::dos
