@@ -6,14 +6,9 @@
 #include "shell/file_copy.h"
 #include "shell/file_error_notice.h"
 #include "shell/file_rebuild.h"
+#include "shell/path_text.h"
 #include "shell/shell.h"
 #include "uilib/message_format.h"
-
-namespace {
-
-std::string without_drive(const std::string& path) { return path.size() >= 2 && path[1] == ':' ? path.substr(2) : path; }
-
-}  // namespace
 
 std::string file_backup_path(const Shell& shell) { return shell.program_dir + "IMAGE.TMP"; }
 
@@ -21,7 +16,7 @@ bool make_file_backup(Shell& shell, const std::string& path) {
     const std::string backup = file_backup_path(shell);
     pc::dos::File picture = pc::dos::File::open(path, "rb");
     if (!picture) {
-        file_error_notice(format_text("Error opening %s", {without_drive(path)}), picture.error());
+        file_error_notice(format_text("Error opening %s", {path_without_drive(path)}), picture.error());
         return false;
     }
     pc::dos::File copy = pc::dos::File::open(backup, "wb");
@@ -53,7 +48,7 @@ bool restore_file_backup(Shell& shell, const std::string& path) {
     int error = 0;
     if (rebuild.is_open() && !copy_rest(copy, rebuild.out(), error)) rebuild.fail(error);
     if (!rebuild.commit()) {
-        file_error_notice(format_text("Error writing %s", {without_drive(path)}), rebuild.error());
+        file_error_notice(format_text("Error writing %s", {path_without_drive(path)}), rebuild.error());
         return false;
     }
     return true;

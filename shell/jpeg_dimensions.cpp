@@ -4,7 +4,10 @@
 #include "platform/dos.h"
 #include "shell/jpeg_comment.h"
 #include "shell/jpeg_markers.h"
+#include "shell/file_error_notice.h"
 #include "shell/jpeg_notices.h"
+#include "shell/path_text.h"
+#include "shell/picture_notices.h"
 #include "shell/shell.h"
 #include "uilib/textui.h"
 
@@ -34,7 +37,7 @@ std::optional<PictureSize> read_frame_size(pc::dos::File& picture) {
 bool jpeg_dimensions(Shell& shell, const std::string& path, PictureSize* result) {
     auto picture = pc::dos::File::open(path, "rb");
     if (!picture) {
-        file_error_notice("Error opening %s", path, pc::dos::last_error());
+        file_error_notice(format_text("Error opening %s", {path_without_drive(path)}), pc::dos::last_error());
         return false;
     }
     if (!jpeg::starts_as_jpeg(picture)) {
@@ -64,6 +67,6 @@ bool jpeg_dimensions(Shell& shell, const std::string& path, PictureSize* result)
     picture.close();
     // A file that ends, or whose segments cannot be walked, before any frame
     // leaves the user a reason rather than nothing.
-    if (!found) unreadable_jpeg_notice(shell);
+    if (!found) unreadable_picture_notice(shell);
     return found;
 }

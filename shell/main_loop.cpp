@@ -1,6 +1,7 @@
 #include <cctype>
 
 #include "platform/console.h"
+#include "shell/color_dialog.h"
 #include "shell/confirm_quit.h"
 #include "shell/file_panel.h"
 #include "shell/main_screen.h"
@@ -15,6 +16,7 @@ enum Key : int {
     key_esc = 27,
     key_view = 'V',
     key_help = '?',
+    key_alt_c = 302,
     key_f1 = 315,
     key_f2 = 316,
     key_f3 = 317,
@@ -60,6 +62,12 @@ void main_loop(Shell& shell) {
             case key_help:
             case key_f1:
                 show_popup_help(shell, 0);
+                break;
+            case key_alt_c:
+                color_dialog(shell);
+                shell.redraw = true;
+                pc::set_background(shell.config.panel_background);
+                paint_main_screen(shell);
                 break;
             case key_f2:
                 show_popup_help(shell, 15);

@@ -126,7 +126,6 @@ Outcome replace_settings(const std::string& target, std::span<const uint8_t> byt
 int load_config(ShellConfig& config, const std::string& program_dir) {
     const ShellConfig defaults;
     config = defaults;
-    config.slide_delay.resize(1);
 
     auto file = pc::dos::File::open(program_dir + "PICTRA.CFG", "rb");
     if (!file) return 0;

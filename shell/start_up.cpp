@@ -7,6 +7,7 @@
 #include "shell/listing_store.h"
 #include "shell/main_screen.h"
 #include "shell/shell.h"
+#include "shell/shell_config.h"
 #include "shell/shell_run.h"
 #include "uilib/textui.h"
 
@@ -67,14 +68,12 @@ void start_up(Shell& shell) {
     auto version = dos_version_call(0);
     shell.dos_version = static_cast<float>(version.al() + version.ah() / 100.0);
 
-    // The settings file comes later; until then every run starts from the defaults.
-    shell.config = ShellConfig{};
-    int notice_shown = shell.config.dos7_notice_shown;
+    int notice_shown = load_config(shell.config, shell.program_dir);
 
     if (shell.dos_version == 7.0f && notice_shown == 0) {
         if (dos_version_call(0).bh() != 0) {
             show_help(8, notice_fg, notice_bg, notice_highlight);
-            shell.config.dos7_notice_shown = 1;
+            save_config(shell.config, 1);
         }
     }
 

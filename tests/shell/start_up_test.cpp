@@ -148,3 +148,49 @@ INSTANTIATE_TEST_SUITE_P(Versions, DosSevenNotice,
                          ::testing::Values(NoticeCase{"dos=7.0,oem=1", true}, NoticeCase{"dos=7.0,oem=0", false},
                                            NoticeCase{"dos=7.10,oem=1", false}, NoticeCase{"dos=6.22,oem=1", false}),
                          [](const ::testing::TestParamInfo<NoticeCase>& p) { return "case" + std::to_string(p.index); });
+
+TEST(StartUp, DosSevenNoticeIsShownOncePerInstallation) {
+    TempDir dir;
+    dir.file("A.GIF");
+    auto bin = private_program_dir(dir);
+    {
+        HeadlessPc machine("dos=7.0,oem=1", dir.path(), bin / "pictra");
+        machine.input().check([] { EXPECT_NE(name_at(3, 4), "A.GIF"); });
+        machine.input().key('x').key(key_f3);
+        EXPECT_EQ(run_shell(), 0);
+    }
+    ASSERT_TRUE(fs::exists(bin / "PICTRA.CFG"));
+    EXPECT_EQ(fs::file_size(bin / "PICTRA.CFG"), 21u);
+    {
+        HeadlessPc machine("dos=7.0,oem=1", dir.path(), bin / "pictra");
+        machine.input().check([] { EXPECT_EQ(name_at(3, 4), "A.GIF"); });
+        machine.input().key(key_f3);
+        EXPECT_EQ(run_shell(), 0);
+    }
+}
+
+TEST(StartUp, SettingsFileColoursThePanelAndAltCRepaintsInTheNewOnes) {
+    TempDir dir;
+    dir.file("A.GIF");
+    auto bin = private_program_dir(dir);
+    // directory 10, command 7, highlight 10, panel background 3 (cyan), the rest defaults.
+    const unsigned char cfg[21] = {10, 0, 7, 0, 10, 0, 3, 0, 7, 0, 7, 0, 0, 0, 15, 0, 0, 0, 0, 0, '5'};
+    dir.file("bin/PICTRA.CFG", std::string(reinterpret_cast<const char*>(cfg), sizeof cfg));
+    HeadlessPc machine("", dir.path(), bin / "pictra");
+    machine.input().check([] {
+        EXPECT_EQ(attr_at(3, 4), 0x37);  // grey on cyan
+        EXPECT_EQ(attr_at(1, 12), 0x3F);
+    });
+    // Alt+C; Enter ends the colours, then three Enters keep the options; the main
+    // screen is painted again and the settings are saved.
+    machine.input().key(302).key(key_enter).key(key_enter).key(key_enter).key(key_enter).check([&] {
+        EXPECT_EQ(fs::file_size(bin / "PICTRA.CFG"), 21u);
+        EXPECT_EQ(text_at(3, 23, 5), "ENTER");
+        EXPECT_EQ(attr_at(3, 4), 0x37);
+        // Where the dialog stood, the panel is back.
+        EXPECT_EQ(char_at(40, 10), ' ');
+        EXPECT_EQ(attr_at(40, 10), 0x37);
+    });
+    machine.input().key(key_f3);
+    EXPECT_EQ(run_shell(), 0);
+}

@@ -1,0 +1,207 @@
+// The full-screen comment editor: its screen, the key loop, and what leaving does
+// with the text and with the picture.
+#include "shell/comment_editor.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <string>
+
+#include "platform/console.h"
+#include "shell/comment_store.h"
+#include "shell/editor_text.h"
+#include "shell/file_backup.h"
+#include "shell/file_error_notice.h"
+#include "shell/gif_comment.h"
+#include "shell/path_text.h"
+#include "shell/shell.h"
+#include "uilib/textui.h"
+
+namespace {
+
+constexpr int light_grey = 7;
+constexpr int white = 15;
+constexpr int yellow = 14;
+constexpr int first_column = 2;  // screen column of a line's first byte
+constexpr int first_row = 2;     // screen row of line 0
+
+// Block in insert mode, underline when typing over.
+constexpr uint8_t block_start = 0, underline_start = 6, shape_end = 7;
+
+class EditorScreen {
+public:
+    EditorScreen(Shell& shell, const EditorText& text)
+        : text_(text), background_(shell.config.panel_background) {}
+
+    uint8_t text_attribute() const { return static_cast<uint8_t>(light_grey + 16 * background_); }
+
+    void frame(const std::string& path) const {
+        draw_box(1, 1, 80, 25, yellow, background_, 1);
+        pc::set_foreground(light_grey);
+        pc::set_background(background_);
+        put_text_at(-1, 1, title(path), white, background_);
+        put_message_at(-1, 25, 27, white, background_);
+    }
+
+    void line(int n) const { put_text_at(first_column, first_row + n, text_.line(n), light_grey, background_); }
+
+    void all_lines() const {
+        for (int n = 0; n < editor_line_count; ++n) line(n);
+    }
+
+    void clear_area() const {
+        pc::set_window(first_column, first_row, first_column + editor_line_width - 1,
+                       first_row + editor_line_count - 1);
+        pc::set_attribute(text_attribute());
+        pc::clear_window();
+        pc::set_window(1, 1, 80, 25);
+    }
+
+    // Typing over writes the one byte in the console's current colours.
+    void cell(int n, int column) const {
+        const std::string& l = text_.line(n);
+        const auto at = static_cast<size_t>(column);
+        const std::array<uint8_t, 2> pair{static_cast<uint8_t>(at < l.size() ? l[at] : ' '),
+                                          pc::text_info().attribute};
+        pc::write_cells(first_column + column, first_row + n, pair);
+    }
+
+    void cursor_shape() const { pc::write_cursor_shape(text_.insert() ? block_start : underline_start, shape_end); }
+
+    void place_cursor() const { pc::goto_xy(first_column + text_.column(), first_row + text_.row()); }
+
+private:
+    // The path without its drive; a path longer than the top row keeps its end,
+    // where the name is.
+    static std::string title(const std::string& path) {
+        std::string t = path_without_drive(path);
+        if (t.size() > editor_line_width) t.erase(0, t.size() - editor_line_width);
+        return t;
+    }
+
+    const EditorText& text_;
+    int background_;
+};
+
+void show(const EditorScreen& screen, const KeyEffect& effect) {
+    switch (effect.redraw) {
+    case KeyEffect::Redraw::cell:
+        screen.cell(effect.line, effect.column);
+        break;
+    case KeyEffect::Redraw::line:
+        screen.line(effect.line);
+        break;
+    case KeyEffect::Redraw::area:
+        screen.clear_area();
+        screen.all_lines();
+        break;
+    case KeyEffect::Redraw::shape:
+        screen.cursor_shape();
+        break;
+    case KeyEffect::Redraw::none:
+        break;
+    }
+    if (effect.beep) pc::beep();
+}
+
+// The cursor as the editor found it, put back however the editor is left.
+class CursorShapeKeeper {
+public:
+    CursorShapeKeeper() { pc::read_cursor_shape(pc::video_page(), start_, end_); }
+    ~CursorShapeKeeper() { pc::write_cursor_shape(start_, end_); }
+    CursorShapeKeeper(const CursorShapeKeeper&) = delete;
+    CursorShapeKeeper& operator=(const CursorShapeKeeper&) = delete;
+
+private:
+    uint8_t start_ = 0;
+    uint8_t end_ = 0;
+};
+
+struct Session {
+    Shell& shell;
+    const std::string& path;
+    EditorTarget target;
+    bool start_from_store;
+    std::array<uint8_t, 4000> entry_screen{};
+
+    void put_screen_back() const { pc::restore_rect(1, 1, 80, 25, entry_screen); }
+
+    // The picture's comment was taken out before the editor started; the picture
+    // gets it back from the backup whenever no new comment takes its place.
+    void put_picture_back() const {
+        if (target == EditorTarget::gif && start_from_store) restore_file_backup(shell, path);
+    }
+
+    bool save(const EditorText& text) const {
+        const std::string comment = text.comment(get_message(54));
+        if (target == EditorTarget::gif) {
+            const bool written = write_gif_comment(shell, path, comment);
+            if (!written) put_picture_back();
+            put_screen_back();
+            return written;
+        }
+        const auto* bytes = reinterpret_cast<const uint8_t*>(comment.data());
+        if (!fill_comment_store(shell, std::span(bytes, comment.size()))) {
+            const int error = shell.store.vm2.error();
+            file_error_notice(format_text("Error writing %s", {swap_file_name(shell.store, 2)}),
+                              error != 0 ? error : EIO);
+            return false;
+        }
+        return true;
+    }
+
+    bool leave_without_saving() const {
+        if (target == EditorTarget::gif && start_from_store) {
+            const auto& c = shell.config;
+            const int h = message_length(47) / 2;
+            draw_box(37 - h, 10, 42 + h, 12, 16, c.popup_background, 2);
+            put_message_at(-1, 11, 47, c.popup_color, c.popup_background);
+            put_picture_back();
+        }
+        put_screen_back();
+        return false;
+    }
+};
+
+}  // namespace
+
+bool comment_editor(Shell& shell, const std::string& path, EditorTarget target, bool start_from_store) {
+    Session session{shell, path, target, start_from_store};
+    pc::save_rect(1, 1, 80, 25, session.entry_screen);
+    CursorShapeKeeper cursor_kept;
+
+    EditorText text;
+    EditorScreen screen(shell, text);
+    screen.frame(path);
+    hide_cursor(0);
+    screen.cursor_shape();
+    if (start_from_store) {
+        text.set_modified();
+        text.load(comment_store_text(shell));
+        screen.all_lines();
+    }
+
+    for (;;) {
+        screen.place_cursor();
+        const int key = wait_key();
+        switch (key) {
+        case editor_key::escape:
+            if ((text.modified() ? confirm_save(shell) : 'N') == 'Y') return session.save(text);
+            return session.leave_without_saving();
+        case editor_key::alt_q:
+            return session.save(text);
+        case editor_key::alt_i:
+            // Importing a text file is not offered yet.
+            break;
+        case editor_key::f1: {
+            const auto& c = shell.config;
+            show_help(5, 16, c.popup_background, c.popup_highlight);
+            pc::set_attribute(screen.text_attribute());
+            break;
+        }
+        default:
+            show(screen, text.apply(key));
+            break;
+        }
+    }
+}

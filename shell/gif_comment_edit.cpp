@@ -1,0 +1,55 @@
+// The E command on a GIF: the comment is taken out of the picture into the
+// comment store and handed to the editor, whose save writes it back.
+#include "shell/comment_editor.h"
+#include "shell/file_backup.h"
+#include "shell/gif_comment.h"
+#include "shell/gif_comment_take_out.h"
+#include "shell/picture_notices.h"
+#include "shell/shell.h"
+#include "uilib/textui.h"
+
+namespace {
+
+void cannot_open_notice(const std::string& path) {
+    std::string text = format_message(25, {path});
+    // Half-width 37 spans columns 1-79, the widest box the formula allows.
+    if (text.size() > 75) text.resize(75);
+    int h = static_cast<int>(text.size()) / 2;
+    draw_box(38 - h, 10, 42 + h, 12, 14, 0, 1);
+    put_text_at(-1, 11, text, 14, 0);
+    wait_key();
+}
+
+}  // namespace
+
+void edit_gif_comment(Shell& shell, const std::string& path) {
+    const auto& c = shell.config;
+    pc::dos::File picture = pc::dos::File::open(path, "rb");
+    if (!picture) {
+        cannot_open_notice(path);
+        return;
+    }
+    std::string signature = read_signature(shell, picture);
+    if (signature.empty()) return;
+    if (signature != "GIF89a") {
+        std::string first = format_message(23, {path});
+        bool yes = offer_new_comment(shell, CommentOffer::edit_not_gif89a, first);
+        picture.close();
+        if (yes) comment_editor(shell, path, EditorTarget::gif, false);
+        return;
+    }
+
+    int h = message_length(51) / 2;
+    draw_box(37 - h, 10, 41 + h, 12, 16, c.popup_background, 2);
+    put_message_at(-1, 11, 51, c.popup_color, c.popup_background);
+
+    uint32_t position = find_gif_comment(picture);
+    if (position == 0) {
+        if (offer_new_comment(shell, CommentOffer::edit_no_comment, get_message(50)))
+            comment_editor(shell, path, EditorTarget::gif, false);
+        return;
+    }
+    if (!take_out_gif_comment(shell, picture, path, position)) return;
+    comment_editor(shell, path, EditorTarget::gif, true);
+    pc::dos::remove_file(file_backup_path(shell));
+}

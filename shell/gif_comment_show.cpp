@@ -1,0 +1,157 @@
+// A picture's comment shown on the screen or appended to a text file.
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <vector>
+
+#include "platform/console.h"
+#include "shell/comment_editor.h"
+#include "shell/file_error_notice.h"
+#include "shell/gif_comment.h"
+#include "shell/path_text.h"
+#include "shell/picture_notices.h"
+#include "shell/shell.h"
+#include "uilib/textui.h"
+
+namespace {
+
+std::string upper_ascii(std::string text) {
+    for (char& ch : text)
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    return text;
+}
+
+void open_error_on_cleared_screen(const std::string& path, int error) {
+    pc::clear_window();
+    put_text_at(1, 1, format_text("Error opening %s", {path}), 14, 1);
+    put_text_at(1, 2, system_error_text(error), 14, 1);
+}
+
+void target_exists_notice(const std::string& target) {
+    std::string text = format_text("%s already exists", {target}, 200);
+    // The widest box the formula allows spans columns 1-77.
+    constexpr size_t widest = 74;
+    if (text.size() > widest) text.resize(widest);
+    int d = (80 - static_cast<int>(text.size())) / 2;
+    if (d >= 27)
+        draw_box(25, 10, 53, 13, 14, 0, 1);
+    else
+        draw_box(d - 2, 10, 80 - d, 13, 14, 0, 1);
+    put_text_at(d, 11, text, 14, 0);
+    put_message_at(27, 12, 15, 14, 0);
+    wait_key();
+}
+
+void no_comment_notice(Shell& shell) {
+    const auto& c = shell.config;
+    int h = message_length(50) / 2;
+    draw_box(37 - h, 10, 41 + h, 13, 16, c.popup_background, 2);
+    put_message_at(-1, 11, 50, c.popup_color, c.popup_background);
+    put_message_at(-1, 12, 15, c.popup_color, c.popup_background);
+    wait_key();
+}
+
+void target_error_notice(std::string_view headline, int error) {
+    headline = headline.substr(0, std::min<size_t>(headline.size(), 76));
+    std::string reason = system_error_text(error);
+    if (reason.size() > 74) reason.resize(74);
+    int d = 40 - static_cast<int>(reason.size()) / 2;
+    int x1 = d - 2, x2 = 81 - d;
+    std::vector<uint8_t> saved(static_cast<size_t>((x2 - x1 + 1) * 5 * 2));
+    bool kept = pc::save_rect(x1, 10, x2, 14, saved);
+    draw_box(x1, 10, x2, 14, 14, 0, 1);
+    put_text_at(-1, 11, headline, 14, 0);
+    put_text_at(-1, 12, reason, 14, 0);
+    put_message_at(-1, 13, 15, 14, 0);
+    wait_key();
+    if (kept) pc::restore_rect(x1, 10, x2, 14, saved);
+}
+
+// The text file that receives the comment: opened for appending at the first
+// sub-block and kept open for the rest.
+struct CommentSink {
+    const std::string& name;
+    pc::dos::File file;
+
+    // False after the notice when the bytes could not be appended.
+    bool append(std::span<const uint8_t> bytes) {
+        if (!file) {
+            file = pc::dos::File::open(name, "ab");
+            if (!file) {
+                target_error_notice("Error creating temp file", file.error());
+                return false;
+            }
+        }
+        if (file.write(bytes) != bytes.size()) {
+            target_error_notice(format_text("Error writing %s", {name}), file.error() != 0 ? file.error() : EIO);
+            return false;
+        }
+        return true;
+    }
+    bool finish() {
+        if (!file || file.close()) return true;
+        target_error_notice(format_text("Error writing %s", {name}), file.error() != 0 ? file.error() : EIO);
+        return false;
+    }
+};
+
+}  // namespace
+
+int copy_gif_comment(Shell& shell, const std::string& path, bool to_screen) {
+    pc::dos::File picture = pc::dos::File::open(path, "rb");
+    if (!picture) {
+        open_error_on_cleared_screen(path, picture.error());
+        return 0;
+    }
+    std::string signature = read_signature(shell, picture);
+    if (signature.empty()) return 0;
+    if (signature != "GIF89a") {
+        picture.close();
+        std::string first = format_message(23, {upper_ascii(path_without_drive(path))});
+        if (offer_new_comment(shell, CommentOffer::show_not_gif89a, first))
+            comment_editor(shell, path, EditorTarget::gif, false);
+        return 0;
+    }
+    if (to_screen) {
+        pc::set_window(1, 1, 80, 25);
+        pc::set_attribute(static_cast<uint8_t>(15 + 16 * (shell.config.panel_background & 7)));
+        pc::clear_window();
+    } else if (pc::dos::File::open(shell.target_name, "rb")) {
+        target_exists_notice(shell.target_name);
+        return 0;
+    }
+
+    uint32_t position = find_gif_comment(picture);
+    if (position == 0) {
+        no_comment_notice(shell);
+        return 0;
+    }
+    if (!picture.seek(static_cast<long>(position), SEEK_SET)) return 0;
+    CommentSink sink{shell.target_name, {}};
+    std::array<uint8_t, 256> block{};
+    for (;;) {
+        int size = picture.get_byte();
+        if (size <= 0) break;
+        size_t got = picture.read(std::span(block).first(static_cast<size_t>(size)));
+        // A picture that ends inside the sub-block gives what it still holds.
+        if (got == 0 || block[0] >= 0x80) break;
+        if (to_screen) {
+            auto bytes = std::span(block).first(got);
+            auto end = std::find(bytes.begin(), bytes.end(), uint8_t{0});
+            pc::write_text(std::string_view(reinterpret_cast<const char*>(block.data()),
+                                            static_cast<size_t>(end - bytes.begin())));
+        } else if (!sink.append(std::span(block).first(got))) {
+            return 0;
+        }
+        if (got < static_cast<size_t>(size)) break;
+    }
+    if (!to_screen && !sink.finish()) return 0;
+    return 1;
+}
+
+void comment_pause(Shell& shell) {
+    std::string pause = get_message(48) + get_message(15) + get_message(48);
+    put_text_at(-1, 25, pause, 14, shell.config.panel_background);
+    wait_key();
+}

@@ -1,0 +1,147 @@
+// Showing a JPEG's comments, or appending them to a text file: every COM segment
+// before the first start of scan, in file order.
+#include <cerrno>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "shell/command_support.h"
+#include "shell/file_error_notice.h"
+#include "shell/gif_comment.h"
+#include "shell/jpeg_comment.h"
+#include "shell/jpeg_markers.h"
+#include "shell/jpeg_notices.h"
+#include "shell/picture_notices.h"
+#include "shell/shell.h"
+#include "uilib/textui.h"
+
+namespace {
+
+void clear_screen(uint8_t attribute) {
+    pc::set_window(1, 1, 80, 25);
+    pc::set_attribute(attribute);
+    pc::clear_window();
+}
+
+uint8_t attribute_of(int fg, int bg) { return static_cast<uint8_t>(fg + 16 * bg); }
+
+void open_failure(const std::string& path, int error) {
+    clear_screen(attribute_of(14, 1));
+    put_text_at(1, 1, format_text("Error opening %s", {path}), 14, 1);
+    put_text_at(1, 2, system_error_text(error), 14, 1);
+}
+
+bool exists(const std::string& name) {
+    if (pc::dos::File::open(name, "rb")) return true;
+    int error = pc::dos::last_error();
+    return error != ENOENT && error != ENOTDIR;
+}
+
+void exists_notice(const std::string& name) {
+    std::string text = format_text("%s already exists", {name});
+    // The widest box the formula allows spans columns 1-77.
+    if (text.size() > 74) text.resize(74);
+    int d = (80 - static_cast<int>(text.size())) / 2;
+    if (d >= 27)
+        yellow_notice(25, 53, d, text);
+    else
+        yellow_notice(d - 2, 80 - d, d, text);
+}
+
+void append_failure_notice(int error) {
+    std::string reason = system_error_text(error);
+    if (reason.size() > 74) reason.resize(74);
+    int d = 40 - static_cast<int>(reason.size()) / 2;
+    int x1 = d - 2, x2 = 81 - d;
+    std::vector<uint8_t> covered(static_cast<size_t>((x2 - x1 + 1) * 5 * 2));
+    bool kept = pc::save_rect(x1, 10, x2, 14, covered);
+    draw_box(x1, 10, x2, 14, 14, 0, 1);
+    put_text_at(-1, 11, "Error creating temp file", 14, 0);
+    put_text_at(-1, 12, reason, 14, 0);
+    put_message_at(-1, 13, 15, 14, 0);
+    wait_key();
+    if (kept) pc::restore_rect(x1, 10, x2, 14, covered);
+}
+
+// A blank line pair, then the comment. 0 or the error number of a failure.
+int append_comment(const std::string& target, std::span<const uint8_t> text) {
+    auto out = pc::dos::File::open(target, "ab");
+    if (!out) return pc::dos::last_error();
+    static constexpr uint8_t blank_lines[] = {'\r', '\n', '\r', '\n'};
+    bool ok = out.write(blank_lines) == sizeof blank_lines && out.write(text) == text.size();
+    int error = out.error();
+    if (!out.close() && ok) {
+        ok = false;
+        error = out.error();
+    }
+    return ok ? 0 : (error != 0 ? error : EIO);
+}
+
+void no_comment_notice(const Shell& shell) {
+    const auto& c = shell.config;
+    int h = message_length(50) / 2;
+    draw_box(37 - h, 10, 41 + h, 13, 16, c.popup_background, 2);
+    put_message_at(-1, 11, 50, c.popup_color, c.popup_background);
+    put_message_at(-1, 12, 15, c.popup_color, c.popup_background);
+    wait_key();
+}
+
+}  // namespace
+
+int copy_jpeg_comment(Shell& shell, const std::string& path, bool to_screen) {
+    auto picture = pc::dos::File::open(path, "rb");
+    if (!picture) {
+        open_failure(path, pc::dos::last_error());
+        return 0;
+    }
+    const uint8_t screen_attribute = attribute_of(15, shell.config.panel_background & 7);
+    if (to_screen) {
+        clear_screen(screen_attribute);
+    } else if (exists(shell.target_name)) {
+        exists_notice(shell.target_name);
+        return 0;
+    }
+    if (!jpeg::starts_as_jpeg(picture)) {
+        picture.close();
+        not_a_jpeg_notice(shell, path);
+        return 0;
+    }
+    bool found = false;
+    std::vector<uint8_t> text;
+    for (;;) {
+        auto marker = jpeg::next_marker(picture);
+        if (!marker) break;
+        if (*marker == jpeg::marker_start_of_scan) {
+            picture.close();
+            if (!found) no_comment_notice(shell);
+            return to_screen ? 0 : 1;
+        }
+        auto length = jpeg::read_segment_length(picture);
+        if (!length) break;
+        size_t n = *length - 2u;
+        if (*marker != jpeg::marker_comment) {
+            if (!jpeg::skip_bytes(picture, n)) break;
+            continue;
+        }
+        if (!jpeg::read_exact(picture, text, n)) break;
+        found = true;
+        if (to_screen) {
+            // Through the console only: every byte becomes a glyph of the text
+            // screen (CR and LF move the cursor), none reaches the terminal.
+            pc::write_text(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+            comment_pause(shell);
+            clear_screen(screen_attribute);
+        } else if (int error = append_comment(shell.target_name, text); error != 0) {
+            append_failure_notice(error);
+            picture.close();
+            return 0;
+        }
+    }
+    // The file ended, or a length field could not count itself, before the scan:
+    // the comments up to there were shown; the picture is damaged.
+    picture.close();
+    unreadable_picture_notice(shell);
+    return 0;
+}

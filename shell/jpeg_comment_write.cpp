@@ -1,0 +1,148 @@
+// Adding a comment to a JPEG: a new COM segment directly before the first frame
+// marker, every other segment and the whole rest of the file kept as they are.
+//
+// The new picture is built in a temporary file beside the picture and then moved
+// over it in one step, so that whatever happens on the way (a full disk, a failed
+// write, the program killed) the picture is either the old one whole or the new
+// one whole.
+#include <cerrno>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/dos.h"
+#include "shell/comment_editor.h"
+#include "shell/comment_store.h"
+#include "shell/file_error_notice.h"
+#include "shell/file_rebuild.h"
+#include "shell/jpeg_comment.h"
+#include "shell/jpeg_markers.h"
+#include "shell/jpeg_notices.h"
+#include "shell/path_text.h"
+#include "shell/picture_notices.h"
+#include "shell/shell.h"
+#include "uilib/textui.h"
+
+namespace {
+
+constexpr size_t block_bytes = 1 << 20;
+
+// Gathers the many small pieces of the segments before the frame, so that the
+// work file is written in large blocks.
+class BlockWriter {
+public:
+    explicit BlockWriter(FileRebuild& out) : out_(out) { buffer_.reserve(block_bytes); }
+
+    void put(std::span<const uint8_t> bytes) {
+        if (buffer_.size() + bytes.size() > block_bytes) flush();
+        if (bytes.size() >= block_bytes)
+            out_.write(bytes);
+        else
+            buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+    }
+    void put(std::initializer_list<uint8_t> bytes) { put(std::span(bytes.begin(), bytes.size())); }
+
+    void flush() {
+        if (!buffer_.empty()) out_.write(buffer_);
+        buffer_.clear();
+    }
+
+private:
+    FileRebuild& out_;
+    std::vector<uint8_t> buffer_;
+};
+
+enum class Outcome { built, damaged, read_failed };
+
+// The picture stands after its first two bytes. Copies the segments up to the
+// insertion point, puts the comment there and copies the rest unchanged.
+Outcome build(pc::dos::File& picture, BlockWriter& out, std::span<const uint8_t> text, int& error) {
+    out.put({0xFF, jpeg::marker_start_of_image});
+    std::vector<uint8_t> body;
+    uint8_t marker = 0;
+    for (;;) {
+        auto next = jpeg::next_marker(picture);
+        if (!next) return Outcome::damaged;
+        marker = *next;
+        // A start of scan before any frame ends the segments too: walking on
+        // through the scan's data would drop its bytes.
+        if (jpeg::is_frame_marker(marker) || marker == jpeg::marker_end_of_image ||
+            marker == jpeg::marker_start_of_scan)
+            break;
+        auto length = jpeg::read_segment_length(picture);
+        if (!length || !jpeg::read_exact(picture, body, *length - 2u)) return Outcome::damaged;
+        out.put({0xFF, marker, static_cast<uint8_t>(*length >> 8), static_cast<uint8_t>(*length & 0xFF)});
+        out.put(body);
+    }
+    out.put(jpeg::comment_segments(text));
+    out.put({0xFF, marker});
+    std::vector<uint8_t> block(block_bytes);
+    while (size_t n = picture.read(block)) out.put(std::span(block.data(), n));
+    out.flush();
+    if (picture.error() != 0) {
+        error = picture.error();
+        return Outcome::read_failed;
+    }
+    return Outcome::built;
+}
+
+// An open failure of the picture or of the work file: one line, yellow on black.
+void one_line_notice(const std::string& text) {
+    int h = static_cast<int>(text.size()) / 2;
+    draw_box(38 - h, 11, 41 + h, 13, 14, 0, 1);
+    put_text_at(-1, 12, text, 14, 0);
+    wait_key();
+}
+
+}  // namespace
+
+void write_jpeg_comment(Shell& shell, const std::string& path, bool edit) {
+    if (edit && !comment_editor(shell, path, EditorTarget::store, false)) return;
+    hide_cursor(1);
+    const auto& c = shell.config;
+    int h = message_length(41) / 2;
+    draw_box(37 - h, 11, 41 + h, 13, 16, c.popup_background, 2);
+    put_message_at(-1, 12, 41, c.popup_color, c.popup_background);
+    std::string stored = comment_store_text(shell);
+    std::span text(reinterpret_cast<const uint8_t*>(stored.data()), stored.size());
+    const std::string write_error = format_text("Error writing %s", {path_without_drive(path)});
+
+    auto picture = pc::dos::File::open(path, "rb");
+    if (!picture) {
+        one_line_notice(format_text("Error opening %s", {path_without_drive(path)}));
+        return;
+    }
+    // A picture its owner made read-only stays as it is, although its directory
+    // would let a new file take its place.
+    if (!pc::dos::File::open(path, "r+b")) {
+        int error = pc::dos::last_error();
+        picture.close();
+        file_error_notice(write_error, error);
+        return;
+    }
+    FileRebuild rebuild(path);
+    if (!rebuild.is_open()) {
+        picture.close();
+        one_line_notice(format_message(25, {path_without_drive(rebuild.temporary_path())}));
+        return;
+    }
+    if (!jpeg::starts_as_jpeg(picture)) {
+        picture.close();
+        not_a_jpeg_notice(shell, path);
+        return;
+    }
+    BlockWriter writer(rebuild);
+    int error = 0;
+    Outcome outcome = build(picture, writer, text, error);
+    picture.close();
+    // Unless committed, the work file goes when rebuild does.
+    if (outcome == Outcome::damaged) {
+        unreadable_picture_notice(shell);
+    } else if (outcome == Outcome::read_failed) {
+        rebuild.fail(error);
+        file_error_notice(format_text("Error reading %s", {path_without_drive(path)}), error);
+    } else if (!rebuild.commit()) {
+        file_error_notice(write_error, rebuild.error());
+    }
+}

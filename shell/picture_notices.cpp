@@ -1,0 +1,49 @@
+#include "shell/picture_notices.h"
+
+#include <algorithm>
+
+#include "shell/gif_comment.h"
+#include "shell/shell.h"
+#include "uilib/textui.h"
+
+void unreadable_picture_notice(Shell& shell) {
+    const auto& c = shell.config;
+    draw_box(25, 10, 53, 13, 16, c.popup_background, 2);
+    put_message_at(-1, 11, 61, c.popup_color, c.popup_background);
+    put_message_at(-1, 12, 15, c.popup_color, c.popup_background);
+    wait_key();
+}
+
+bool offer_new_comment(Shell& shell, CommentOffer offer, std::string_view first_line) {
+    const auto& c = shell.config;
+    const int offer_length = message_length(24);
+    int x1 = 0, x2 = 0;
+    switch (offer) {
+    case CommentOffer::show_not_gif89a: {
+        // Sized by the longer line; a line too long for the screen is cut so that
+        // the box stays on it (columns 1-78).
+        constexpr int widest = 74;
+        if (first_line.size() > static_cast<size_t>(widest)) first_line = first_line.substr(0, widest);
+        int longest = std::max(static_cast<int>(first_line.size()), offer_length);
+        int d = (80 - std::min(longest, widest)) / 2;
+        x1 = d - 2;
+        x2 = 81 - d;
+        break;
+    }
+    case CommentOffer::edit_not_gif89a:
+        x1 = 37 - offer_length / 2;
+        x2 = 42 + offer_length / 2;
+        break;
+    case CommentOffer::edit_no_comment:
+        x1 = 38 - offer_length / 2;
+        x2 = 42 + offer_length / 2;
+        break;
+    }
+    draw_box(x1, 10, x2, 13, 16, c.popup_background, 2);
+    put_text_at(-1, 11, first_line, c.popup_color, c.popup_background);
+    put_message_at(-1, 12, 24, c.popup_color, c.popup_background);
+    put_text_at(53, 12, "<Y>", c.popup_highlight, c.popup_background);
+    put_text_at(62, 12, "<N>", c.popup_highlight, c.popup_background);
+    const ClickRegion answers[] = {{52, 54, 11, 11, 'Y'}, {61, 63, 11, 11, 'N'}};
+    return ask_yes_no(shell, 1, answers) == 'Y';
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The pop-up notices of the GIF commands.
+#include <span>
+#include <string_view>
+
+struct Shell;
+
+// Message 61 in a pop-up box: the picture's first bytes cannot be read.
+void unreadable_picture_notice(Shell& shell);
+
+// The three boxes that offer a new comment, by the command and case they serve.
+enum class CommentOffer {
+    show_not_gif89a,  // Enter and copies on a picture that is not GIF89a
+    edit_not_gif89a,  // E on a picture that is not GIF89a
+    edit_no_comment,  // E on a GIF89a without a comment
+};
+// Draws the offer with first_line above message 24 and waits for Y or N; true on Y.
+bool offer_new_comment(Shell& shell, CommentOffer offer, std::string_view first_line);

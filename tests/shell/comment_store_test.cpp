@@ -1,0 +1,64 @@
+// The comment work area in both its forms.
+#include <gtest/gtest.h>
+
+#include "shell/comment_store.h"
+#include "shell/listing_store.h"
+#include "tests/shell/gif_fixtures.h"
+
+using namespace gif_fixtures;
+
+namespace {
+
+std::span<const uint8_t> as_bytes(const std::string& s) {
+    return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
+}
+
+struct Outcome {
+    bool filled;
+    std::string text;
+};
+
+// The same fills in a machine with EMS and in one without.
+TEST(CommentStore, BothFormsHoldTheSameText) {
+    const std::string big = text_of_length(70000);
+    const std::string full = text_of_length(comment_store_capacity);
+    const std::pair<std::string, Outcome> fills[] = {
+        {"Hi", {true, "Hi"}},
+        {"", {true, ""}},
+        {full, {true, full}},
+        {big, {false, big.substr(0, comment_store_capacity)}},
+        {"short again", {true, "short again"}},  // a new fill replaces a longer text
+        {bytes({'A', 0, 'B'}), {true, "A"}},
+    };
+    for (const char* profile : {"ems=on", "ems=off"}) {
+        testing_support::TempDir dir;
+        Session s(dir.path(), profile);
+        ASSERT_EQ(s.shell.store.ems_frame != 0, std::string(profile) == "ems=on");
+        for (const auto& [text, outcome] : fills) {
+            EXPECT_EQ(fill_comment_store(s.shell, as_bytes(text)), outcome.filled) << profile << " " << text.size();
+            EXPECT_EQ(comment_store_text(s.shell), outcome.text) << profile << " " << text.size();
+        }
+    }
+}
+
+TEST(CommentStore, TheLayoutOfEachForm) {
+    {
+        testing_support::TempDir dir;
+        Session s(dir.path(), "ems=on");
+        fill_comment_store(s.shell, as_bytes("Hello"));
+        map_area(s.shell.store.listing_handle);  // another user maps its own area
+        EXPECT_EQ(comment_store_text(s.shell), "Hello");
+        auto frame = frame_bytes(s.shell.store);
+        EXPECT_EQ(std::string(frame.begin(), frame.begin() + 6), bytes({'H', 'e', 'l', 'l', 'o', 0}));
+    }
+    {
+        testing_support::TempDir dir;
+        Session s(dir.path(), "ems=off");
+        fill_comment_store(s.shell, as_bytes("Hello"));
+        EXPECT_EQ(read_file(s.program_directory() / "PICTRA.VM2"), "Hello");  // the whole file, no terminator
+        fill_comment_store(s.shell, as_bytes("Hi"));
+        EXPECT_EQ(read_file(s.program_directory() / "PICTRA.VM2"), "Hi");
+    }
+}
+
+}  // namespace

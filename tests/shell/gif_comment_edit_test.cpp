@@ -1,0 +1,147 @@
+// The E command on a GIF through its screens: the offers, the editor with the
+// comment taken out, leaving with and without saving.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "shell/gif_comment.h"
+#include "tests/shell/gif_fixtures.h"
+
+using namespace gif_fixtures;
+using testing_support::attr_at;
+using testing_support::char_at;
+using testing_support::text_at;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int key_alt_q = 272;
+
+int centred(const std::string& text) { return (80 - static_cast<int>(text.size())) / 2; }
+
+const std::string h = header(), i = image();
+const std::string with_abc = h + bytes({0x21, 0xFE, 3, 'A', 'B', 'C', 0}) + i + trailer;
+
+TEST(GifCommentEdit, LeavingTheEditorWithoutSavingPutsThePictureBack) {
+    testing_support::TempDir dir;
+    dir.file("PIC.GIF", with_abc);
+    Session s(dir.path());
+    bool in_editor = false;
+    s.input()
+        .check([&] {
+            in_editor = true;
+            EXPECT_EQ(read_file(dir.path() / "PIC.GIF"), h + i + trailer);
+            EXPECT_EQ(read_file(s.program_directory() / "IMAGE.TMP"), with_abc);
+        })
+        .key(27)
+        .key('N');
+    edit_gif_comment(s.shell, "C:PIC.GIF");
+    EXPECT_TRUE(in_editor);
+    EXPECT_EQ(read_file(dir.path() / "PIC.GIF"), with_abc);
+    EXPECT_FALSE(fs::exists(s.program_directory() / "IMAGE.TMP"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(GifCommentEdit, SavingWritesTheCommentBackAtTheEnd) {
+    testing_support::TempDir dir;
+    dir.file("PIC.GIF", with_abc);
+    Session s(dir.path());
+    s.input().key(key_alt_q);
+    edit_gif_comment(s.shell, "C:PIC.GIF");
+    EXPECT_EQ(read_file(dir.path() / "PIC.GIF"), h + i + bytes({0x21, 0xFE, 3, 'A', 'B', 'C', 0, 0x3B}));
+    EXPECT_FALSE(fs::exists(s.program_directory() / "IMAGE.TMP"));
+}
+
+TEST(GifCommentEdit, AGif87aIsOfferedANewCommentAndSavingUpgradesIt) {
+    testing_support::TempDir dir;
+    const std::string old = header("GIF87a") + i + trailer;
+    dir.file("OLD.GIF", old);
+    Session s(dir.path());
+    auto expect_offer = [] {
+        std::string a = format_message(23, {"C:OLD.GIF"});  // the path as given
+        int half = message_length(24) / 2;
+        EXPECT_EQ(char_at(37 - half, 10), 0xDA);
+        EXPECT_EQ(char_at(42 + half, 13), 0xD9);
+        EXPECT_EQ(text_at(centred(a), 11, static_cast<int>(a.size())), a);
+        EXPECT_EQ(text_at(53, 12, 3), "<Y>");
+        EXPECT_EQ(text_at(62, 12, 3), "<N>");
+        EXPECT_EQ(attr_at(62, 12), 0x7F);
+    };
+    s.input().check(expect_offer).keys("n");
+    edit_gif_comment(s.shell, "C:OLD.GIF");
+    EXPECT_EQ(read_file(dir.path() / "OLD.GIF"), old);
+
+    s.input().check(expect_offer).keys("yHi").key(key_alt_q);
+    edit_gif_comment(s.shell, "C:OLD.GIF");
+    EXPECT_EQ(read_file(dir.path() / "OLD.GIF"),
+              "GIF89a" + old.substr(6, old.size() - 7) + bytes({0x21, 0xFE, 2, 'H', 'i', 0, 0x3B}));
+}
+
+TEST(GifCommentEdit, AGif89aWithoutCommentIsOfferedOne) {
+    testing_support::TempDir dir;
+    const std::string plain = h + i + trailer;
+    dir.file("PIC.GIF", plain);
+    Session s(dir.path());
+    bool seen = false;
+    s.input()
+        .check([&] {
+            seen = true;
+            int half = message_length(24) / 2;
+            EXPECT_EQ(char_at(38 - half, 10), 0xDA);
+            EXPECT_EQ(char_at(42 + half, 13), 0xD9);
+            std::string m50 = get_message(50);
+            EXPECT_EQ(text_at(centred(m50), 11, static_cast<int>(m50.size())), m50);
+            EXPECT_EQ(attr_at(centred(m50), 11), 0x70);
+            EXPECT_EQ(text_at(53, 12, 3), "<Y>");
+        })
+        .keys("xN");
+    edit_gif_comment(s.shell, "C:PIC.GIF");
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(read_file(dir.path() / "PIC.GIF"), plain);
+    EXPECT_TRUE(s.input().done());
+}
+
+TEST(GifCommentEdit, APictureThatCannotBeOpened) {
+    testing_support::TempDir dir;
+    Session s(dir.path());
+    bool seen = false;
+    s.input()
+        .check([&] {
+            seen = true;
+            std::string text = format_message(25, {"C:GONE.GIF"});
+            int half = static_cast<int>(text.size()) / 2;
+            EXPECT_EQ(char_at(38 - half, 11), 0xDB);
+            EXPECT_EQ(char_at(42 + half, 11), 0xDB);
+            EXPECT_EQ(char_at(39 - half, 12), 0xDC);
+            EXPECT_NE(char_at(43 + half, 11), 0xDB);
+            EXPECT_EQ(text_at(centred(text), 11, static_cast<int>(text.size())), text);
+            EXPECT_EQ(attr_at(centred(text), 11), 0x0E);
+        })
+        .key(' ');
+    edit_gif_comment(s.shell, "C:GONE.GIF");
+    EXPECT_TRUE(seen);
+}
+
+// A take-out that fails does not start the editor; the notice goes and the
+// working box stays.
+TEST(GifCommentEdit, AFailedTakeOutTellsTheUserAndKeepsThePicture) {
+    testing_support::TempDir dir;
+    dir.file("PIC.GIF", with_abc);
+    Session s(dir.path());
+    std::string notice;
+    s.input().check([&] { notice = testing_support::row_text(11); }).key(' ');
+    pc::dos::inject_file_fault(pc::dos::FileFault::rename, 1, EIO);
+    edit_gif_comment(s.shell, "C:PIC.GIF");
+    pc::dos::clear_file_faults();
+    EXPECT_NE(notice.find("Error writing PIC.GIF"), std::string::npos) << notice;
+    EXPECT_TRUE(s.input().done());
+    EXPECT_EQ(read_file(dir.path() / "PIC.GIF"), with_abc);
+    EXPECT_FALSE(fs::exists(s.program_directory() / "IMAGE.TMP"));
+    std::string m51 = get_message(51);
+    int half = static_cast<int>(m51.size()) / 2;
+    EXPECT_EQ(text_at(centred(m51), 11, static_cast<int>(m51.size())), m51);
+    EXPECT_EQ(char_at(37 - half, 10), 0xDA);
+    EXPECT_EQ(char_at(41 + half, 12), 0xD9);
+}
+
+}  // namespace

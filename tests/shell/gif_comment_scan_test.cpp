@@ -1,0 +1,96 @@
+// The signature and the byte scan that finds the first accepted comment.
+#include <gtest/gtest.h>
+
+#include "shell/gif_comment.h"
+#include "tests/shell/gif_fixtures.h"
+
+using namespace gif_fixtures;
+using testing_support::attr_at;
+using testing_support::char_at;
+using testing_support::text_at;
+
+namespace {
+
+struct ScanCase {
+    const char* what;
+    std::string file;
+    uint32_t expected;  // offset of the first size byte, 0 for none
+};
+
+TEST(GifCommentScan, FindsTheFirstAcceptedCommentByItsRules) {
+    const std::string h = header();  // 19 bytes
+    const std::string i = image();
+    const std::vector<ScanCase> cases = {
+        {"introducer right after the signature", "GIF89a" + bytes({0x21, 0xFE, 3, 'A', 'B', 'C', 0}), 8},
+        {"after the header's last table byte 0xFF", h + comment_extension("Hi"), 21},
+        {"after an image's 00 terminator", h + i + comment_extension("Hi") + trailer, 36},
+        {"first data byte 0x80: the next one counts",
+         h + i + bytes({0x21, 0xFE, 2, 0x80, 'A', 0}) + comment_extension("Hi"), 36 + 6},
+        {"first data byte 0x7F is text", h + i + bytes({0x21, 0xFE, 1, 0x7F, 0}), 36},
+        {"a first data byte 0xFF is no terminator",
+         h + i + bytes({0x21, 0xFE, 2, 0xFF, 0x21, 0xFE, 1, 'A', 0}), 0},
+        {"introducer after an ordinary byte is skipped", "GIF89a" + bytes({5, 0x21, 0xFE, 1, 'A'}), 0},
+        {"after a 0xFF inside data", "GIF89a" + bytes({5, 6, 0xFF, 0x21, 0xFE, 1, 'A', 0}), 11},
+        {"another extension's label is no terminator",
+         "GIF89a" + bytes({0x21, 0x00, 0x21, 0xFE, 1, 'A', 0}), 0},
+        {"graphic control extension, then the comment",
+         h + bytes({0x21, 0xF9, 4, 1, 2, 3, 4, 0}) + comment_extension("Hi"), 29},
+        {"the scan does not skip by sizes: 00 21 FE inside image data",
+         h + bytes({0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 6, 0x00, 0x21, 0xFE, 1, 'Q', 0, 0}), 34},
+        {"ends in the label", "GIF89a" + bytes({0x21}), 0},
+        {"ends after the size byte", "GIF89a" + bytes({0x21, 0xFE, 3}), 0},
+        {"nothing after the signature", "GIF89a", 0},
+        {"the size byte is not looked at", "GIF89a" + bytes({0x21, 0xFE, 0, 'A'}), 8},
+    };
+    testing_support::TempDir dir;
+    Session s(dir.path());
+    for (const auto& c : cases) {
+        dir.file("PIC.GIF", c.file);
+        auto picture = pc::dos::File::open("C:PIC.GIF", "rb");
+        ASSERT_TRUE(picture.is_open());
+        ASSERT_EQ(read_signature(s.shell, picture), "GIF89a") << c.what;
+        EXPECT_EQ(find_gif_comment(picture), c.expected) << c.what;
+        EXPECT_EQ(picture.is_open(), c.expected != 0) << c.what << ": the stream is closed exactly when none is found";
+    }
+}
+
+TEST(GifCommentScan, SignatureStopsAfterALineFeedAndAtSixBytes) {
+    testing_support::TempDir dir;
+    Session s(dir.path());
+    const std::pair<std::string, std::string> cases[] = {
+        {"GIF89a-more", "GIF89a"}, {"GI\nF89a", "GI\n"}, {"GIF", "GIF"}, {"gif89a", "gif89a"}};
+    for (const auto& [file, expected] : cases) {
+        dir.file("PIC.GIF", file);
+        auto picture = pc::dos::File::open("C:PIC.GIF", "rb");
+        picture.seek(3, SEEK_SET);  // the signature is read from the start whatever the position
+        EXPECT_EQ(read_signature(s.shell, picture), expected);
+    }
+}
+
+TEST(GifCommentScan, AnEmptyPictureShowsTheUnreadableNotice) {
+    testing_support::TempDir dir;
+    dir.file("PIC.GIF", "");
+    Session s(dir.path());
+    bool seen = false;
+    s.input()
+        .check([&] {
+            seen = true;
+            EXPECT_EQ(char_at(25, 10), 0xDA);
+            EXPECT_EQ(char_at(53, 10), 0xBF);
+            EXPECT_EQ(char_at(25, 13), 0xC0);
+            EXPECT_EQ(char_at(53, 13), 0xD9);
+            EXPECT_EQ(char_at(24, 10), ' ');
+            EXPECT_EQ(char_at(54, 13), ' ');
+            std::string m61 = get_message(61), m15 = get_message(15);
+            int x61 = (80 - static_cast<int>(m61.size())) / 2, x15 = (80 - static_cast<int>(m15.size())) / 2;
+            EXPECT_EQ(text_at(x61, 11, static_cast<int>(m61.size())), m61);
+            EXPECT_EQ(text_at(x15, 12, static_cast<int>(m15.size())), m15);
+            EXPECT_EQ(attr_at(x61, 11), 0x70);  // popup colour 0 on popup background 7
+        })
+        .key(' ');
+    auto picture = pc::dos::File::open("C:PIC.GIF", "rb");
+    EXPECT_EQ(read_signature(s.shell, picture), "");
+    EXPECT_TRUE(seen);
+}
+
+}  // namespace

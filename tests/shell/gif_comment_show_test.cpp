@@ -1,0 +1,220 @@
+// A picture's comment shown on the screen or copied to a text file, and the
+// notices on the way.
+#include <gtest/gtest.h>
+
+#include "shell/gif_comment.h"
+#include "tests/shell/gif_fixtures.h"
+
+using namespace gif_fixtures;
+using testing_support::attr_at;
+using testing_support::char_at;
+using testing_support::row_text;
+using testing_support::text_at;
+namespace fs = std::filesystem;
+
+namespace {
+
+int centred(const std::string& text) { return (80 - static_cast<int>(text.size())) / 2; }
+
+void expect_raised_box(int x1, int y1, int x2, int y2) {
+    EXPECT_EQ(char_at(x1, y1), 0xDA) << x1 << "," << y1;
+    EXPECT_EQ(char_at(x2, y1), 0xBF) << x2 << "," << y1;
+    EXPECT_EQ(char_at(x1, y2), 0xC0) << x1 << "," << y2;
+    EXPECT_EQ(char_at(x2, y2), 0xD9) << x2 << "," << y2;
+    EXPECT_EQ(attr_at(x1, y1), 0x70);  // shadowed edge: black on the popup background
+    EXPECT_EQ(attr_at(x2, y2), 0x7F);  // lit edge: white
+    if (x1 > 1) { EXPECT_NE(char_at(x1 - 1, y1 + 1), 0xB3); }
+    if (x2 < 80) { EXPECT_NE(char_at(x2 + 1, y1 + 1), 0xB3); }
+}
+
+void expect_solid_box(int x1, int y1, int x2, int y2) {
+    EXPECT_EQ(char_at(x1, y1 + 1), 0xDB) << x1;
+    EXPECT_EQ(char_at(x2, y1 + 1), 0xDB) << x2;
+    EXPECT_EQ(char_at(x1 + 1, y1), 0xDF);
+    EXPECT_EQ(char_at(x1 + 1, y2), 0xDC);
+    EXPECT_EQ(attr_at(x1, y1 + 1), 0x0E);
+    if (x1 > 1) { EXPECT_NE(char_at(x1 - 1, y1 + 1), 0xDB); }
+    if (x2 < 80) { EXPECT_NE(char_at(x2 + 1, y1 + 1), 0xDB); }
+    if (y1 > 1) { EXPECT_NE(char_at(x1 + 1, y1 - 1), 0xDF); }
+    EXPECT_NE(char_at(x1 + 1, y2 + 1), 0xDC);
+}
+
+void expect_centred(int row, const std::string& text, uint8_t attribute) {
+    EXPECT_EQ(text_at(centred(text), row, static_cast<int>(text.size())), text) << "row " << row;
+    EXPECT_EQ(attr_at(centred(text), row), attribute) << "row " << row;
+}
+
+TEST(GifCommentShow, ToTheScreenInWhiteOnThePanelBackground) {
+    testing_support::TempDir dir;
+    dir.file("PIC.GIF", header() + comment_extension("Hello\r\nWorld") + image() + trailer);
+    Session s(dir.path());
+    EXPECT_EQ(copy_gif_comment(s.shell, "C:PIC.GIF", true), 1);
+    EXPECT_EQ(text_at(1, 1, 6), "Hello ");
+    EXPECT_EQ(text_at(1, 2, 6), "World ");
+    EXPECT_EQ(attr_at(1, 1), 0x1F);
+    EXPECT_EQ(attr_at(80, 25), 0x1F);  // the whole screen was cleared in those colours
+    EXPECT_EQ(row_text(3), std::string(80, ' '));
+}
+
+TEST(GifCommentShow, SubBlockRulesOnTheScreenAndInTheFile) {
+    struct Case {
+        const char* what;
+        std::string comment;  // the extension's bytes
+        std::string shown;    // the start of row 1
+        std::string copied;
+    };
+    const Case cases[] = {
+        {"a second sub-block starting 0x80 ends the comment",
+         bytes({0x21, 0xFE, 2, 'A', 'B', 2, 0x80, 'C', 1, 'D', 0}), "AB", "AB"},
+        {"a 0x00 inside a sub-block ends the shown part only",
+         bytes({0x21, 0xFE, 4, 'A', 0, 'B', 'C', 2, 'D', 'E', 0}), "ADE", bytes({'A', 0, 'B', 'C', 'D', 'E'})},
+        {"long comments span sub-blocks", comment_extension(text_of_length(300)), text_of_length(300),
+         text_of_length(300)},
+        {"a glyph byte reaches the screen as its glyph", bytes({0x21, 0xFE, 3, 'A', 0x1B, 0xDB, 0}),
+         "A\x1B\xDB", "A\x1B\xDB"},
+    };
+    for (const auto& c : cases) {
+        testing_support::TempDir dir;
+        dir.file("PIC.GIF", header() + c.comment + image() + trailer);
+        Session s(dir.path());
+        EXPECT_EQ(copy_gif_comment(s.shell, "C:PIC.GIF", true), 1) << c.what;
+        const int n = static_cast<int>(c.shown.size());
+        EXPECT_EQ(text_at(1, 1, n), c.shown) << c.what;
+        EXPECT_EQ(char_at(n % 80 + 1, n / 80 + 1), ' ') << c.what;
+        s.shell.target_name = "C:OUT.TXT";
+        EXPECT_EQ(copy_gif_comment(s.shell, "C:PIC.GIF", false), 1) << c.what;
+        EXPECT_EQ(read_file(dir.path() / "OUT.TXT"), c.copied) << c.what;
+    }
+}
+
+TEST(GifCommentShow, AnExistingTextFileIsLeftAlone) {
+    testing_support::TempDir dir;
+    dir.file("PIC.GIF", header() + comment_extension("Hi") + image() + trailer);
+    dir.file("OUT.TXT", "mine");
+    Session s(dir.path());
+    struct Case {
+        std::string target;
+        int x1, x2;
+    };
+    // Up to 26 characters the box is fixed; longer names size it.
+    const std::string long_name = "C:" + std::string(30, 'A');
+    dir.file(std::string(30, 'A'), "mine");
+    const int n_long = static_cast<int>(long_name.size() + std::string(" already exists").size());
+    const Case cases[] = {{"C:OUT.TXT", 25, 53}, {long_name, (80 - n_long) / 2 - 2, 80 - (80 - n_long) / 2}};
+    for (const auto& c : cases) {
+        s.shell.target_name = c.target;
+        bool seen = false;
+        s.input()
+            .check([&] {
+                seen = true;
+                expect_solid_box(c.x1, 10, c.x2, 13);
+                std::string text = c.target + " already exists";
+                int d = (80 - static_cast<int>(text.size())) / 2;
+                EXPECT_EQ(text_at(d, 11, static_cast<int>(text.size())), text);
+                EXPECT_EQ(attr_at(d, 11), 0x0E);
+                EXPECT_EQ(text_at(27, 12, message_length(15)), get_message(15));
+            })
+            .key(' ');
+        EXPECT_EQ(copy_gif_comment(s.shell, "C:PIC.GIF", false), 0);
+        EXPECT_TRUE(seen);
+    }
+    EXPECT_EQ(read_file(dir.path() / "OUT.TXT"), "mine");
+}
+
+TEST(GifCommentShow, APictureWithoutCommentSaysSo) {
+    testing_support::TempDir dir;
+    dir.file("PIC.GIF", header() + image() + trailer);
+    Session s(dir.path());
+    bool seen = false;
+    s.input()
+        .check([&] {
+            seen = true;
+            int h = message_length(50) / 2;
+            expect_raised_box(37 - h, 10, 41 + h, 13);
+            expect_centred(11, get_message(50), 0x70);
+            expect_centred(12, get_message(15), 0x70);
+        })
+        .key(' ');
+    EXPECT_EQ(copy_gif_comment(s.shell, "C:PIC.GIF", true), 0);
+    EXPECT_TRUE(seen);
+}
+
+TEST(GifCommentShow, APictureThatIsNotGif89aIsOfferedANewComment) {
+    testing_support::TempDir dir;
+    const std::string old = header("GIF87a") + image() + trailer;
+    dir.file("old.gif", old);
+    Session s(dir.path(), "mouse=on");
+    ASSERT_EQ(mouse_reset(), 1);
+    bool seen = false;
+    s.input()
+        .check([&] {
+            seen = true;
+            std::string a = format_message(23, {"OLD.GIF"});  // upper-cased, without the drive
+            int l = std::max(static_cast<int>(a.size()), message_length(24));
+            int d = (80 - l) / 2;
+            expect_raised_box(d - 2, 10, 81 - d, 13);
+            expect_centred(11, a, 0x70);
+            EXPECT_EQ(text_at(centred(get_message(24)), 12, 20), get_message(24).substr(0, 20));
+            EXPECT_EQ(text_at(53, 12, 3), "<Y>");
+            EXPECT_EQ(text_at(62, 12, 3), "<N>");
+            EXPECT_EQ(attr_at(53, 12), 0x7F);
+            EXPECT_EQ(attr_at(62, 12), 0x7F);
+        })
+        .keys("x")
+        .click(40, 11)  // outside both answers
+        .click(62, 11);  // on "<N>"
+    EXPECT_EQ(copy_gif_comment(s.shell, "C:old.gif", true), 0);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(read_file(dir.path() / "old.gif"), old);
+    mouse = MouseState{};
+}
+
+TEST(GifCommentShow, APictureThatCannotBeOpenedIsReportedAtTheTop) {
+    testing_support::TempDir dir;
+    Session s(dir.path());
+    EXPECT_EQ(copy_gif_comment(s.shell, "C:GONE.GIF", true), 0);
+    EXPECT_EQ(text_at(1, 1, 24), "Error opening C:GONE.GIF");
+    EXPECT_EQ(attr_at(1, 1), 0x1E);
+    EXPECT_EQ(text_at(1, 2, 25), "No such file or directory");
+    EXPECT_EQ(attr_at(1, 2), 0x1E);
+    EXPECT_TRUE(s.input().done());  // no key is awaited
+}
+
+TEST(GifCommentShow, ATextFileThatCannotBeCreatedIsReported) {
+    testing_support::TempDir dir;
+    dir.file("PIC.GIF", header() + comment_extension("Hi") + image() + trailer);
+    Session s(dir.path());
+    s.shell.target_name = "C:\\NODIR\\OUT.TXT";
+    bool seen = false;
+    s.input()
+        .check([&] {
+            seen = true;
+            std::string t = "No such file or directory";
+            int d = 40 - static_cast<int>(t.size()) / 2;
+            expect_solid_box(d - 2, 10, 81 - d, 14);
+            expect_centred(11, "Error creating temp file", 0x0E);
+            expect_centred(12, t, 0x0E);
+            expect_centred(13, get_message(15), 0x0E);
+        })
+        .key(' ');
+    const std::string before = row_text(11);
+    EXPECT_EQ(copy_gif_comment(s.shell, "C:PIC.GIF", false), 0);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(row_text(11), before);  // the rectangle was put back
+}
+
+TEST(GifCommentShow, ThePauseAfterAComment) {
+    testing_support::TempDir dir;
+    Session s(dir.path());
+    bool seen = false;
+    s.input()
+        .check([&] {
+            seen = true;
+            expect_centred(25, get_message(48) + get_message(15) + get_message(48), 0x1E);
+        })
+        .key(' ');
+    comment_pause(s.shell);
+    EXPECT_TRUE(seen);
+}
+
+}  // namespace
