@@ -1,5 +1,6 @@
 // Showing a JPEG's comments, or appending them to a text file: every COM segment
 // before the first start of scan, in file order.
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <string_view>
@@ -50,7 +51,7 @@ void exists_notice(const std::string& name) {
         yellow_notice(d - 2, 80 - d, d, text);
 }
 
-void append_failure_notice(int error) {
+void append_failure_notice(std::string_view headline, int error) {
     std::string reason = system_error_text(error);
     if (reason.size() > 74) reason.resize(74);
     int d = 40 - static_cast<int>(reason.size()) / 2;
@@ -58,17 +59,21 @@ void append_failure_notice(int error) {
     std::vector<uint8_t> covered(static_cast<size_t>((x2 - x1 + 1) * 5 * 2));
     bool kept = pc::save_rect(x1, 10, x2, 14, covered);
     draw_box(x1, 10, x2, 14, 14, 0, 1);
-    put_text_at(-1, 11, "Error creating temp file", 14, 0);
+    put_text_at(-1, 11, headline.substr(0, std::min<size_t>(headline.size(), 76)), 14, 0);
     put_text_at(-1, 12, reason, 14, 0);
     put_message_at(-1, 13, 15, 14, 0);
     wait_key();
     if (kept) pc::restore_rect(x1, 10, x2, 14, covered);
 }
 
-// A blank line pair, then the comment. 0 or the error number of a failure.
-int append_comment(const std::string& target, std::span<const uint8_t> text) {
+// A blank line pair, then the comment. False after the notice when the text file
+// cannot be opened or written.
+bool append_comment(const std::string& target, std::span<const uint8_t> text) {
     auto out = pc::dos::File::open(target, "ab");
-    if (!out) return pc::dos::last_error();
+    if (!out) {
+        append_failure_notice("Error creating temp file", pc::dos::last_error());
+        return false;
+    }
     static constexpr uint8_t blank_lines[] = {'\r', '\n', '\r', '\n'};
     bool ok = out.write(blank_lines) == sizeof blank_lines && out.write(text) == text.size();
     int error = out.error();
@@ -76,7 +81,8 @@ int append_comment(const std::string& target, std::span<const uint8_t> text) {
         ok = false;
         error = out.error();
     }
-    return ok ? 0 : (error != 0 ? error : EIO);
+    if (!ok) append_failure_notice(format_text("Error writing %s", {target}), error != 0 ? error : EIO);
+    return ok;
 }
 
 void no_comment_notice(const Shell& shell) {
@@ -133,8 +139,7 @@ int copy_jpeg_comment(Shell& shell, const std::string& path, bool to_screen) {
             pc::write_text(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
             comment_pause(shell);
             clear_screen(screen_attribute);
-        } else if (int error = append_comment(shell.target_name, text); error != 0) {
-            append_failure_notice(error);
+        } else if (!append_comment(shell.target_name, text)) {
             picture.close();
             return 0;
         }

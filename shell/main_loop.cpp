@@ -3,6 +3,7 @@
 #include "platform/console.h"
 #include "shell/color_dialog.h"
 #include "shell/confirm_quit.h"
+#include "shell/file_commands.h"
 #include "shell/file_panel.h"
 #include "shell/main_screen.h"
 #include "shell/shell.h"
@@ -16,6 +17,7 @@ enum Key : int {
     key_esc = 27,
     key_view = 'V',
     key_help = '?',
+    key_alt_d = 288,
     key_alt_c = 302,
     key_f1 = 315,
     key_f2 = 316,
@@ -59,6 +61,31 @@ void main_loop(Shell& shell) {
         }
 
         switch (key) {
+            case key_enter:
+                open_command(shell);
+                break;
+            case 'D':
+            case key_alt_d:
+                delete_command(shell);
+                break;
+            case 'E':
+                edit_command(shell);
+                break;
+            case 'I':
+                about_command(shell);
+                break;
+            case 'R':
+                rename_command(shell);
+                break;
+            case 'S':
+                size_command(shell);
+                break;
+            case key_view:
+                view_command(shell);
+                break;
+            case 'W':
+                write_command(shell);
+                break;
             case key_help:
             case key_f1:
                 show_popup_help(shell, 0);

@@ -325,6 +325,20 @@ TEST_P(CommentEditor, SavingToTheStoreLeavesTheEditorOnTheScreen) {
     EXPECT_FALSE(fs::exists(picture()));
 }
 
+TEST_P(CommentEditor, ASwapFileThatCannotTakeTheTextIsNoSave) {
+    if (shell.store.ems_frame != 0) GTEST_SKIP() << "expanded memory always takes a text of one screen";
+    input().keys("AB").check([] { pc::dos::inject_file_fault(pc::dos::FileFault::write, 1, ENOSPC); });
+    input().key(key_alt_q).check([] {
+        EXPECT_NE(row_text(11).find("Error writing"), std::string::npos) << row_text(11);
+        EXPECT_NE(row_text(11).find("PICTRA.VM2"), std::string::npos) << row_text(11);
+        EXPECT_NE(row_text(12).find("No space left on device"), std::string::npos) << row_text(12);
+    });
+    input().key(' ');
+    EXPECT_FALSE(comment_editor(shell, path, EditorTarget::store, false));
+    pc::dos::clear_file_faults();
+    EXPECT_TRUE(input().done());
+}
+
 TEST_P(CommentEditor, LeavingTheStoreTargetWithoutSavingKeepsTheStore) {
     store("kept");
     input().keys("new").key(key_esc).key('N');

@@ -535,19 +535,32 @@ TEST(JpegShow, CopiesAppendEachCommentAfterABlankLinePair) {
 }
 
 TEST(JpegShow, AnAppendThatFailsIsReportedAndStops) {
-    Rig rig;
-    std::string path = rig.put("TWO.JPG", picture(0xC0, com("one") + com("two")));
-    rig.shell.target_name = "C:OUT.TXT";
-    rig.at_key([] {
-        EXPECT_EQ(centred_text(11, "Error creating temp file"), "Error creating temp file");
-        std::string reason = std::strerror(ENOSPC);
-        EXPECT_EQ(centred_text(12, reason), reason);
-        EXPECT_EQ(attr_at(40, 11), attribute(14, 0));
-    });
-    pc::dos::inject_file_fault(pc::dos::FileFault::open_for_writing, 2, ENOSPC);
-    EXPECT_EQ(copy_jpeg_comment(rig.shell, path, false), 0);
-    EXPECT_TRUE(rig.machine.input().done());
-    EXPECT_EQ(rig.bytes("OUT.TXT"), "\r\n\r\none");
+    struct Case {
+        pc::dos::FileFault fault;
+        int nth;
+        std::string headline;
+        std::string left;  // what the text file holds afterwards
+    };
+    const Case cases[] = {
+        {pc::dos::FileFault::open_for_writing, 2, "Error creating temp file", "\r\n\r\none"},
+        {pc::dos::FileFault::write, 3, "Error writing C:OUT.TXT", "\r\n\r\none\r\n"},
+    };
+    for (const auto& c : cases) {
+        Rig rig;
+        std::string path = rig.put("TWO.JPG", picture(0xC0, com("one") + com("two")));
+        rig.shell.target_name = "C:OUT.TXT";
+        rig.at_key([&] {
+            EXPECT_EQ(centred_text(11, c.headline), c.headline);
+            std::string reason = std::strerror(ENOSPC);
+            EXPECT_EQ(centred_text(12, reason), reason);
+            EXPECT_EQ(centred_text(13, get_message(15)), get_message(15));
+            EXPECT_EQ(attr_at(40, 11), attribute(14, 0));
+        });
+        pc::dos::inject_file_fault(c.fault, c.nth, ENOSPC);
+        EXPECT_EQ(copy_jpeg_comment(rig.shell, path, false), 0) << c.headline;
+        EXPECT_TRUE(rig.machine.input().done()) << c.headline;
+        EXPECT_EQ(rig.bytes("OUT.TXT"), c.left) << c.headline;
+    }
 }
 
 TEST(JpegShow, APictureWithoutACommentSaysSo) {

@@ -1,0 +1,154 @@
+// The commands on the name under the cursor, driven through the whole shell.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/shell/shell_harness.h"
+#include "uilib/textui.h"
+
+using namespace testing_support;
+using namespace shell_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A program directory of its own (no viewer in it): the data files and a stand-in executable.
+fs::path program_dir_without_viewer(TempDir& dir) {
+    auto bin = dir.dir("bin");
+    for (const char* f : {"PICTRA.MSG", "PICTRA.HLI", "PICTRA.HLP"}) fs::copy_file(fs::path(PICTRA_PROGRAM_DIR) / f, bin / f);
+    dir.file("bin/pictra");
+    return bin;
+}
+
+bool row_has(int y, const std::string& text) { return row_text(y).find(text) != std::string::npos; }
+
+std::string screen_text() {
+    std::string all;
+    for (int y = 1; y <= 25; ++y) all += row_text(y);
+    return all;
+}
+
+}  // namespace
+
+TEST(OpenCommand, EnterGoesIntoADirectoryAndDotDotComesBack) {
+    TempDir dir;
+    dir.file("pics/SUB/INNER.GIF");
+    dir.file("pics/TOP.GIF");
+    HeadlessPc machine("drives=C:/;D:" + dir.path().string(), dir.path() / "pics");
+    // pics: .., SUB, TOP.GIF
+    machine.input().key(key_down).key(key_enter).check([] {
+        EXPECT_EQ(name_at(3, 3), "..");
+        EXPECT_EQ(name_at(3, 4), "INNER.GIF");
+        EXPECT_TRUE(row_has(20, "PICS\\SUB"));
+    });
+    machine.input().key(key_enter).check([] {
+        EXPECT_EQ(name_at(3, 4), "SUB");
+        EXPECT_EQ(name_at(3, 5), "TOP.GIF");
+    });
+    machine.input().key(key_f3);
+    EXPECT_EQ(run_shell(), 0);
+}
+
+TEST(DirectoryNotice, RefusesFileCommandsOnADirectory) {
+    TempDir dir;
+    dir.dir("SUB");
+    for (int key : {'s', 'e', 'w', 'r', 'd', 'v'}) {
+        HeadlessPc machine("drives=C:/;D:" + dir.path().string(), dir.path());
+        machine.input().key(key).check([key] {
+            std::string text = format_message(14, {"SUB"});
+            EXPECT_TRUE(row_has(11, text)) << static_cast<char>(key) << ": " << row_text(11);
+            EXPECT_TRUE(row_has(12, get_message(15))) << static_cast<char>(key);
+        });
+        machine.input().key('x').check([] { EXPECT_FALSE(row_has(11, format_message(14, {"SUB"}))); });
+        machine.input().key(key_f3);
+        EXPECT_EQ(run_shell(), 0);
+        EXPECT_TRUE(fs::exists(dir.path() / "SUB"));
+    }
+}
+
+TEST(DeleteCommand, DeletesOnlyAfterYes) {
+    TempDir dir;
+    dir.file("A.GIF");
+    HeadlessPc machine("mouse=on,drives=C:/;D:" + dir.path().string(), dir.path());
+    auto& in = machine.input();
+    for (int key : {static_cast<int>('n'), key_esc, static_cast<int>('x')}) {
+        in.key('d').check([] { EXPECT_TRUE(row_has(11, get_message(32).substr(0, 20))); });
+        in.key(key).check([&] { EXPECT_TRUE(fs::exists(dir.path() / "A.GIF")); });
+    }
+    // F1 shows its help page, then the command ends without deleting.
+    in.key('d').key(key_f1).check([] { EXPECT_FALSE(row_has(11, "<Y>")); });
+    in.key('x').check([&] { EXPECT_TRUE(fs::exists(dir.path() / "A.GIF")); });
+    // A click on <Y> deletes; the panel is rebuilt without the file.
+    in.key('d').click(55, 10).check([&] {
+        EXPECT_FALSE(fs::exists(dir.path() / "A.GIF"));
+        EXPECT_EQ(name_at(3, 3), "");
+    });
+    in.key(key_f3);
+    EXPECT_EQ(run_shell(), 0);
+}
+
+TEST(RenameCommand, KeepsTheExtensionAndRefusesDotAndColon) {
+    TempDir dir;
+    dir.file("OLD.GIF", "x");
+    dir.file("ZKEEP.JPG", "y");
+    HeadlessPc machine("drives=C:/;D:" + dir.path().string(), dir.path());
+    auto& in = machine.input();
+    in.key('r').check([] {
+        EXPECT_TRUE(row_has(11, get_message(56)));
+        EXPECT_EQ(text_at(28, 12, 8), "OLD_____");
+    });
+    // Esc renames nothing.
+    in.key(key_esc).check([&] { EXPECT_TRUE(fs::exists(dir.path() / "OLD.GIF")); });
+    // Over-type from the start: ". :" are refused, the rest replaces the old name.
+    in.key('r').keys("NE.W:").key(key_enter).check([&] {
+        EXPECT_TRUE(fs::exists(dir.path() / "NEW.GIF"));
+        EXPECT_FALSE(fs::exists(dir.path() / "OLD.GIF"));
+        EXPECT_EQ(name_at(3, 3), "NEW.GIF");
+        EXPECT_TRUE(fs::exists(dir.path() / "ZKEEP.JPG"));
+    });
+    in.key(key_f3);
+    EXPECT_EQ(run_shell(), 0);
+}
+
+TEST(AboutCommand, ShowsVersionThenTheKeyLine) {
+    TempDir dir;
+    HeadlessPc machine("", dir.path());
+    machine.input().key('i').check([] {
+        EXPECT_TRUE(row_has(11, format_message(16, {3.1, "May 10 1997"})));
+        EXPECT_TRUE(row_has(13, get_message(64)));
+    });
+    machine.input().key('x').check([] {
+        EXPECT_TRUE(row_has(11, get_message(29)));
+        EXPECT_EQ(attr_at(40, 11), 0x0E);
+    });
+    machine.input().key('x').key(key_f3);
+    EXPECT_EQ(run_shell(), 0);
+}
+
+TEST(ViewCommand, AMissingViewerIsReported) {
+    TempDir dir;
+    auto bin = program_dir_without_viewer(dir);
+    dir.file("pics/A.GIF", std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;", 33));
+    HeadlessPc machine("", dir.path() / "pics", bin / "pictra");
+    machine.input().key(key_down).key('v').check([] {
+        EXPECT_TRUE(row_has(11, "LUMAREX.TSK not found"));
+        EXPECT_TRUE(row_has(12, get_message(15)));
+    });
+    machine.input().key(key_f1).check([] { EXPECT_FALSE(row_has(11, "LUMAREX.TSK not found")); });
+    machine.input().key(key_f3);
+    EXPECT_EQ(run_shell(), 0);
+}
+
+TEST(PictureCommands, EOnAJpegShowsItsHelpAndWOnAGifRefuses) {
+    TempDir dir;
+    dir.file("A.GIF", "GIF89a");
+    dir.file("B.JPG", "\xFF\xD8");
+    HeadlessPc machine("drives=C:/;D:" + dir.path().string(), dir.path());
+    std::string before;
+    machine.input().key('w').check([] { EXPECT_TRUE(row_has(11, format_message(40, {"A.GIF"}))); });
+    machine.input().key('x').key(key_down).check([&] { before = screen_text(); });
+    machine.input().key('e').check([&] { EXPECT_NE(screen_text(), before); });
+    machine.input().key('x').check([&] { EXPECT_EQ(screen_text(), before); });
+    machine.input().key(key_f3);
+    EXPECT_EQ(run_shell(), 0);
+}
