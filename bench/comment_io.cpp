@@ -73,9 +73,10 @@ int main(int argc, char** argv) {
     const std::string gif_tail("\x00\x21\xFE\x05Hello\x00;", 12);
     write_file(work / "BIG.GIF", gif_head, 0x55, std::string("\x00;", 2));
     write_file(work / "TAIL.GIF", gif_head, 0x55, gif_tail);
-    const std::string jpeg_head("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00"
-                                "\xFF\xC0\x00\x0B\x08\x00\x10\x00\x10\x01\x01\x11\x00\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00",
-                                45);
+    static const char jpeg_bytes[] =
+        "\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00"
+        "\xFF\xC0\x00\x0B\x08\x00\x10\x00\x10\x01\x01\x11\x00\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00";
+    const std::string jpeg_head(jpeg_bytes, sizeof jpeg_bytes - 1);
     write_file(work / "BIG.JPG", jpeg_head, 0x55, std::string("\xFF\xD9", 2));
 
     pc::BootOptions options;
@@ -94,23 +95,37 @@ int main(int argc, char** argv) {
     allocate_listing_areas(shell.store);
     std::string drive(1, shell.current_drive);
 
-    double ref = run({"cp", (work / "BIG.JPG").string(), (work / "COPY.JPG").string()});
     const std::string comment = "A comment for the benchmark";
     fill_comment_store(shell, {reinterpret_cast<const uint8_t*>(comment.data()), comment.size()});
-    auto start = Clock::now();
-    write_jpeg_comment(shell, drive + ":BIG.JPG", false);
-    report("add a comment to a 50 MB JPEG", seconds_since(start), "cp", ref);
-
-    ref = run({"cp", (work / "BIG.GIF").string(), (work / "COPY.GIF").string()});
-    start = Clock::now();
-    write_gif_comment(shell, drive + ":BIG.GIF", comment);
-    report("add a comment to a 50 MB GIF", seconds_since(start), "cp", ref);
-
-    ref = run({"cat", (work / "TAIL.GIF").string()});
     shell.target_name = drive + ":TAIL.TXT";
-    start = Clock::now();
-    copy_gif_comment(shell, drive + ":TAIL.GIF", false);
-    report("copy out the comment at the end of a 50 MB GIF", seconds_since(start), "cat", ref);
+    // Medians of several rounds, ours and the reference taking turns, so that a
+    // cold cache or a busy moment does not decide the ratio.
+    constexpr int rounds = 7;
+    std::vector<double> jpeg, jpeg_ref, gif, gif_ref, tail, tail_ref;
+    for (int i = 0; i < rounds; ++i) {
+        jpeg_ref.push_back(run({"cp", (work / "BIG.JPG").string(), (work / "COPY.JPG").string()}));
+        auto start = Clock::now();
+        write_jpeg_comment(shell, drive + ":BIG.JPG", false);
+        jpeg.push_back(seconds_since(start));
+
+        gif_ref.push_back(run({"cp", (work / "BIG.GIF").string(), (work / "COPY.GIF").string()}));
+        start = Clock::now();
+        write_gif_comment(shell, drive + ":BIG.GIF", comment);
+        gif.push_back(seconds_since(start));
+
+        tail_ref.push_back(run({"cat", (work / "TAIL.GIF").string()}));
+        fs::remove(work / "TAIL.TXT");
+        start = Clock::now();
+        copy_gif_comment(shell, drive + ":TAIL.GIF", false);
+        tail.push_back(seconds_since(start));
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    report("add a comment to a 50 MB JPEG", median(jpeg), "cp", median(jpeg_ref));
+    report("add a comment to a 50 MB GIF", median(gif), "cp", median(gif_ref));
+    report("copy out the comment at the end of a 50 MB GIF", median(tail), "cat", median(tail_ref));
 
     release_listing_store(shell.store);
     pc::shutdown();
