@@ -152,3 +152,36 @@ TEST(PictureCommands, EOnAJpegShowsItsHelpAndWOnAGifRefuses) {
     machine.input().key(key_f3);
     EXPECT_EQ(run_shell(), 0);
 }
+
+TEST(ViewCommand, AViewerThatIsNoProgramIsReportedAsCorrupted) {
+    TempDir dir;
+    auto bin = program_dir_without_viewer(dir);
+    dir.file("bin/lumarex", "not a program");  // there, but not executable
+    dir.file("pics/A.GIF", std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;", 33));
+    HeadlessPc machine("", dir.path() / "pics", bin / "pictra");
+    machine.input().key(key_down).key('v').check([] { EXPECT_TRUE(row_has(11, "LUMAREX.TSK corrupted")); });
+    machine.input().key('x').key(key_f3);
+    EXPECT_EQ(run_shell(), 0);
+}
+
+TEST(EnterViews, EnterViewsAPictureAndVShowsItsCommentButDirectoriesStay) {
+    TempDir dir;
+    auto bin = program_dir_without_viewer(dir);
+    const unsigned char cfg[21] = {10, 0, 7, 0, 10, 0, 1, 0, 7, 0, 7, 0, 0, 0, 15, 0, 0, 0, 1, 0, '5'};
+    dir.file("bin/PICTRA.CFG", std::string(reinterpret_cast<const char*>(cfg), sizeof cfg));
+    dir.file("pics/A.GIF", std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00"
+                                       "\x21\xFE\x05Hello\x00;", 42));
+    dir.dir("pics/SUB");
+    HeadlessPc machine("", dir.path() / "pics", bin / "pictra");
+    // pics: .., A.GIF, SUB. The key bar names the swapped commands.
+    machine.input().check([] {
+        EXPECT_EQ(text_at(8, 23, message_length(58)), get_message(58));
+        EXPECT_EQ(text_at(61, 22, message_length(59)), get_message(59));
+    });
+    machine.input().key(key_down).key(key_enter).check([] { EXPECT_TRUE(row_has(11, "LUMAREX.TSK not found")); });
+    machine.input().key('x').key('v').check([] { EXPECT_TRUE(row_has(1, "Hello")); });
+    machine.input().key('x').key(key_down).key('v').check([] { EXPECT_TRUE(row_has(11, format_message(14, {"SUB"}))); });
+    machine.input().key('x').key(key_enter).check([] { EXPECT_EQ(name_at(3, 3), ".."); EXPECT_EQ(name_at(3, 4), ""); });
+    machine.input().key(key_f3);
+    EXPECT_EQ(run_shell(), 0);
+}
