@@ -20,6 +20,12 @@ fs::path program_dir_without_viewer(TempDir& dir) {
     return bin;
 }
 
+// A byte string from a literal, NULs included.
+template <size_t N>
+std::string bytes(const char (&literal)[N]) {
+    return std::string(literal, N - 1);
+}
+
 bool row_has(int y, const std::string& text) { return row_text(y).find(text) != std::string::npos; }
 
 std::string screen_text() {
@@ -128,7 +134,7 @@ TEST(AboutCommand, ShowsVersionThenTheKeyLine) {
 TEST(ViewCommand, AMissingViewerIsReported) {
     TempDir dir;
     auto bin = program_dir_without_viewer(dir);
-    dir.file("pics/A.GIF", std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;", 33));
+    dir.file("pics/A.GIF", bytes("GIF89a\x01\x00\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;"));
     HeadlessPc machine("", dir.path() / "pics", bin / "pictra");
     machine.input().key(key_down).key('v').check([] {
         EXPECT_TRUE(row_has(11, "LUMAREX.TSK not found"));
@@ -157,7 +163,7 @@ TEST(ViewCommand, AViewerThatIsNoProgramIsReportedAsCorrupted) {
     TempDir dir;
     auto bin = program_dir_without_viewer(dir);
     dir.file("bin/lumarex", "not a program");  // there, but not executable
-    dir.file("pics/A.GIF", std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;", 33));
+    dir.file("pics/A.GIF", bytes("GIF89a\x01\x00\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;"));
     HeadlessPc machine("", dir.path() / "pics", bin / "pictra");
     machine.input().key(key_down).key('v').check([] { EXPECT_TRUE(row_has(11, "LUMAREX.TSK corrupted")); });
     machine.input().key('x').key(key_f3);
@@ -169,8 +175,8 @@ TEST(EnterViews, EnterViewsAPictureAndVShowsItsCommentButDirectoriesStay) {
     auto bin = program_dir_without_viewer(dir);
     const unsigned char cfg[21] = {10, 0, 7, 0, 10, 0, 1, 0, 7, 0, 7, 0, 0, 0, 15, 0, 0, 0, 1, 0, '5'};
     dir.file("bin/PICTRA.CFG", std::string(reinterpret_cast<const char*>(cfg), sizeof cfg));
-    dir.file("pics/A.GIF", std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00"
-                                       "\x21\xFE\x05Hello\x00;", 42));
+    dir.file("pics/A.GIF", bytes("GIF89a\x01\x00\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00"
+                                 "\x21\xFE\x05Hello\x00;"));
     dir.dir("pics/SUB");
     HeadlessPc machine("", dir.path() / "pics", bin / "pictra");
     // pics: .., A.GIF, SUB. The key bar names the swapped commands.
