@@ -20,6 +20,7 @@
 #include "shell/jpeg_comment.h"
 #include "shell/listing_store.h"
 #include "shell/shell.h"
+#include "shell/shell_run.h"
 #include "uilib/textui.h"
 
 extern char** environ;
@@ -86,13 +87,7 @@ int main(int argc, char** argv) {
     options.start_directory = work.string();
     if (pc::boot(std::move(options)) != 0) return 1;
     Shell shell;
-    std::string program = pc::dos::program_path();
-    shell.program_dir = program.substr(0, program.rfind('\\') + 1);
-    shell.store.program_dir = shell.program_dir;
-    set_message_program_path(program);
-    shell.current_drive = static_cast<char>('A' + pc::dos::default_drive());
-    choose_listing_store(shell.store);
-    allocate_listing_areas(shell.store);
+    ready_shell(shell);
     std::string drive(1, shell.current_drive);
 
     const std::string comment = "A comment for the benchmark";

@@ -15,6 +15,7 @@
 #include "shell/listing_store.h"
 #include "shell/main_screen.h"
 #include "shell/shell.h"
+#include "shell/shell_run.h"
 #include "uilib/textui.h"
 
 extern char** environ;
@@ -58,13 +59,7 @@ int main(int argc, char** argv) {
     options.start_directory = directory;
     if (pc::boot(std::move(options)) != 0) return 1;
     Shell shell;
-    std::string program = pc::dos::program_path();
-    shell.program_dir = program.substr(0, program.rfind('\\') + 1);
-    shell.store.program_dir = shell.program_dir;
-    set_message_program_path(program);
-    shell.current_drive = static_cast<char>('A' + pc::dos::default_drive());
-    choose_listing_store(shell.store);
-    allocate_listing_areas(shell.store);
+    ready_shell(shell);
     std::vector<double> ours, ref;
     for (int i = 0; i < runs; ++i) {
         auto start = Clock::now();

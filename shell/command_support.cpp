@@ -28,6 +28,13 @@ void directory_notice(Shell& shell, int message, std::string_view name) {
     wait_key();
 }
 
+bool refused_on_directory(Shell& shell, std::string_view name) {
+    if (!shell.cursor_is_directory) return false;
+    directory_notice(shell, 14, name);
+    restore_screen(shell);
+    return true;
+}
+
 void yellow_notice(int x1, int x2, int text_x, std::string_view text) {
     draw_box(x1, 10, x2, 13, 14, 0, 1);
     put_text_at(text_x, 11, text, 14, 0);

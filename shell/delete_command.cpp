@@ -22,11 +22,7 @@ std::string fit_from_the_front(std::string text) {
 void delete_command(Shell& shell) {
     save_screen(shell);
     std::string name = cursor_name(shell);
-    if (shell.cursor_is_directory) {
-        directory_notice(shell, 14, name);
-        restore_screen(shell);
-        return;
-    }
+    if (refused_on_directory(shell, name)) return;
     const auto& c = shell.config;
     std::string current;
     pc::dos::current_directory(shell.current_drive - 'A' + 1, current);

@@ -11,14 +11,12 @@
 void edit_command(Shell& shell) {
     save_screen(shell);
     std::string name = cursor_name(shell);
+    if (refused_on_directory(shell, name)) return;
     const auto& c = shell.config;
-    if (shell.cursor_is_directory) {
-        directory_notice(shell, 14, name);
-    } else if (extension_of(name) == ".JPG") {
+    if (extension_of(name) == ".JPG")
         show_help(11, 16, c.popup_background, c.popup_highlight);
-    } else {
+    else
         edit_gif_comment(shell, file_path(shell, name));
-    }
     restore_screen(shell);
     hide_cursor(1);
 }
@@ -26,9 +24,8 @@ void edit_command(Shell& shell) {
 void size_command(Shell& shell) {
     save_screen(shell);
     std::string name = cursor_name(shell);
-    if (shell.cursor_is_directory)
-        directory_notice(shell, 14, name);
-    else if (extension_of(name) == ".GIF")
+    if (refused_on_directory(shell, name)) return;
+    if (extension_of(name) == ".GIF")
         gif_dimensions(shell, file_path(shell, name), nullptr);
     else
         jpeg_dimensions(shell, file_path(shell, name), nullptr);
@@ -38,9 +35,8 @@ void size_command(Shell& shell) {
 void write_command(Shell& shell) {
     save_screen(shell);
     std::string name = cursor_name(shell);
-    if (shell.cursor_is_directory)
-        directory_notice(shell, 14, name);
-    else if (extension_of(name) == ".JPG")
+    if (refused_on_directory(shell, name)) return;
+    if (extension_of(name) == ".JPG")
         write_jpeg_comment(shell, file_path(shell, name), true);
     else
         directory_notice(shell, 40, name);

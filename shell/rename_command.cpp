@@ -26,11 +26,7 @@ std::string base_name_chars() {
 void rename_command(Shell& shell) {
     save_screen(shell);
     std::string name = cursor_name(shell);
-    if (shell.cursor_is_directory) {
-        directory_notice(shell, 14, name);
-        restore_screen(shell);
-        return;
-    }
+    if (refused_on_directory(shell, name)) return;
     draw_box(26, 10, 52, 13, 15, 0, 1);
     put_message_at(-1, 11, 56, 14, 0);
     put_text_at(28, 12, std::string(name_field_length, '_'), 15, 0);

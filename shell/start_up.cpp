@@ -39,11 +39,23 @@ std::string directory_of(const std::string& path) {
 
 }  // namespace
 
-void start_up(Shell& shell) {
+void set_program_paths(Shell& shell) {
     std::string program = pc::dos::program_path();
     shell.program_dir = directory_of(program);
     shell.store.program_dir = shell.program_dir;
     set_message_program_path(program);
+}
+
+void ready_shell(Shell& shell) {
+    set_program_paths(shell);
+    choose_listing_store(shell.store);
+    load_config(shell.config, shell.program_dir);
+    shell.current_drive = static_cast<char>('A' + pc::dos::default_drive());
+    allocate_listing_areas(shell.store);
+}
+
+void start_up(Shell& shell) {
+    set_program_paths(shell);
 
     if (mouse_reset()) mouse_set_ratio(4, 8);
 

@@ -60,11 +60,7 @@ void view_command(Shell& shell) {
         restore_screen(shell);
         return;
     }
-    if (shell.cursor_is_directory) {
-        directory_notice(shell, 14, name);
-        restore_screen(shell);
-        return;
-    }
+    if (refused_on_directory(shell, name)) return;
     // A JPEG is shown through a GIF made by the converter, which comes later.
     if (extension_of(name) == ".JPG") {
         restore_screen(shell);

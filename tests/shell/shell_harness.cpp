@@ -5,6 +5,7 @@
 #include "shell/listing_store.h"
 #include "uilib/textui.h"
 #include "shell/shell.h"
+#include "shell/shell_run.h"
 
 namespace shell_test {
 
@@ -18,15 +19,7 @@ int run_shell() {
     }
 }
 
-void prepare_shell(Shell& shell) {
-    std::string program = pc::dos::program_path();
-    shell.program_dir = program.substr(0, program.rfind('\\') + 1);
-    shell.store.program_dir = shell.program_dir;
-    set_message_program_path(program);
-    shell.current_drive = static_cast<char>('A' + pc::dos::default_drive());
-    choose_listing_store(shell.store);
-    allocate_listing_areas(shell.store);
-}
+void prepare_shell(Shell& shell) { ready_shell(shell); }
 
 std::optional<std::pair<int, int>> bar_position() {
     for (int k = 0; k < 5; ++k)
