@@ -10,6 +10,9 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/video_bios.h"
+#include "platform/video_memory.h"
+
 namespace pc {
 namespace {
 
@@ -135,6 +138,8 @@ void int67(Regs& r) {
 bool ems_device_present() { return state.present; }
 
 std::span<uint8_t> segment_memory(uint16_t segment) {
+    if (segment == video_window_segment) return video_window();
+    if (segment == video_rom_segment) return video_rom();
     if (!state.present || segment != ems_frame_segment) return {};
     return {state.frame, frame_bytes};
 }

@@ -20,7 +20,10 @@ void int67(Regs& r);
 bool ems_device_present();
 
 // The memory at a real-mode segment the emulated PC backs: the EMS page frame
-// (64 KB at ems_frame_segment). Any other segment gives an empty span.
+// (64 KB at ems_frame_segment), the graphics adapter's window onto the current
+// bank of video memory at A000h (empty in a text mode; the VESA window size in a
+// VESA mode) and its video BIOS ROM at C000h (32 KB, read only: writes do not
+// stick). Any other segment gives an empty span.
 std::span<uint8_t> segment_memory(uint16_t segment);
 
 // Boot: installs the driver with the given number of free pages, or none.

@@ -22,6 +22,7 @@
 #include "platform/terminal_input.h"
 #include "platform/terminal_presenter.h"
 #include "platform/text_screen.h"
+#include "platform/video_bios.h"
 
 namespace pc {
 namespace {
@@ -207,8 +208,10 @@ int boot(BootOptions options) {
         reset_keyboard();
         reset_clock(profile->virtual_clock);
         boot_ems(profile->ems, profile->ems_pages);
+        boot_video(*profile);
         if (use_terminal) {
             if (int status = take_terminal(joined); status != 0) {
+                shutdown_video();
                 shutdown_ems();
                 detach_screen();
                 set_machine_profile(MachineProfile{});
@@ -224,6 +227,7 @@ int boot(BootOptions options) {
         dos::boot(*profile, start_directory, state.executable);
     } catch (const std::exception& e) {
         release_terminal();
+        shutdown_video();
         shutdown_ems();
         detach_screen();
         state = MachineState{};
@@ -236,6 +240,8 @@ int boot(BootOptions options) {
 
 void shutdown() {
     if (!state.booted) return;
+    // A program that ends in a graphics mode leaves its picture in the snapshot.
+    shutdown_video();
     if (state.terminal) present();
     release_terminal();
     state.terminal.reset();

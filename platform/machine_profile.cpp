@@ -46,6 +46,13 @@ bool parse_dos_version(std::string_view value, int& major, int& minor) {
     return true;
 }
 
+bool parse_power_of_two_kb(std::string_view text, int& out) {
+    int value = 0;
+    if (!parse_int(text, 1, 64, value) || (value & (value - 1)) != 0) return false;
+    out = value;
+    return true;
+}
+
 bool is_drive_item(std::string_view item) {
     return item.size() >= 3 && std::isalpha(static_cast<unsigned char>(item[0])) && item[1] == ':' && item[2] == '/';
 }
@@ -121,6 +128,8 @@ bool apply(std::string_view key, std::string_view value, MachineProfile& p, std:
         }
         return bad("vesa, vesa640, vga, paradise, trident, tseng or ati");
     }
+    if (key == "vesagran") return parse_power_of_two_kb(value, p.vesa_granularity_kb) || bad("1, 2, 4, 8, 16, 32 or 64");
+    if (key == "vesawin") return parse_power_of_two_kb(value, p.vesa_window_kb) || bad("1, 2, 4, 8, 16, 32 or 64");
     if (key == "clock") {
         if (value == "real") p.virtual_clock = false;
         else if (value == "virtual") p.virtual_clock = true;
@@ -164,6 +173,13 @@ std::optional<MachineProfile> parse_machine_profile(std::string_view text, std::
         std::string_view value = trim(item.substr(eq + 1));
         if (!apply(key, value, profile, error)) return std::nullopt;
         in_drives = key == "drives";
+    }
+    // A window position steps by the granularity, so a window smaller than one
+    // step would leave memory between its positions unreachable.
+    if (profile.vesa_window_kb < profile.vesa_granularity_kb) {
+        error = "vesawin (" + std::to_string(profile.vesa_window_kb) + ") is below vesagran (" +
+                std::to_string(profile.vesa_granularity_kb) + ")";
+        return std::nullopt;
     }
     return profile;
 }

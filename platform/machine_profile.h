@@ -12,6 +12,9 @@
 //                         item after drives= that looks like X:/path also belongs to
 //                         it, so drives=C:/,D:/media/usb is the same (C: = / when empty)
 //   adapter=vesa|vesa640|vga|paradise|trident|tseng|ati   (vesa)
+//   vesagran=KB           the VESA window granularity: 1, 2, 4, 8, 16, 32 or 64 (64)
+//   vesawin=KB            the VESA window size: 1 to 64, a power of two, not below
+//                         the granularity (64)
 //   clock=real|virtual    (real)                   snapshot=FILE  graphics screen as PNG
 //   lpt1=PATH .. lpt3=PATH  host file or command of each printer port
 #include <array>
@@ -40,6 +43,8 @@ struct MachineProfile {
     char cdrom = 0;     // drive letter of a CD-ROM, 0 for none
     std::vector<DriveMapping> drives;  // empty means the default C: = /
     std::string adapter = "vesa";
+    int vesa_granularity_kb = 64;  // step of a VESA window position
+    int vesa_window_kb = 64;       // size of the VESA window at A000h
     bool virtual_clock = false;
     std::string snapshot;
     std::array<std::string, 3> lpt;  // LPT1..LPT3 host paths

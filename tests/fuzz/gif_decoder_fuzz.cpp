@@ -1,0 +1,57 @@
+// libFuzzer entry: any bytes as a picture file. The canvas checks what the
+// decoder hands it; the sanitizers check everything else.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+#include <string_view>
+
+#include "viewer/gif_byte_source.h"
+#include "viewer/gif_canvas.h"
+#include "viewer/gif_decoder.h"
+#include "viewer/gif_input_buffer.h"
+
+namespace {
+
+class CheckingCanvas final : public lumarex::GifCanvas {
+public:
+    void report_failure(std::string_view text) override {
+        if (text.empty()) std::abort();
+    }
+    void prepare_image(uint16_t width, uint16_t height, bool) override {
+        width_ = width;
+        height_ = height;
+    }
+    void set_colour_table(std::span<const uint8_t> rgb) override {
+        if (rgb.size() < 6 || rgb.size() > 768 || rgb.size() % 3 != 0) std::abort();
+        checksum_ += rgb.front() + rgb.back();
+    }
+    void reset_screen() override {}
+    void load_dac(lumarex::PaletteChoice) override {}
+    void fade_in() override {}
+    void draw_row(uint16_t y, std::span<const uint8_t> indices) override {
+        if (y >= height_ || indices.size() != width_) std::abort();
+        // Touch every pixel so that the sanitizers see the whole row.
+        for (uint8_t v : indices) checksum_ += v;
+    }
+    void wait_ms(uint32_t) override {}
+    bool take_key() override { return false; }
+
+    unsigned checksum_ = 0;
+
+private:
+    uint16_t width_ = 0;
+    uint16_t height_ = 0;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    lumarex::MemoryByteSource source(std::span<const uint8_t>(data, size));
+    lumarex::GifInputBuffer input(source);
+    input.fill_input_buffer();
+    CheckingCanvas canvas;
+    const lumarex::GifOutcome outcome = lumarex::decode_gif_file(input, canvas, {.fade = (size & 1) != 0});
+    if (outcome == lumarex::GifOutcome::key_pressed) std::abort();
+    return 0;
+}

@@ -1,0 +1,132 @@
+// The PNG snapshot of the graphics screen, read back with libpng, shows video
+// memory through the colour registers.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <filesystem>
+#include <optional>
+
+#include "platform/png_snapshot.h"
+#include "video_fixture.h"
+
+namespace {
+
+using namespace video_test;
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+};
+
+std::optional<Picture> read_png(const std::filesystem::path& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
+    image.format = PNG_FORMAT_RGB;
+    Picture p;
+    p.width = static_cast<int>(image.width);
+    p.height = static_cast<int>(image.height);
+    p.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, p.rgb.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return std::nullopt;
+    }
+    return p;
+}
+
+void set_colour(uint8_t index, uint8_t r, uint8_t g, uint8_t b) {
+    pc::port_out(0x3C8, index);
+    pc::port_out(0x3C9, r);
+    pc::port_out(0x3C9, g);
+    pc::port_out(0x3C9, b);
+}
+
+// The pattern: four colours in stripes, with one odd pixel.
+uint8_t pattern(int x, int y) {
+    if (x == 5 && y == 7) return 3;
+    return static_cast<uint8_t>((x / 4 + y / 2) % 3);
+}
+
+// What the colour registers 0-3 are set to, and what an 8-bit monitor shows for
+// them: each 6-bit value v as (v << 2) | (v >> 4).
+const uint8_t six_bit[4][3] = {{0, 0, 0}, {63, 32, 1}, {16, 48, 62}, {21, 42, 63}};
+const uint8_t eight_bit[4][3] = {{0, 0, 0}, {255, 130, 4}, {65, 195, 251}, {85, 170, 255}};
+
+void draw_pattern() {
+    for (uint8_t i = 0; i < 4; ++i) set_colour(i, six_bit[i][0], six_bit[i][1], six_bit[i][2]);
+    const auto& g = pc::screen_geometry();
+    for (int y = 0; y < g.height; ++y)
+        for (int x = 0; x < g.width; ++x) {
+            size_t at = static_cast<size_t>(y * g.pitch + x);
+            if (at / 65536 != pc::window_base() / 65536) bios_call(0x4F05, 0, 0, static_cast<uint16_t>(at / 65536));
+            window()[at % 65536] = pattern(x, y);
+        }
+}
+
+void expect_pattern(const Picture& p, int width, int height) {
+    ASSERT_EQ(p.width, width);
+    ASSERT_EQ(p.height, height);
+    int wrong = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* px = &p.rgb[static_cast<size_t>((y * width + x) * 3)];
+            const uint8_t* want = eight_bit[pattern(x, y)];
+            if ((px[0] != want[0] || px[1] != want[1] || px[2] != want[2]) && ++wrong < 5)
+                ADD_FAILURE() << "pixel " << x << "," << y;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(Snapshot, LeavingAGraphicsModeWritesTheScreen) {
+    testing_support::TempDir dir;
+    auto file = dir.path() / "screen.png";
+    testing_support::HeadlessPc machine("adapter=vga,snapshot=" + file.string());
+    set_mode(0x13);
+    draw_pattern();
+    EXPECT_FALSE(std::filesystem::exists(file));
+    set_mode(3);
+    auto picture = read_png(file);
+    ASSERT_TRUE(picture);
+    expect_pattern(*picture, 320, 200);
+}
+
+TEST(Snapshot, EndingInAGraphicsModeWritesTheScreen) {
+    testing_support::TempDir dir;
+    auto file = dir.path() / "end.png";
+    {
+        testing_support::HeadlessPc machine("adapter=vesa,snapshot=" + file.string());
+        set_mode(0x103);
+        draw_pattern();
+    }
+    auto picture = read_png(file);
+    ASSERT_TRUE(picture);
+    expect_pattern(*picture, 800, 600);
+}
+
+TEST(Snapshot, NoneWithoutAGraphicsMode) {
+    testing_support::TempDir dir;
+    auto file = dir.path() / "none.png";
+    {
+        testing_support::HeadlessPc machine("adapter=vga,snapshot=" + file.string());
+        set_mode(3);
+        EXPECT_FALSE(pc::write_screen_snapshot(file.string()));
+    }
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST(Snapshot, AFileThatCannotBeWrittenIsReported) {
+    testing_support::HeadlessPc machine("adapter=vga");
+    set_mode(0x13);
+    testing_support::TempDir dir;
+    EXPECT_FALSE(pc::write_screen_snapshot((dir.path() / "missing" / "x.png").string()));
+    EXPECT_FALSE(pc::write_png_rgb((dir.path() / "y.png").string(), 2, 2, std::vector<uint8_t>(11)));
+}
+
+TEST(DacScaling, SixBitsToEight) {
+    EXPECT_EQ(pc::dac_to_8bit(0), 0);
+    EXPECT_EQ(pc::dac_to_8bit(63), 255);
+    EXPECT_EQ(pc::dac_to_8bit(32), 130);
+    for (int c = 1; c < 64; ++c) EXPECT_GT(pc::dac_to_8bit(static_cast<uint8_t>(c)), pc::dac_to_8bit(static_cast<uint8_t>(c - 1)));
+}
+
+}  // namespace

@@ -1,0 +1,387 @@
+#include "tests/viewer/gif_corpus.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string_view>
+
+namespace gif_test {
+
+namespace {
+
+class BitWriter {
+public:
+    void put(uint32_t code, uint32_t size) {
+        acc_ |= static_cast<uint64_t>(code) << bits_;
+        bits_ += size;
+        while (bits_ >= 8) {
+            out_.push_back(static_cast<uint8_t>(acc_ & 0xFF));
+            acc_ >>= 8;
+            bits_ -= 8;
+        }
+    }
+    std::vector<uint8_t> finish() {
+        if (bits_ > 0) out_.push_back(static_cast<uint8_t>(acc_ & 0xFF));
+        return std::move(out_);
+    }
+
+private:
+    std::vector<uint8_t> out_;
+    uint64_t acc_ = 0;
+    uint32_t bits_ = 0;
+};
+
+uint32_t next_random(uint32_t& state) {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+}
+
+int table_bits(size_t table_bytes) {
+    const size_t entries = table_bytes / 3;
+    int bits = 0;
+    while ((size_t{2} << bits) < entries) ++bits;
+    if ((size_t{2} << bits) != entries || bits > 7) throw std::invalid_argument("colour table size");
+    return bits;
+}
+
+void put_word(std::vector<uint8_t>& out, uint16_t v) {
+    out.push_back(static_cast<uint8_t>(v & 0xFF));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void put_blocks(std::vector<uint8_t>& out, std::span<const uint8_t> data, const std::vector<uint8_t>& sizes) {
+    size_t pos = 0;
+    size_t turn = 0;
+    while (pos < data.size()) {
+        const size_t want = sizes.empty() ? 255 : sizes[turn++ % sizes.size()];
+        const size_t n = std::min(std::max<size_t>(want, 1), data.size() - pos);
+        out.push_back(static_cast<uint8_t>(n));
+        out.insert(out.end(), data.begin() + static_cast<std::ptrdiff_t>(pos),
+                   data.begin() + static_cast<std::ptrdiff_t>(pos + n));
+        pos += n;
+    }
+    out.push_back(0);
+}
+
+std::vector<uint8_t> interlace(const GifImage& image) {
+    std::vector<uint8_t> out;
+    out.reserve(image.pixels.size());
+    const int first[4] = {0, 4, 2, 1};
+    const int step[4] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass) {
+        for (int y = first[pass]; y < image.height; y += step[pass]) {
+            const auto row = image.pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.width;
+            out.insert(out.end(), row, row + image.width);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<uint8_t> pack_codes(const std::vector<std::pair<uint32_t, uint32_t>>& codes_and_widths) {
+    BitWriter bits;
+    for (const auto& [code, width] : codes_and_widths) bits.put(code, width);
+    return bits.finish();
+}
+
+std::vector<uint8_t> lzw_encode(std::span<const uint8_t> pixels, int minimum_code_size, const LzwOptions& options) {
+    const uint32_t m = static_cast<uint32_t>(minimum_code_size);
+    const uint32_t clear = 1u << m;
+    const uint32_t end = clear + 1;
+    const uint32_t first_free = clear + 2;
+    const uint32_t alphabet = std::max(clear, 1u);
+    // Child table: code * alphabet + character -> code, valid while its
+    // generation matches (one generation per clear).
+    std::vector<uint32_t> child(size_t{4096} * alphabet, 0);
+    uint32_t generation = 1;
+
+    BitWriter bits;
+    // The code width follows what a decoder knows: its table lags one code
+    // behind the encoder's.
+    uint32_t size = m + 1;
+    uint32_t decoder_slot = first_free;
+    bool decoder_fresh = true;
+    uint32_t next_code = first_free;
+
+    auto emit = [&](uint32_t code) {
+        bits.put(code, size);
+        if (code == clear) {
+            size = m + 1;
+            decoder_slot = first_free;
+            decoder_fresh = true;
+            return;
+        }
+        if (decoder_fresh) {
+            decoder_fresh = false;
+        } else if (decoder_slot < 4096) {
+            ++decoder_slot;
+        }
+        if (decoder_slot >= (1u << size) && size < 12) ++size;
+    };
+
+    if (options.initial_clear) emit(clear);
+    if (!pixels.empty()) {
+        uint32_t current = pixels[0];
+        for (size_t i = 1; i < pixels.size(); ++i) {
+            const uint32_t k = pixels[i];
+            uint32_t& slot = child[size_t{current} * alphabet + k];
+            if ((slot >> 12) == generation) {
+                current = slot & 0xFFF;
+                continue;
+            }
+            emit(current);
+            if (next_code < 4096) {
+                slot = (generation << 12) | next_code;
+                ++next_code;
+                if (next_code == 4096 && options.clear_when_full) {
+                    emit(clear);
+                    ++generation;
+                    next_code = first_free;
+                }
+            }
+            current = k;
+        }
+        emit(current);
+    }
+    emit(end);
+    return bits.finish();
+}
+
+std::vector<uint8_t> build_gif(const GifFile& file) {
+    std::vector<uint8_t> out;
+    for (const char c : std::string_view(file.version_89a ? "GIF89a" : "GIF87a")) out.push_back(static_cast<uint8_t>(c));
+    put_word(out, file.screen_width);
+    put_word(out, file.screen_height);
+    uint8_t flags = 0x70;  // 8 bits of colour resolution
+    if (!file.global_table.empty()) flags |= static_cast<uint8_t>(0x80 | table_bits(file.global_table.size()));
+    if (file.sort_flag) flags |= 0x08;
+    out.push_back(flags);
+    out.push_back(0);  // background
+    out.push_back(0);  // aspect
+    out.insert(out.end(), file.global_table.begin(), file.global_table.end());
+
+    for (const std::string& comment : file.comments) {
+        out.push_back(0x21);
+        out.push_back(0xFE);
+        put_blocks(out, std::span(reinterpret_cast<const uint8_t*>(comment.data()), comment.size()), {});
+    }
+    for (const GifImage& image : file.images) {
+        if (image.has_control) {
+            out.push_back(0x21);
+            out.push_back(0xF9);
+            out.push_back(4);
+            out.push_back(static_cast<uint8_t>((image.disposal & 7) << 2));
+            put_word(out, image.delay);
+            out.push_back(0);
+            out.push_back(0);
+        }
+        out.push_back(0x2C);
+        put_word(out, image.left);
+        put_word(out, image.top);
+        put_word(out, image.width);
+        put_word(out, image.height);
+        uint8_t image_flags = 0;
+        if (!image.local_table.empty()) image_flags |= static_cast<uint8_t>(0x80 | table_bits(image.local_table.size()));
+        if (image.interlaced) image_flags |= 0x40;
+        out.push_back(image_flags);
+        out.insert(out.end(), image.local_table.begin(), image.local_table.end());
+        out.push_back(static_cast<uint8_t>(image.minimum_code_size));
+        const std::vector<uint8_t> order = image.interlaced ? interlace(image) : image.pixels;
+        const std::vector<uint8_t> codes =
+            image.raw_data ? *image.raw_data : lzw_encode(order, image.minimum_code_size, image.lzw);
+        put_blocks(out, codes, image.block_sizes);
+    }
+    if (file.trailer) out.push_back(0x3B);
+    return out;
+}
+
+std::vector<uint8_t> random_palette(int entries, uint32_t seed) {
+    std::vector<uint8_t> rgb(static_cast<size_t>(entries) * 3);
+    uint32_t state = seed * 2654435761u + 1;
+    for (uint8_t& c : rgb) c = static_cast<uint8_t>(next_random(state));
+    return rgb;
+}
+
+std::vector<uint8_t> photo_pixels(int width, int height, int colours, uint32_t seed) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    uint32_t state = seed + 7;
+    const double fx = 0.011 + (seed % 5) * 0.002;
+    const double fy = 0.017 + (seed % 3) * 0.003;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const double shade = 0.5 + 0.25 * std::sin(x * fx + std::cos(y * fy) * 2.0) +
+                                 0.2 * std::cos((x + y) * 0.004) ;
+            const double grain = (static_cast<double>(next_random(state) % 1000) / 1000.0 - 0.5) * 0.08;
+            double v = std::clamp(shade + grain, 0.0, 0.999);
+            pixels[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>(v * colours);
+        }
+    }
+    return pixels;
+}
+
+std::vector<uint8_t> flat_pixels(int width, int height, int colours, uint32_t seed) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    uint32_t state = seed + 11;
+    const int rectangles = 12 + static_cast<int>(seed % 7);
+    for (int r = 0; r < rectangles; ++r) {
+        const int x0 = static_cast<int>(next_random(state) % static_cast<uint32_t>(width));
+        const int y0 = static_cast<int>(next_random(state) % static_cast<uint32_t>(height));
+        const int w = 1 + static_cast<int>(next_random(state) % static_cast<uint32_t>(width / 2 + 1));
+        const int h = 1 + static_cast<int>(next_random(state) % static_cast<uint32_t>(height / 2 + 1));
+        const auto colour = static_cast<uint8_t>(next_random(state) % static_cast<uint32_t>(colours));
+        for (int y = y0; y < std::min(height, y0 + h); ++y)
+            for (int x = x0; x < std::min(width, x0 + w); ++x) pixels[static_cast<size_t>(y) * width + x] = colour;
+    }
+    // Thin lines, as text and borders make.
+    for (int y = 0; y < height; y += 37)
+        for (int x = 0; x < width; ++x) pixels[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>(colours - 1);
+    return pixels;
+}
+
+GifImage make_image(int width, int height, std::vector<uint8_t> pixels, int minimum_code_size) {
+    GifImage image;
+    image.width = static_cast<uint16_t>(width);
+    image.height = static_cast<uint16_t>(height);
+    image.pixels = std::move(pixels);
+    image.minimum_code_size = minimum_code_size;
+    return image;
+}
+
+namespace {
+
+CorpusItem single(std::string name, int width, int height, int colours, int table_entries, int m,
+                  bool photo, uint32_t seed) {
+    CorpusItem item;
+    item.name = std::move(name);
+    item.file.screen_width = static_cast<uint16_t>(width);
+    item.file.screen_height = static_cast<uint16_t>(height);
+    item.file.global_table = random_palette(table_entries, seed);
+    item.file.images.push_back(make_image(width, height,
+                                          photo ? photo_pixels(width, height, colours, seed)
+                                                : flat_pixels(width, height, colours, seed),
+                                          m));
+    return item;
+}
+
+}  // namespace
+
+std::vector<CorpusItem> standard_corpus() {
+    std::vector<CorpusItem> corpus;
+
+    corpus.push_back(single("gif87a_2_colours_320x200", 320, 200, 2, 2, 2, false, 1));
+    corpus.back().file.version_89a = false;
+    corpus.push_back(single("gif89a_16_colours_321x200", 321, 200, 16, 16, 4, true, 2));
+    corpus.push_back(single("17_colours_640x480", 640, 480, 17, 32, 5, true, 3));
+    corpus.push_back(single("256_colours_700x500", 700, 500, 256, 256, 8, true, 4));
+    corpus.push_back(single("4_colours_code_size_2_333x222", 333, 222, 4, 4, 2, true, 5));
+
+    {
+        CorpusItem item = single("local_table_800x600", 800, 600, 256, 16, 8, true, 6);
+        item.file.images[0].local_table = random_palette(256, 60);
+        corpus.push_back(std::move(item));
+    }
+    {
+        CorpusItem item = single("interlaced_640x600", 640, 600, 64, 64, 6, false, 7);
+        item.file.images[0].interlaced = true;
+        corpus.push_back(std::move(item));
+    }
+    {
+        CorpusItem item = single("interlaced_code_size_3_37x13", 37, 13, 8, 8, 3, true, 8);
+        item.file.images[0].interlaced = true;
+        corpus.push_back(std::move(item));
+    }
+    {
+        CorpusItem item = single("never_clears_1024x768", 1024, 768, 256, 256, 8, true, 9);
+        item.file.images[0].lzw.clear_when_full = false;
+        corpus.push_back(std::move(item));
+    }
+    {
+        CorpusItem item = single("sorted_128_colours_code_size_7_300x100", 300, 100, 128, 128, 7, true, 10);
+        item.file.sort_flag = true;
+        corpus.push_back(std::move(item));
+    }
+    {
+        CorpusItem item = single("no_first_clear_200x150", 200, 150, 16, 16, 4, true, 11);
+        item.file.images[0].lzw.initial_clear = false;
+        corpus.push_back(std::move(item));
+    }
+    {
+        // Sub-blocks of every length, so that blocks straddle the input buffer's refills.
+        CorpusItem item = single("odd_sub_blocks_400x300", 400, 300, 256, 256, 8, true, 12);
+        item.file.images[0].block_sizes = {1, 2, 59, 254, 255, 17, 128, 3};
+        item.file.comments = {std::string(59, 'c'), std::string(700, 'd')};
+        corpus.push_back(std::move(item));
+    }
+    {
+        CorpusItem item = single("wide_and_tall_1300x900", 1300, 900, 200, 256, 8, false, 13);
+        corpus.push_back(std::move(item));
+    }
+    {
+        // Three frames: the second clears the screen (disposal 2) and shows at
+        // an offset the viewer ignores; the third keeps what is on the screen.
+        CorpusItem item;
+        item.name = "animation_disposal_and_delays";
+        item.file.screen_width = 320;
+        item.file.screen_height = 240;
+        item.file.global_table = random_palette(32, 14);
+        item.file.images.push_back(make_image(320, 240, photo_pixels(320, 240, 32, 14), 5));
+        item.file.images[0].has_control = true;
+        item.file.images[0].disposal = 1;
+        item.file.images[0].delay = 150;
+        GifImage second = make_image(120, 80, flat_pixels(120, 80, 16, 15), 4);
+        second.left = 40;
+        second.top = 30;
+        second.local_table = random_palette(16, 150);
+        second.has_control = true;
+        second.disposal = 2;
+        second.delay = 7;
+        item.file.images.push_back(std::move(second));
+        GifImage third = make_image(200, 100, photo_pixels(200, 100, 32, 16), 5);
+        third.interlaced = true;
+        item.file.images.push_back(std::move(third));
+        corpus.push_back(std::move(item));
+    }
+    {
+        // A flat picture that never clears grows strings to the table's longest,
+        // far beyond 2048 characters.
+        CorpusItem item = single("longest_strings_2600x1700", 2600, 1700, 4, 4, 2, false, 17);
+        std::fill(item.file.images[0].pixels.begin(), item.file.images[0].pixels.end(), uint8_t{1});
+        item.file.images[0].lzw.clear_when_full = false;
+        corpus.push_back(std::move(item));
+    }
+    return corpus;
+}
+
+std::vector<CorpusItem> seed_corpus() {
+    std::vector<CorpusItem> seeds;
+    seeds.push_back(single("flat_2_colours", 24, 16, 2, 2, 2, false, 21));
+    seeds.back().file.version_89a = false;
+    seeds.push_back(single("photo_16_colours", 30, 20, 16, 16, 4, true, 22));
+    seeds.push_back(single("photo_256_colours", 40, 30, 256, 256, 8, true, 23));
+    {
+        CorpusItem item = single("interlaced_local_table", 19, 21, 8, 8, 3, true, 24);
+        item.file.images[0].interlaced = true;
+        item.file.images[0].local_table = random_palette(8, 240);
+        seeds.push_back(std::move(item));
+    }
+    {
+        CorpusItem item = single("never_clears", 90, 60, 256, 256, 8, true, 25);
+        item.file.images[0].lzw.clear_when_full = false;
+        item.file.images[0].block_sizes = {7, 255, 1};
+        seeds.push_back(std::move(item));
+    }
+    {
+        CorpusItem item = single("two_frames_disposal", 16, 16, 4, 4, 2, false, 26);
+        item.file.comments = {"seed"};
+        item.file.images[0].has_control = true;
+        item.file.images[0].disposal = 2;
+        item.file.images[0].delay = 3;
+        item.file.images.push_back(make_image(8, 8, flat_pixels(8, 8, 4, 27), 2));
+        item.file.images[1].lzw.initial_clear = false;
+        seeds.push_back(std::move(item));
+    }
+    return seeds;
+}
+
+}  // namespace gif_test

@@ -1,0 +1,52 @@
+// Every file of the generated corpus shows exactly the picture the GIF library
+// decodes from it, put together as the viewer puts images on the screen.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+
+#include "tests/viewer/gif_corpus.h"
+#include "tests/viewer/gif_reference.h"
+#include "tests/viewer/recording_canvas.h"
+
+namespace gif_test {
+void PrintTo(const CorpusItem& item, std::ostream* os) { *os << item.name; }
+}  // namespace gif_test
+
+namespace {
+
+using gif_test::CorpusItem;
+
+class CorpusTest : public testing::TestWithParam<CorpusItem> {};
+
+TEST_P(CorpusTest, ScreenEqualsLibraryDecode) {
+    const CorpusItem& item = GetParam();
+    const std::vector<uint8_t> bytes = gif_test::build_gif(item.file);
+    int width = 0;
+    int height = 0;
+    for (const auto& image : item.file.images) {
+        width = std::max<int>(width, image.width);
+        height = std::max<int>(height, image.height);
+    }
+
+    const gif_test::ReferencePicture expected = gif_test::reference_picture(bytes, width, height);
+    ASSERT_TRUE(expected.ok) << expected.error;
+
+    gif_test::RecordingCanvas canvas(width, height);
+    canvas.log_rows = false;
+    EXPECT_EQ(gif_test::decode_into(bytes, canvas), lumarex::GifOutcome::trailer);
+    EXPECT_TRUE(canvas.rows_had_image_width);
+    const std::vector<uint8_t> actual = canvas.rgb();
+    ASSERT_EQ(actual.size(), expected.rgb.size());
+    const auto mismatch = std::mismatch(actual.begin(), actual.end(), expected.rgb.begin());
+    if (mismatch.first != actual.end()) {
+        const size_t pixel = static_cast<size_t>(mismatch.first - actual.begin()) / 3;
+        FAIL() << "first differing pixel at x " << pixel % static_cast<size_t>(width) << ", y "
+               << pixel / static_cast<size_t>(width);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Generated, CorpusTest, testing::ValuesIn(gif_test::standard_corpus()),
+                         [](const testing::TestParamInfo<CorpusItem>& param_info) { return param_info.param.name; });
+
+}  // namespace

@@ -1,0 +1,154 @@
+#include "viewer/gif_decoder.h"
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <span>
+
+#include "viewer/gif_data_blocks.h"
+#include "viewer/gif_lzw.h"
+#include "viewer/gif_row_writer.h"
+
+namespace lumarex {
+
+namespace {
+
+constexpr uint8_t extension_introducer = 0x21;
+constexpr uint8_t image_separator = 0x2C;
+constexpr uint8_t trailer_byte = 0x3B;
+constexpr uint8_t graphic_control_label = 0xF9;
+
+constexpr uint8_t table_present = 0x80;
+constexpr uint8_t interlaced_flag = 0x40;
+constexpr uint8_t table_size_bits = 0x07;
+// Disposal methods 2 and 3 (restore to background, restore previous) both
+// clear the screen: the viewer keeps no copy of what was under an image.
+constexpr uint8_t disposal_clears = 0x08;
+
+uint16_t read_word(GifInputBuffer& input) {
+    const uint16_t low = input.read_byte();
+    const uint16_t high = input.read_byte();
+    return static_cast<uint16_t>(low | (high << 8));
+}
+
+// Reads a colour table of 2^(size bits + 1) entries into the canvas's palette.
+void read_colour_table(GifInputBuffer& input, GifCanvas& canvas, uint8_t flags) {
+    std::array<uint8_t, 3 * 256> rgb{};
+    const size_t bytes = 3 * (size_t{2} << (flags & table_size_bits));
+    for (size_t i = 0; i < bytes; ++i) rgb[i] = input.read_byte();
+    canvas.set_colour_table(std::span<const uint8_t>(rgb.data(), bytes));
+}
+
+struct GraphicControl {
+    uint8_t packed = 4;
+    uint32_t delay_ms = 0;  // wide enough for the largest delay, 655350 ms
+};
+
+class FileDecoder {
+public:
+    FileDecoder(GifInputBuffer& input, GifCanvas& canvas, const GifViewOptions& options)
+        : input_(input), canvas_(canvas), options_(options), rows_(canvas) {}
+
+    GifOutcome run();
+
+private:
+    void read_graphic_control();
+    void skip_extension();
+    // Returns true when a key ended the showing.
+    bool show_image();
+
+    GifInputBuffer& input_;
+    GifCanvas& canvas_;
+    const GifViewOptions& options_;
+    GifRowWriter rows_;
+    std::unique_ptr<GifLzwDecoder> lzw_ = std::make_unique<GifLzwDecoder>();
+    GraphicControl control_;
+    bool first_image_ = true;
+};
+
+GifOutcome FileDecoder::run() {
+    std::array<uint8_t, 13> header{};
+    for (uint8_t& b : header) b = input_.read_byte();
+    if (header[0] != 'G' || header[1] != 'I' || header[2] != 'F') {
+        canvas_.report_failure(not_gif_message);
+        return GifOutcome::failed;
+    }
+    const uint8_t flags = header[10];
+    if ((flags & table_present) == 0) {
+        canvas_.report_failure(no_colour_table_message);
+        return GifOutcome::failed;
+    }
+    read_colour_table(input_, canvas_, flags);
+
+    for (;;) {
+        const uint8_t introducer = input_.read_byte();
+        if (input_.ended()) return GifOutcome::file_ended;
+        switch (introducer) {
+        case extension_introducer:
+            if (input_.read_byte() == graphic_control_label) {
+                read_graphic_control();
+            } else {
+                skip_extension();
+            }
+            break;
+        case image_separator:
+            if (show_image()) return GifOutcome::key_pressed;
+            break;
+        case trailer_byte:
+            return GifOutcome::trailer;
+        default:
+            break;  // stray byte between blocks
+        }
+    }
+}
+
+void FileDecoder::read_graphic_control() {
+    input_.read_byte();  // block size
+    const uint8_t packed = input_.read_byte();
+    const uint16_t delay = read_word(input_);
+    input_.read_byte();  // transparent colour: the viewer draws every pixel
+    input_.read_byte();  // block terminator
+    if (input_.ended()) return;
+    control_.packed = packed;
+    control_.delay_ms = uint32_t{delay} * 10;
+}
+
+void FileDecoder::skip_extension() {
+    GifDataBlocks blocks(input_);
+    blocks.start_data_blocks();
+    blocks.skip_rest();
+}
+
+bool FileDecoder::show_image() {
+    std::array<uint8_t, 9> descriptor{};
+    for (uint8_t& b : descriptor) b = input_.read_byte();
+    const uint16_t width = static_cast<uint16_t>(descriptor[4] | (descriptor[5] << 8));
+    const uint16_t height = static_cast<uint16_t>(descriptor[6] | (descriptor[7] << 8));
+    const uint8_t flags = descriptor[8];
+    if (input_.ended()) return false;
+
+    canvas_.prepare_image(width, height, first_image_);
+    first_image_ = false;
+    rows_.start_image(width, height, (flags & interlaced_flag) != 0);
+    if (flags & table_present) {
+        read_colour_table(input_, canvas_, flags);
+        if (input_.ended()) return false;
+    }
+    if (control_.packed & disposal_clears) canvas_.reset_screen();
+    canvas_.load_dac(options_.fade ? PaletteChoice::current : PaletteChoice::target);
+
+    lzw_->decode_image_data(input_, rows_);
+
+    if (options_.fade) canvas_.fade_in();
+    if (control_.delay_ms != 0) canvas_.wait_ms(control_.delay_ms);
+    return canvas_.take_key();
+}
+
+}  // namespace
+
+GifOutcome decode_gif_file(GifInputBuffer& input, GifCanvas& canvas, const GifViewOptions& options) {
+    FileDecoder decoder(input, canvas, options);
+    return decoder.run();
+}
+
+}  // namespace lumarex
