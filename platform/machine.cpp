@@ -3,6 +3,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/ems.h"
+#include "platform/graphics_presenter.h"
 #include "platform/keyboard.h"
 #include "platform/machine_profile.h"
 #include "platform/mouse_driver.h"
@@ -23,6 +25,7 @@
 #include "platform/terminal_presenter.h"
 #include "platform/text_screen.h"
 #include "platform/video_bios.h"
+#include "platform/video_memory.h"
 
 namespace pc {
 namespace {
@@ -42,6 +45,7 @@ struct MachineState {
     std::unique_ptr<InputSource> input;
     std::unique_ptr<Terminal> terminal;
     std::unique_ptr<TerminalPresenter> presenter;
+    std::unique_ptr<GraphicsPresenter> graphics;  // the monitor while a graphics mode is set
     bool terminal_input = false;  // input comes from the terminal (it can block in poll)
     int resize_fd = -1;
     bool too_small = false;
@@ -118,6 +122,7 @@ void handle_resize() {
     state.too_small = false;
     state.terminal->write("\x1b[0m\x1b[H\x1b[2J");
     state.presenter->invalidate();
+    state.graphics->invalidate();
     present();
 }
 
@@ -161,6 +166,8 @@ int take_terminal(bool joined) {
     state.signals_installed = true;
     state.resize_fd = signals::open_resize_pipe();
     state.presenter = std::make_unique<TerminalPresenter>(*state.terminal, terminal_has_truecolor());
+    state.graphics = std::make_unique<GraphicsPresenter>(
+        *state.terminal, choose_graphics_protocol(machine_profile().graphics, terminal_identity()));
     state.input = std::make_unique<TerminalInput>(STDIN_FILENO, state.resize_fd, terminal_reports_mouse());
     state.terminal_input = true;
     return 0;
@@ -243,6 +250,7 @@ void shutdown() {
     // A program that ends in a graphics mode leaves its picture in the snapshot.
     shutdown_video();
     if (state.terminal) present();
+    if (state.graphics) state.graphics->leave();
     release_terminal();
     state.terminal.reset();
     flush_after_exit();
@@ -283,8 +291,34 @@ int run_program(BootOptions options, int (*body)(int, char**), int argc, char** 
 }
 
 void present() {
-    if (state.presenter && !state.too_small) state.presenter->present(bios());
+    if (!state.presenter || state.too_small) return;
+    if (screen_geometry().graphics) {
+        state.graphics->present(now_ms(), terminal_area(state.terminal->output_fd()), current_frame);
+        return;
+    }
+    // Back in a text mode: the picture goes and the text screen is drawn whole.
+    if (state.graphics->showing()) {
+        state.graphics->leave();
+        state.presenter->invalidate();
+    }
+    state.presenter->present(bios());
 }
+
+namespace {
+
+// A wait of timeout_ms (-1: none) cut short where a held-back graphics frame is
+// due, so the last frame of a fade reaches the terminal even when nothing else
+// happens after it.
+int until_frame_due(int timeout_ms) {
+    if (!state.graphics) return timeout_ms;
+    auto due = state.graphics->due();
+    if (!due) return timeout_ms;
+    uint64_t now = now_ms();
+    int wait = *due > now ? static_cast<int>(*due - now) : 0;
+    return timeout_ms < 0 ? wait : std::min(timeout_ms, wait);
+}
+
+}  // namespace
 
 void idle() {
     present();
@@ -296,8 +330,9 @@ void idle() {
         if (now >= *due) return pump_input();
         timeout = static_cast<int>(*due - now);
     }
-    auto event = state.input->wait(timeout);
+    auto event = state.input->wait(until_frame_due(timeout));
     if (event) return route_and_pump(event);
+    if (state.graphics && state.graphics->due() && (!due || now_ms() < *due)) return present();
     // The repeat of a held button is due now; under the virtual clock time jumps there.
     if (due) wait_until(*due, [] { return false; });
 }
@@ -312,6 +347,12 @@ void pump_input() {
 
 void wait_for_input(int timeout_ms) {
     if (timeout_ms < 0) timeout_ms = 0;
+    // A program waiting in a graphics mode (between the steps of a fade) shows its
+    // screen meanwhile.
+    if (state.graphics && screen_geometry().graphics) {
+        present();
+        timeout_ms = until_frame_due(timeout_ms);
+    }
     if (state.terminal_input) return route_and_pump(state.input->wait(timeout_ms));
     pump_input();
     struct timespec ts {};

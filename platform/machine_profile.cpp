@@ -141,6 +141,14 @@ bool apply(std::string_view key, std::string_view value, MachineProfile& p, std:
         p.snapshot = std::string(value);
         return true;
     }
+    if (key == "graphics") {
+        if (value == "auto") p.graphics = GraphicsChoice::automatic;
+        else if (value == "kitty") p.graphics = GraphicsChoice::kitty;
+        else if (value == "sixel") p.graphics = GraphicsChoice::sixel;
+        else if (value == "blocks") p.graphics = GraphicsChoice::blocks;
+        else return bad("auto, kitty, sixel or blocks");
+        return true;
+    }
     if (key == "lpt1" || key == "lpt2" || key == "lpt3") {
         if (value.empty()) return bad("a host path");
         p.lpt[static_cast<size_t>(key[3] - '1')] = std::string(value);

@@ -16,6 +16,8 @@
 //   vesawin=KB            the VESA window size: 1 to 64, a power of two, not below
 //                         the granularity (64)
 //   clock=real|virtual    (real)                   snapshot=FILE  graphics screen as PNG
+//   graphics=auto|kitty|sixel|blocks  the picture form of graphics modes on the
+//                         terminal (auto: from TERM, TERM_PROGRAM, KITTY_WINDOW_ID)
 //   lpt1=PATH .. lpt3=PATH  host file or command of each printer port
 #include <array>
 #include <optional>
@@ -29,6 +31,9 @@ struct DriveMapping {
     char letter = 'C';      // upper case
     std::string host_root;  // absolute host directory
 };
+
+// How graphics modes are drawn on the terminal: a picture form, or automatic.
+enum class GraphicsChoice { automatic, kitty, sixel, blocks };
 
 struct MachineProfile {
     bool ems = true;
@@ -47,6 +52,7 @@ struct MachineProfile {
     int vesa_window_kb = 64;       // size of the VESA window at A000h
     bool virtual_clock = false;
     std::string snapshot;
+    GraphicsChoice graphics = GraphicsChoice::automatic;
     std::array<std::string, 3> lpt;  // LPT1..LPT3 host paths
 };
 

@@ -1,0 +1,352 @@
+// The monitor in graphics modes: the picture through the colour registers, its
+// place on the terminal, the picture forms, the frame-rate bound, and the text
+// screen coming back with text mode 3.
+#include "platform/graphics_presenter.h"
+
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utmp.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/machine.h"
+#include "platform/regs.h"
+#include "platform/video_bios.h"
+#include "platform/video_memory.h"
+#include "tests/support/headless_pc.h"
+
+namespace {
+
+struct FrameSink : pc::OutputSink {
+    std::vector<std::string> writes;
+    void write(std::string_view b) override { writes.emplace_back(b); }
+};
+
+void set_mode(uint16_t mode) {
+    pc::Regs r;
+    r.ax = mode;
+    pc::int10(r);
+}
+
+pc::Frame solid_frame(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
+    pc::Frame f{width, height, {}};
+    for (int i = 0; i < width * height; ++i) f.rgb.insert(f.rgb.end(), {r, g, b});
+    return f;
+}
+
+// Removes the control sequences the presenter is allowed to send (CSI ... m, H,
+// J, ?25l); returns false when an escape byte starts anything else.
+bool strip_known_sequences(std::string_view s, std::string& rest) {
+    rest.clear();
+    for (size_t i = 0; i < s.size();) {
+        if (s[i] != '\x1b') {
+            rest += s[i++];
+            continue;
+        }
+        if (i + 1 >= s.size() || s[i + 1] != '[') return false;
+        size_t j = i + 2;
+        if (j < s.size() && s[j] == '?') ++j;
+        while (j < s.size() && ((s[j] >= '0' && s[j] <= '9') || s[j] == ';')) ++j;
+        if (j >= s.size() || (s[j] != 'm' && s[j] != 'H' && s[j] != 'J' && s[j] != 'l')) return false;
+        i = j + 1;
+    }
+    return true;
+}
+
+TEST(GraphicsFrame, IsTheVisibleScreenThroughTheColourRegisters) {
+    testing_support::HeadlessPc machine("adapter=vga");
+    EXPECT_EQ(pc::current_frame().width, 0);  // a text mode has no picture
+    set_mode(0x13);
+    pc::set_dac_entry(1, {63, 0, 1});
+    pc::set_dac_entry(2, {32, 31, 16});
+    pc::set_dac_entry(0x1B, {0, 63, 0});
+    auto window = pc::video_window();
+    window[0] = 1;
+    window[1] = 2;
+    window[320] = 0x1B;         // row 1, column 0
+    window[320 * 199 + 319] = 2;  // the last pixel
+    pc::Frame f = pc::current_frame();
+    ASSERT_EQ(f.width, 320);
+    ASSERT_EQ(f.height, 200);
+    ASSERT_EQ(f.rgb.size(), 320u * 200u * 3u);
+    auto pixel = [&](int x, int y) {
+        size_t i = static_cast<size_t>(y * 320 + x) * 3;
+        return std::vector<int>{f.rgb[i], f.rgb[i + 1], f.rgb[i + 2]};
+    };
+    EXPECT_EQ(pixel(0, 0), (std::vector<int>{255, 0, 4}));
+    EXPECT_EQ(pixel(1, 0), (std::vector<int>{130, 125, 65}));
+    EXPECT_EQ(pixel(0, 1), (std::vector<int>{0, 255, 0}));
+    EXPECT_EQ(pixel(319, 199), (std::vector<int>{130, 125, 65}));
+    EXPECT_EQ(pixel(2, 0), (std::vector<int>{0, 0, 0}));  // index 0 is black after the mode set
+    set_mode(0x03);
+    EXPECT_EQ(pc::current_frame().width, 0);
+}
+
+struct FitCase {
+    int width, height;
+    pc::TerminalArea area;
+    pc::GraphicsProtocol protocol;
+    pc::Placement expected;
+};
+
+TEST(GraphicsPlacement, KeepsThePictureAspectAndCentres) {
+    using P = pc::GraphicsProtocol;
+    const FitCase cases[] = {
+        // Cell size unknown: cells twice as tall as wide.
+        {320, 200, {80, 25, 0, 0}, P::blocks, {0, 0, 80, 25}},
+        {640, 480, {80, 25, 0, 0}, P::blocks, {6, 0, 67, 25}},
+        {800, 600, {120, 25, 0, 0}, P::blocks, {26, 0, 67, 25}},
+        // Cells of 10x24 pixels.
+        {320, 200, {80, 25, 800, 600}, P::kitty, {0, 2, 80, 21}},
+        {640, 480, {80, 25, 800, 600}, P::kitty, {0, 0, 80, 25}},
+        {640, 480, {100, 30, 1000, 600}, P::kitty, {10, 0, 80, 30}},
+        // Sixel keeps off the last row.
+        {320, 200, {80, 25, 800, 600}, P::sixel, {0, 1, 80, 21}},
+        {640, 480, {80, 25, 800, 600}, P::sixel, {1, 0, 77, 24}},
+    };
+    for (const auto& c : cases) {
+        pc::Placement p = pc::fit_frame(c.width, c.height, c.area, c.protocol);
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " on " +
+                     std::to_string(c.area.columns) + "x" + std::to_string(c.area.rows));
+        EXPECT_EQ(p.column, c.expected.column);
+        EXPECT_EQ(p.row, c.expected.row);
+        EXPECT_EQ(p.columns, c.expected.columns);
+        EXPECT_EQ(p.rows, c.expected.rows);
+    }
+}
+
+TEST(GraphicsBlocks, ATinyFrameGivesTheSameBytesEveryTimeAndOnlyGlyphs) {
+    testing_support::HeadlessPc machine("adapter=vga");
+    set_mode(0x13);
+    // Pixel values that are control bytes on a terminal must not reach it.
+    const uint8_t indices[] = {0x1B, 0x9B, 0x07, 0x0D, 0x0A, 0x90, 0x1B, 0x5B};
+    for (uint8_t i : indices) pc::set_dac_entry(i, {static_cast<uint8_t>(i & 63), 20, 40});
+    auto window = pc::video_window();
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) window[static_cast<size_t>(y * 320 + x)] = indices[(x / 40 + y / 50) % 8];
+    pc::Frame frame = pc::current_frame();
+    pc::TerminalArea area{8, 4, 0, 0};
+    pc::Placement at = pc::fit_frame(frame.width, frame.height, area, pc::GraphicsProtocol::blocks);
+    std::string first = pc::encode_frame(frame, at, area, pc::GraphicsProtocol::blocks);
+    std::string second = pc::encode_frame(frame, at, area, pc::GraphicsProtocol::blocks);
+    EXPECT_EQ(first, second);
+    ASSERT_FALSE(first.empty());
+    std::string rest;
+    ASSERT_TRUE(strip_known_sequences(first, rest)) << first;
+    // What is left is glyphs: spaces and the half and full blocks, one per cell.
+    std::string glyphs = rest;
+    for (std::string_view g : {"▀", "▄", "█"})
+        for (size_t p; (p = glyphs.find(g)) != std::string::npos;) glyphs.replace(p, g.size(), "#");
+    EXPECT_EQ(glyphs.find_first_not_of(" #"), std::string::npos) << rest;
+    EXPECT_EQ(glyphs.size(), static_cast<size_t>(at.columns * at.rows));
+    // Each row of cells starts at its own place.
+    for (int row = 0; row < at.rows; ++row)
+        EXPECT_NE(first.find("\x1b[" + std::to_string(at.row + row + 1) + ";" + std::to_string(at.column + 1) + "H"),
+                  std::string::npos);
+}
+
+TEST(GraphicsForms, KittyAndSixelHaveTheirOwnIntroducers) {
+    pc::Frame frame = solid_frame(16, 10, 200, 40, 10);
+    pc::TerminalArea area{80, 25, 800, 600};
+    std::string kitty = pc::encode_frame(frame, {0, 0, 4, 1}, area, pc::GraphicsProtocol::kitty);
+    std::string sixel = pc::encode_frame(frame, {0, 0, 4, 1}, area, pc::GraphicsProtocol::sixel);
+    EXPECT_NE(kitty.find("\x1b_G"), std::string::npos);
+    EXPECT_EQ(kitty.find("\x1bP"), std::string::npos);
+    EXPECT_NE(sixel.find("\x1bP"), std::string::npos);
+    EXPECT_EQ(sixel.find("\x1b_G"), std::string::npos);
+}
+
+TEST(GraphicsPresenter, DrawsAtMostOneFrameAnIntervalAndNeverLosesTheLast) {
+    testing_support::HeadlessPc machine;  // the virtual clock
+    FrameSink sink;
+    pc::GraphicsPresenter presenter(sink, pc::GraphicsProtocol::blocks);
+    pc::TerminalArea area{8, 4, 0, 0};
+    pc::Frame frame = solid_frame(4, 4, 255, 0, 0);
+    auto fetch = [&] { return frame; };
+
+    presenter.present(pc::now_ms(), area, fetch);
+    ASSERT_EQ(sink.writes.size(), 1u);
+    EXPECT_NE(sink.writes[0].find("255;0;0"), std::string::npos);
+    EXPECT_FALSE(presenter.due());
+
+    // Two steps of a fade inside the interval: neither is drawn yet.
+    pc::sleep_ms(10);
+    frame = solid_frame(4, 4, 0, 255, 0);
+    presenter.present(pc::now_ms(), area, fetch);
+    pc::sleep_ms(10);
+    frame = solid_frame(4, 4, 0, 0, 255);
+    presenter.present(pc::now_ms(), area, fetch);
+    EXPECT_EQ(sink.writes.size(), 1u);
+    ASSERT_TRUE(presenter.due());
+    EXPECT_EQ(*presenter.due(), pc::GraphicsPresenter::frame_interval_ms);
+
+    // The next turn after the interval draws the later one only.
+    pc::wait_until(*presenter.due(), [] { return false; });
+    presenter.present(pc::now_ms(), area, fetch);
+    ASSERT_EQ(sink.writes.size(), 2u);
+    EXPECT_NE(sink.writes[1].find("0;0;255"), std::string::npos);
+    EXPECT_EQ(sink.writes[1].find("0;255;0"), std::string::npos);
+    EXPECT_FALSE(presenter.due());
+
+    // An unchanged screen is not sent again.
+    pc::sleep_ms(200);
+    presenter.present(pc::now_ms(), area, fetch);
+    EXPECT_EQ(sink.writes.size(), 2u);
+    // A resized terminal is drawn again.
+    presenter.present(pc::now_ms(), pc::TerminalArea{10, 5, 0, 0}, fetch);
+    EXPECT_EQ(sink.writes.size(), 3u);
+}
+
+TEST(GraphicsPresenter, LeavingClearsThePictureOnce) {
+    FrameSink sink;
+    pc::GraphicsPresenter presenter(sink, pc::GraphicsProtocol::kitty);
+    pc::Frame frame = solid_frame(4, 4, 9, 9, 9);
+    presenter.present(0, {80, 25, 800, 600}, [&] { return frame; });
+    ASSERT_EQ(sink.writes.size(), 1u);
+    presenter.leave();
+    ASSERT_EQ(sink.writes.size(), 2u);
+    EXPECT_NE(sink.writes[1].find("\x1b_Ga=d\x1b\\"), std::string::npos);
+    EXPECT_NE(sink.writes[1].find("\x1b[2J"), std::string::npos);
+    presenter.leave();
+    EXPECT_EQ(sink.writes.size(), 2u);
+    EXPECT_FALSE(presenter.showing());
+}
+
+struct ChoiceCase {
+    pc::GraphicsChoice choice;
+    pc::TerminalIdentity identity;
+    pc::GraphicsProtocol expected;
+};
+
+TEST(GraphicsProtocolChoice, FollowsTheProfileThenTheTerminal) {
+    using C = pc::GraphicsChoice;
+    using P = pc::GraphicsProtocol;
+    const ChoiceCase cases[] = {
+        {C::automatic, {"xterm-kitty", "", false}, P::kitty},
+        {C::automatic, {"xterm-256color", "", true}, P::kitty},
+        {C::automatic, {"xterm-256color", "kitty", false}, P::kitty},
+        {C::automatic, {"xterm-ghostty", "ghostty", false}, P::kitty},
+        {C::automatic, {"foot", "", false}, P::sixel},
+        {C::automatic, {"mlterm", "", false}, P::sixel},
+        {C::automatic, {"wezterm", "", false}, P::sixel},
+        {C::automatic, {"xterm-256color", "WezTerm", false}, P::sixel},
+        {C::automatic, {"xterm-256color", "", false}, P::blocks},
+        {C::automatic, {"linux", "", false}, P::blocks},
+        {C::automatic, {"", "", false}, P::blocks},
+        {C::automatic, {"tmux-256color", "", true}, P::blocks},
+        {C::automatic, {"screen", "", false}, P::blocks},
+        {C::blocks, {"xterm-kitty", "", true}, P::blocks},
+        {C::sixel, {"xterm-256color", "", false}, P::sixel},
+        {C::kitty, {"foot", "", false}, P::kitty},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.identity.term + " / " + c.identity.term_program);
+        EXPECT_EQ(pc::choose_graphics_protocol(c.choice, c.identity), c.expected);
+    }
+}
+
+// A program on a pseudo terminal: the picture while in mode 13h, the text screen
+// again after mode 3.
+class GraphicsSession : public ::testing::Test {
+protected:
+    void start(const std::function<int()>& program) {
+        struct winsize ws {};
+        ws.ws_col = 80;
+        ws.ws_row = 25;
+        ws.ws_xpixel = 800;
+        ws.ws_ypixel = 600;
+        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &ws), 0);
+        child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(master);
+            if (login_tty(dup(slave)) != 0) _exit(100);
+            unsetenv("PICTRA_SHARED_SCREEN");
+            unsetenv("PICTRA_TERMINAL_TAKEN");
+            setenv("TERM", "xterm", 1);
+            _exit(program());
+        }
+    }
+
+    ~GraphicsSession() override {
+        if (child > 0 && !reaped) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+        }
+        if (master >= 0) close(master);
+        if (slave >= 0) close(slave);
+    }
+
+    // Reads until the output holds needle after what was found before (five seconds at most).
+    bool read_until(const std::string& needle) {
+        auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (output.find(needle, consumed) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > give_up) return false;
+            struct pollfd p {master, POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0) continue;
+            char buffer[4096];
+            ssize_t n = read(master, buffer, sizeof buffer);
+            if (n <= 0) return false;
+            output.append(buffer, static_cast<size_t>(n));
+        }
+        consumed = output.find(needle, consumed) + needle.size();
+        return true;
+    }
+
+    int wait_status() {
+        int status = 0;
+        waitpid(child, &status, 0);
+        reaped = true;
+        return status;
+    }
+
+    int master = -1, slave = -1;
+    pid_t child = -1;
+    bool reaped = false;
+    std::string output;
+    size_t consumed = 0;
+};
+
+int picture_then_text() {
+    pc::BootOptions options;
+    options.profile = "adapter=vga,graphics=kitty";
+    options.executable = "/opt/pictra/pictra";
+    options.require_terminal = true;
+    if (pc::boot(std::move(options)) != 0) return 99;
+    pc::goto_xy(1, 1);
+    pc::write_text("Before");
+    pc::present();
+    set_mode(0x13);
+    pc::set_dac_entry(0, {63, 32, 0});
+    pc::present();
+    pc::sleep_ms(100);  // a program waiting in a graphics mode
+    set_mode(0x03);
+    pc::goto_xy(1, 1);
+    pc::write_text("Back again");
+    pc::present();
+    pc::shutdown();
+    return 0;
+}
+
+TEST_F(GraphicsSession, APictureInGraphicsModesAndTheTextScreenAfterMode3) {
+    start(picture_then_text);
+    ASSERT_TRUE(read_until("Before"));
+    ASSERT_TRUE(read_until("\x1b_G"));          // the picture, in the profile's form
+    ASSERT_TRUE(read_until("\x1b_Ga=d\x1b\\"));  // removed by the text mode
+    ASSERT_TRUE(read_until("Back again"));
+    int status = wait_status();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace

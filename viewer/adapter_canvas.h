@@ -1,0 +1,44 @@
+#pragma once
+// The decoder's screen on the emulated graphics adapter: mode choice, banks,
+// rows into the A000h window and the colour registers.
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "viewer/gif_canvas.h"
+#include "viewer/palette.h"
+#include "viewer/video_modes.h"
+
+namespace lumarex {
+
+class AdapterCanvas final : public GifCanvas {
+public:
+    // adapter_mode: the mode the adapter shows large pictures in.
+    explicit AdapterCanvas(uint16_t adapter_mode) { video_.adapter_mode = adapter_mode; }
+
+    void report_failure(std::string_view text) override;
+    void prepare_image(uint16_t width, uint16_t height, bool first_image) override;
+    void set_colour_table(std::span<const uint8_t> rgb) override;
+    void reset_screen() override;
+    void load_dac(PaletteChoice which) override;
+    void fade_in() override;
+    void draw_row(uint16_t y, std::span<const uint8_t> indices) override;
+    void wait_ms(uint32_t ms) override;
+    bool take_key() override;
+
+    // The fade to black at the end of a showing; the number of passes.
+    int fade_out();
+    // One key after the picture: + or - change the brightness; false for any other.
+    bool adjust(int key) { return adjust_brightness(palette_, key); }
+
+    const VideoState& video() const { return video_; }
+    Palette& palette() { return palette_; }
+    bool failed() const { return failed_; }
+
+private:
+    VideoState video_;
+    Palette palette_;
+    bool failed_ = false;
+};
+
+}  // namespace lumarex

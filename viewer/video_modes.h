@@ -1,0 +1,66 @@
+#pragma once
+// The 256-colour modes the viewer shows pictures in, where each screen row lies
+// in the adapter's banks, and the mode a picture's size asks for.
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace lumarex {
+
+namespace modes {
+constexpr uint16_t ati = 0x62;
+constexpr uint16_t paradise = 0x5F;
+constexpr uint16_t trident = 0x5D;
+constexpr uint16_t tseng = 0x2E;
+constexpr uint16_t vesa_640 = 0x101;
+constexpr uint16_t vesa_800 = 0x103;
+constexpr uint16_t vga = 0x13;
+constexpr uint16_t text = 0x03;
+}  // namespace modes
+
+constexpr bool is_vesa_mode(uint16_t mode) { return mode == modes::vesa_640 || mode == modes::vesa_800; }
+
+// A row table entry: the row's offset inside the window (low 16 bits), its bank
+// (bits 16-30) and, in bit 31, the mark of a row that runs past its bank's end.
+constexpr uint32_t row_crossing = 0x80000000u;
+constexpr size_t row_table_rows = 600;
+constexpr uint16_t row_offset(uint32_t entry) { return static_cast<uint16_t>(entry & 0xFFFF); }
+constexpr uint16_t row_bank(uint32_t entry) { return static_cast<uint16_t>((entry >> 16) & 0x7FFF); }
+
+struct ScreenSize {
+    int width = 0;
+    int height = 0;
+    int pitch = 0;
+};
+ScreenSize screen_size(uint16_t mode);
+
+// Everything the drawing needs to know about the adapter, for one run.
+struct VideoState {
+    // Set once the adapter is known; the first picture may still narrow it.
+    uint16_t adapter_mode = modes::vga;
+    std::array<uint32_t, row_table_rows> row_table{};
+    // The bank last programmed; empty when the hardware's bank is not known.
+    std::optional<uint16_t> current_bank;
+    // The VESA window as its BIOS reports it, in KB.
+    uint16_t window_granularity_kb = 64;
+    uint16_t window_size_kb = 64;
+    // The ATI card's extended register port.
+    uint16_t ati_port = 0;
+    uint16_t picture_height = 0;
+};
+
+// Modes 101h and 103h through the VESA BIOS, every other mode through the video
+// BIOS. The bank the adapter then shows is 0, whatever the state remembered.
+void set_video_mode(VideoState& state, uint16_t mode);
+
+// The rows of the picture (height rows) in 64 KB banks.
+void build_row_table(VideoState& state, uint16_t height);
+// The VESA window's size and step, then the row table in windows of that size.
+void vesa_setup(VideoState& state, uint16_t height);
+
+// The first image of a run picks the mode for its size and sets it.
+void choose_picture_mode(VideoState& state, uint16_t width, uint16_t height);
+// Sets the chosen mode again (a cleared screen) with its row table.
+void set_picture_mode(VideoState& state, uint16_t height);
+
+}  // namespace lumarex
