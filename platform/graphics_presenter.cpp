@@ -135,6 +135,9 @@ std::string encode_frame(const Frame& frame, const Placement& placement, const T
         rgba[j + 3] = 0xFF;
     }
 
+    // The library's worker threads would not survive a fork (a program started
+    // without exec, as the tests do): each frame is drawn in the calling thread.
+    chafa_set_n_threads(1);
     std::unique_ptr<ChafaCanvasConfig, ConfigUnref> config(chafa_canvas_config_new());
     chafa_canvas_config_set_geometry(config.get(), placement.columns, placement.rows);
     chafa_canvas_config_set_canvas_mode(config.get(), CHAFA_CANVAS_MODE_TRUECOLOR);
@@ -161,6 +164,12 @@ std::string encode_frame(const Frame& frame, const Placement& placement, const T
         if (pixels_known(area)) {
             cw = std::max(1, area.pixel_width / area.columns);
             ch = std::max(1, area.pixel_height / area.rows);
+        }
+        if (protocol == GraphicsProtocol::kitty) {
+            // Kitty scales the image to the cells itself: sending more pixels than
+            // the screen has would only multiply the bytes of every frame.
+            cw = std::min(cw, (frame.width + placement.columns - 1) / placement.columns);
+            ch = std::min(ch, (frame.height + placement.rows - 1) / placement.rows);
         }
         chafa_canvas_config_set_cell_geometry(config.get(), cw, ch);
     }
@@ -201,17 +210,18 @@ void GraphicsPresenter::present(uint64_t now, const TerminalArea& area, const st
     pending_ = false;
     Frame frame = fetch();
     if (frame.width <= 0 || frame.height <= 0) return;
-    if (showing_ && area == shown_area_ && frame == shown_) return;
+    if (showing_ && valid_ && area == shown_area_ && frame == shown_) return;
     Placement placement = fit_frame(frame.width, frame.height, area, protocol_);
     if (placement.columns <= 0) return;
 
     std::string out = "\x1b[?25l";
     if (protocol_ == GraphicsProtocol::kitty) out += kitty_delete_all;
     // A picture in another place (or the first) would leave the old one around it.
-    if (!showing_ || placement != shown_placement_) out += "\x1b[0m\x1b[2J";
+    if (!showing_ || !valid_ || placement != shown_placement_) out += "\x1b[0m\x1b[2J";
     out += encode_frame(frame, placement, area, protocol_);
     out_.write(out);
     showing_ = true;
+    valid_ = true;
     shown_ = std::move(frame);
     shown_area_ = area;
     shown_placement_ = placement;
@@ -235,6 +245,6 @@ void GraphicsPresenter::leave() {
     shown_ = Frame{};
 }
 
-void GraphicsPresenter::invalidate() { showing_ = false; }
+void GraphicsPresenter::invalidate() { valid_ = false; }
 
 }  // namespace pc

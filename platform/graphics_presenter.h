@@ -88,7 +88,8 @@ public:
 private:
     OutputSink& out_;
     GraphicsProtocol protocol_;
-    bool showing_ = false;
+    bool showing_ = false;  // a picture may stand on the terminal
+    bool valid_ = false;    // and it is the one shown_ holds
     bool pending_ = false;
     std::optional<uint64_t> last_draw_;
     Frame shown_;

@@ -332,7 +332,13 @@ void idle() {
     }
     auto event = state.input->wait(until_frame_due(timeout));
     if (event) return route_and_pump(event);
-    if (state.graphics && state.graphics->due() && (!due || now_ms() < *due)) return present();
+    // The wait was cut short for a held-back frame: it has waited out the interval
+    // (in real time, which the virtual clock does not count), so it is drawn now.
+    if (state.graphics && state.graphics->due() && (!due || now_ms() < *due)) {
+        if (screen_geometry().graphics)
+            state.graphics->present(*state.graphics->due(), terminal_area(state.terminal->output_fd()), current_frame);
+        return;
+    }
     // The repeat of a held button is due now; under the virtual clock time jumps there.
     if (due) wait_until(*due, [] { return false; });
 }

@@ -19,6 +19,7 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/regs.h"
 #include "platform/video_bios.h"
@@ -161,6 +162,8 @@ TEST(GraphicsForms, KittyAndSixelHaveTheirOwnIntroducers) {
     std::string kitty = pc::encode_frame(frame, {0, 0, 4, 1}, area, pc::GraphicsProtocol::kitty);
     std::string sixel = pc::encode_frame(frame, {0, 0, 4, 1}, area, pc::GraphicsProtocol::sixel);
     EXPECT_NE(kitty.find("\x1b_G"), std::string::npos);
+    // Kitty gets the picture's own pixels and fits them to the 4x1 cells itself.
+    EXPECT_NE(kitty.find("s=16,v=10,c=4,r=1"), std::string::npos);
     EXPECT_EQ(kitty.find("\x1bP"), std::string::npos);
     EXPECT_NE(sixel.find("\x1bP"), std::string::npos);
     EXPECT_EQ(sixel.find("\x1b_G"), std::string::npos);
@@ -332,7 +335,7 @@ int picture_then_text() {
     pc::sleep_ms(100);  // a program waiting in a graphics mode
     set_mode(0x03);
     pc::goto_xy(1, 1);
-    pc::write_text("Back again");
+    pc::write_text("BackAgain");
     pc::present();
     pc::shutdown();
     return 0;
@@ -343,10 +346,79 @@ TEST_F(GraphicsSession, APictureInGraphicsModesAndTheTextScreenAfterMode3) {
     ASSERT_TRUE(read_until("Before"));
     ASSERT_TRUE(read_until("\x1b_G"));          // the picture, in the profile's form
     ASSERT_TRUE(read_until("\x1b_Ga=d\x1b\\"));  // removed by the text mode
-    ASSERT_TRUE(read_until("Back again"));
+    ASSERT_TRUE(read_until("BackAgain"));
     int status = wait_status();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// The fade's steps, then a wait for a key: the held-back step must come on the
+// screen while the program waits, or the user would be asked to answer a stale picture.
+int fade_then_key(const char* clock) {
+    pc::BootOptions options;
+    options.profile = std::string("adapter=vga,graphics=blocks,clock=") + clock;
+    options.executable = "/opt/pictra/pictra";
+    options.require_terminal = true;
+    if (pc::boot(std::move(options)) != 0) return 99;
+    set_mode(0x13);
+    pc::set_dac_entry(0, {63, 0, 0});
+    pc::present();
+    pc::set_dac_entry(0, {0, 0, 63});
+    pc::present();
+    int key = pc::read_key();
+    pc::shutdown();
+    return key;
+}
+
+int fade_then_text() {
+    pc::BootOptions options;
+    options.profile = "adapter=vga,graphics=blocks";
+    options.executable = "/opt/pictra/pictra";
+    options.require_terminal = true;
+    if (pc::boot(std::move(options)) != 0) return 99;
+    set_mode(0x13);
+    pc::set_dac_entry(0, {63, 0, 0});
+    pc::present();
+    // The last step of a fade comes at once after the first: held back, then drawn
+    // while the program waits.
+    pc::set_dac_entry(0, {0, 0, 63});
+    pc::present();
+    pc::sleep_ms(300);
+    set_mode(0x03);
+    pc::goto_xy(1, 1);
+    pc::write_text("TextAgain");
+    pc::present();
+    pc::shutdown();
+    return 0;
+}
+
+TEST_F(GraphicsSession, TheLastStepOfAFadeIsDrawnDuringTheWait) {
+    start(fade_then_text);
+    ASSERT_TRUE(read_until("2;255;0;0"));
+    ASSERT_TRUE(read_until("2;0;0;255"));
+    ASSERT_TRUE(read_until("TextAgain"));
+    int status = wait_status();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(GraphicsSession, AWaitForAKeyShowsTheHeldBackFrame) {
+    for (const char* clock : {"real", "virtual"}) {
+        SCOPED_TRACE(clock);
+        output.clear();
+        consumed = 0;
+        start([clock] { return fade_then_key(clock); });
+        ASSERT_TRUE(read_until("2;255;0;0"));
+        ASSERT_TRUE(read_until("2;0;0;255"));
+        ASSERT_EQ(write(master, "k", 1), 1);
+        int status = wait_status();
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 'k');
+        close(master);
+        close(slave);
+        master = slave = -1;
+        reaped = false;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,42 @@
+// The viewer's arguments: picture, delay and the options in their places.
+#include <gtest/gtest.h>
+
+#include <string_view>
+#include <vector>
+
+#include "viewer/viewer_command_line.h"
+
+namespace {
+
+struct LineCase {
+    std::vector<std::string_view> args;
+    uint16_t delay;
+    bool fade;
+    bool stay;
+};
+
+class CommandLineTest : public testing::TestWithParam<LineCase> {};
+
+TEST_P(CommandLineTest, ReadsDelayAndOptions) {
+    const LineCase& c = GetParam();
+    const lumarex::ViewRequest request = lumarex::parse_command_line(c.args);
+    EXPECT_EQ(request.picture, c.args[0]);
+    EXPECT_EQ(request.delay_seconds, c.delay);
+    EXPECT_EQ(request.fade, c.fade);
+    EXPECT_EQ(request.stay, c.stay);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, CommandLineTest,
+    testing::Values(LineCase{{"A.GIF"}, 0, false, false}, LineCase{{"A.GIF", "/fade"}, 0, true, false},
+                    LineCase{{"A.GIF", "/FaDe"}, 0, true, false}, LineCase{{"A.GIF", "10"}, 10, false, false},
+                    LineCase{{"A.GIF", "10", "/fade"}, 10, true, false},
+                    LineCase{{"LOGO.IMG", "5", "/FADE"}, 5, true, false},
+                    LineCase{{"A.GIF", "0", "/fade"}, 0, false, false},
+                    LineCase{{"A.GIF", "/fade", "/fade"}, 0, true, false},
+                    LineCase{{"A.GIF", "10", "/stay"}, 10, false, false},
+                    LineCase{{"A.GIF", "/stay"}, 0, false, true}, LineCase{{"A.GIF", "/STAY"}, 0, false, true},
+                    LineCase{{"A.GIF", "abc"}, 0, false, false}, LineCase{{"A.GIF", "12x"}, 12, false, false},
+                    LineCase{{"A.GIF", "70000"}, 70000 - 65536, false, false}));
+
+}  // namespace

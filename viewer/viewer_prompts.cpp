@@ -1,0 +1,44 @@
+#include "viewer/viewer_prompts.h"
+
+#include "platform/console.h"
+#include "platform/keyboard.h"
+
+namespace lumarex {
+
+std::string read_console_line(size_t max_chars) {
+    std::string line;
+    for (;;) {
+        const int key = pc::read_key();
+        if (key == 0) {
+            pc::read_key();  // the scan code of an extended key, which a line does not take
+        } else if (key == '\r' || key == '\n') {
+            // As DOS's line input does: Enter takes the cursor back to the line's start.
+            pc::write_text("\r");
+            return line;
+        } else if (key == 8) {
+            if (!line.empty()) {
+                line.pop_back();
+                const int x = pc::where_x();
+                const int y = pc::where_y();
+                if (x > 1) {
+                    pc::goto_xy(x - 1, y);
+                    pc::write_text(" ");
+                    pc::goto_xy(x - 1, y);
+                }
+            }
+        } else if (key >= ' ' && line.size() < max_chars) {
+            line.push_back(static_cast<char>(key));
+            pc::write_text(std::string(1, static_cast<char>(key)));
+        }
+    }
+}
+
+std::string read_console_word(size_t max_chars) {
+    const std::string line = read_console_line(80);
+    const size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos) return {};
+    const size_t end = line.find_first_of(" \t", start);
+    return line.substr(start, std::min(end == std::string::npos ? line.size() : end, start + max_chars) - start);
+}
+
+}  // namespace lumarex

@@ -1,0 +1,15 @@
+#pragma once
+// The questions the viewer asks when it is started without a picture.
+#include <cstddef>
+#include <string>
+
+namespace lumarex {
+
+// A line typed at the console, echoed, of at most max_chars characters;
+// Backspace takes back the last one, Enter ends it.
+std::string read_console_line(size_t max_chars);
+
+// The first word of a typed line, at most max_chars characters of it.
+std::string read_console_word(size_t max_chars);
+
+}  // namespace lumarex

@@ -1,0 +1,125 @@
+#include "viewer/viewer_run.h"
+
+#include <array>
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "platform/regs.h"
+#include "platform/video_bios.h"
+#include "uilib/textui.h"
+#include "viewer/adapter_canvas.h"
+#include "viewer/adapter_probes.h"
+#include "viewer/gif_byte_source.h"
+#include "viewer/gif_decoder.h"
+#include "viewer/gif_input_buffer.h"
+#include "viewer/viewer_command_line.h"
+#include "viewer/viewer_palette_save.h"
+#include "viewer/viewer_prompts.h"
+#include "viewer/viewer_settings.h"
+
+namespace {
+
+using lumarex::ViewRequest;
+
+constexpr size_t longest_typed_name = 79;
+constexpr size_t longest_typed_delay = 9;
+
+// Started without arguments: the picture and the delay are asked for; nothing
+// when the user asks for the usage instead.
+std::optional<ViewRequest> ask_for_request() {
+    pc::clear_window();
+    pc::write_text("Enter GIF to display or press <ENTER> for help ");
+    ViewRequest request;
+    request.picture = lumarex::read_console_line(longest_typed_name);
+    if (request.picture.empty()) {
+        pc::write_text("You must type in the name of the GIF and the delay time");
+        pc::write_text("\r\n\nFor Example: LUMAREX TEST.GIF 10");
+        pc::write_text("\r\n\nThis will display the image TEST.GIF for 10 seconds");
+        return std::nullopt;
+    }
+    pc::write_text("\r\nEnter amount of time to pause: ");
+    request.delay_seconds = lumarex::decimal_value(lumarex::read_console_word(longest_typed_delay));
+    return request;
+}
+
+std::optional<std::vector<uint8_t>> read_picture(const std::string& path) {
+    pc::dos::File file = pc::dos::File::open(path, "rb");
+    if (!file) return std::nullopt;
+    std::vector<uint8_t> bytes;
+    std::array<uint8_t, 16384> chunk{};
+    for (size_t got = file.read(chunk); got > 0; got = file.read(chunk))
+        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got));
+    return bytes;
+}
+
+void set_text_mode() {
+    pc::Regs r;
+    r.ax = 0x0003;
+    pc::int10(r);
+}
+
+void offer_palette_save(const ViewRequest& request, std::span<const uint8_t> picture, lumarex::Palette& palette) {
+    hide_cursor(1);
+    draw_box(17, 11, 62, 13, 16, 7, 2);
+    put_text_at(-1, 12, "Do you wish to save the new palette? (Y/N)", 0, 7);
+    const int key = wait_key();
+    if (key == 'y' || key == 'Y') lumarex::save_palette(request.picture, picture, palette.target, palette.count);
+    hide_cursor(0);
+    pc::set_attribute(7);
+    pc::clear_window();
+}
+
+}  // namespace
+
+int lumarex_main(int argc, char** argv) {
+    const std::string settings = lumarex::settings_path(pc::dos::program_path());
+    if (!lumarex::vga_present()) {
+        pc::write_text("Lumarex requires a VGA card to run");
+        return 0;
+    }
+    const uint16_t adapter_mode = lumarex::settle_adapter_mode(settings);
+
+    ViewRequest request;
+    if (argc < 2) {
+        std::optional<ViewRequest> asked = ask_for_request();
+        if (!asked) return 0;
+        request = std::move(*asked);
+    } else {
+        std::vector<std::string_view> args;
+        for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+        request = lumarex::parse_command_line(args);
+    }
+
+    const std::optional<std::vector<uint8_t>> picture = read_picture(request.picture);
+    if (!picture) {
+        pc::write_text("\r\nError opening " + request.picture);
+        return 0;
+    }
+
+    lumarex::AdapterCanvas canvas(adapter_mode);
+    lumarex::MemoryByteSource source(*picture);
+    lumarex::GifInputBuffer input(source);
+    input.fill_input_buffer();
+    const lumarex::GifOutcome outcome = lumarex::decode_gif_file(input, canvas, {.fade = request.fade});
+    if (outcome == lumarex::GifOutcome::failed) return 0;
+
+    if (outcome != lumarex::GifOutcome::key_pressed) {
+        if (request.delay_seconds != 0) {
+            pc::sleep_ms(static_cast<unsigned>(request.delay_seconds) * 1000u);
+        } else if (!request.stay) {
+            while (canvas.adjust(wait_key())) {
+            }
+        }
+    }
+    if (request.stay) return 0;
+    if (request.fade) canvas.fade_out();
+    set_text_mode();
+    if (canvas.palette().changed) offer_palette_save(request, *picture, canvas.palette());
+    return 0;
+}
