@@ -26,7 +26,10 @@ void file_error_notice(std::string_view line, std::string_view reason) {
     line = line.substr(0, std::min(line.size(), widest_line));
     reason = reason.substr(0, std::min(reason.size(), widest_line));
     const int h = std::min(widest_half, static_cast<int>(std::max(line.size(), reason.size()) / 2));
-    const int x1 = 38 - h, x2 = 41 + h;
+    reason_notice(38 - h, 41 + h, line, reason);
+}
+
+void reason_notice(int x1, int x2, std::string_view line, std::string_view reason) {
     std::vector<uint8_t> saved(static_cast<size_t>((x2 - x1 + 1) * 5 * 2));
     const bool kept = pc::save_rect(x1, 10, x2, 14, saved);
     draw_box(x1, 10, x2, 14, 14, 0, 1);

@@ -9,3 +9,7 @@ std::string system_error_text(int error);
 // Waits for a key; the screen under the box is put back afterwards.
 void file_error_notice(std::string_view line, std::string_view reason);
 void file_error_notice(std::string_view line, int error);
+
+// The box both notices use: (x1, 10)-(x2, 14) in yellow on black, line over
+// reason over message 15, centred; the covered cells come back after a key.
+void reason_notice(int x1, int x2, std::string_view line, std::string_view reason);

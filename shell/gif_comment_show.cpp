@@ -52,21 +52,6 @@ void no_comment_notice(Shell& shell) {
     wait_key();
 }
 
-void target_error_notice(std::string_view headline, int error) {
-    headline = headline.substr(0, std::min<size_t>(headline.size(), 76));
-    std::string reason = system_error_text(error);
-    if (reason.size() > 74) reason.resize(74);
-    int d = 40 - static_cast<int>(reason.size()) / 2;
-    int x1 = d - 2, x2 = 81 - d;
-    std::vector<uint8_t> saved(static_cast<size_t>((x2 - x1 + 1) * 5 * 2));
-    bool kept = pc::save_rect(x1, 10, x2, 14, saved);
-    draw_box(x1, 10, x2, 14, 14, 0, 1);
-    put_text_at(-1, 11, headline, 14, 0);
-    put_text_at(-1, 12, reason, 14, 0);
-    put_message_at(-1, 13, 15, 14, 0);
-    wait_key();
-    if (kept) pc::restore_rect(x1, 10, x2, 14, saved);
-}
 
 // The text file that receives the comment: opened for appending at the first
 // sub-block and kept open for the rest.

@@ -59,11 +59,6 @@ bool gif_dimensions(Shell& shell, const std::string& path, PictureSize* result) 
         *result = size;
         return true;
     }
-    const auto& c = shell.config;
-    draw_box(32, 10, 46, 13, 16, c.popup_background, 2);
-    put_text_at(-1, 11, "Dimensions:", c.popup_color, c.popup_background);
-    put_text_at(-1, 12, format_text("%u x %u", {static_cast<long>(size.width), static_cast<long>(size.height)}),
-                c.popup_color, c.popup_background);
-    wait_key();
+    picture_size_notice(shell, size);
     return true;
 }

@@ -51,27 +51,13 @@ void exists_notice(const std::string& name) {
         yellow_notice(d - 2, 80 - d, d, text);
 }
 
-void append_failure_notice(std::string_view headline, int error) {
-    std::string reason = system_error_text(error);
-    if (reason.size() > 74) reason.resize(74);
-    int d = 40 - static_cast<int>(reason.size()) / 2;
-    int x1 = d - 2, x2 = 81 - d;
-    std::vector<uint8_t> covered(static_cast<size_t>((x2 - x1 + 1) * 5 * 2));
-    bool kept = pc::save_rect(x1, 10, x2, 14, covered);
-    draw_box(x1, 10, x2, 14, 14, 0, 1);
-    put_text_at(-1, 11, headline.substr(0, std::min<size_t>(headline.size(), 76)), 14, 0);
-    put_text_at(-1, 12, reason, 14, 0);
-    put_message_at(-1, 13, 15, 14, 0);
-    wait_key();
-    if (kept) pc::restore_rect(x1, 10, x2, 14, covered);
-}
 
 // A blank line pair, then the comment. False after the notice when the text file
 // cannot be opened or written.
 bool append_comment(const std::string& target, std::span<const uint8_t> text) {
     auto out = pc::dos::File::open(target, "ab");
     if (!out) {
-        append_failure_notice("Error creating temp file", pc::dos::last_error());
+        target_error_notice("Error creating temp file", pc::dos::last_error());
         return false;
     }
     static constexpr uint8_t blank_lines[] = {'\r', '\n', '\r', '\n'};
@@ -81,7 +67,7 @@ bool append_comment(const std::string& target, std::span<const uint8_t> text) {
         ok = false;
         error = out.error();
     }
-    if (!ok) append_failure_notice(format_text("Error writing %s", {target}), error != 0 ? error : EIO);
+    if (!ok) target_error_notice(format_text("Error writing %s", {target}), error != 0 ? error : EIO);
     return ok;
 }
 

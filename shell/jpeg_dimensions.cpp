@@ -13,15 +13,6 @@
 
 namespace {
 
-void show_size(const Shell& shell, PictureSize size) {
-    const auto& c = shell.config;
-    draw_box(32, 10, 46, 13, 16, c.popup_background, 2);
-    put_text_at(-1, 11, "Dimensions:", c.popup_color, c.popup_background);
-    put_text_at(-1, 12, format_text("%u x %u", {static_cast<long>(size.width), static_cast<long>(size.height)}),
-                c.popup_color, c.popup_background);
-    wait_key();
-}
-
 // Precision, height and width follow the frame's length field.
 std::optional<PictureSize> read_frame_size(pc::dos::File& picture) {
     auto length = jpeg::read_word(picture);
@@ -56,7 +47,7 @@ bool jpeg_dimensions(Shell& shell, const std::string& path, PictureSize* result)
             if (result)
                 *result = *size;
             else
-                show_size(shell, *size);
+                picture_size_notice(shell, *size);
             // The rest of the frame segment is passed over by the marker search.
             continue;
         }

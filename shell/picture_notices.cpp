@@ -1,6 +1,12 @@
 #include "shell/picture_notices.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "shell/file_error_notice.h"
+#include "uilib/message_format.h"
 
 #include "shell/gif_comment.h"
 #include "shell/shell.h"
@@ -46,4 +52,21 @@ bool offer_new_comment(Shell& shell, CommentOffer offer, std::string_view first_
     put_text_at(62, 12, "<N>", c.popup_highlight, c.popup_background);
     const ClickRegion answers[] = {{52, 54, 11, 11, 'Y'}, {61, 63, 11, 11, 'N'}};
     return ask_yes_no(shell, 1, answers) == 'Y';
+}
+
+void picture_size_notice(const Shell& shell, PictureSize size) {
+    const auto& c = shell.config;
+    draw_box(32, 10, 46, 13, 16, c.popup_background, 2);
+    put_text_at(-1, 11, "Dimensions:", c.popup_color, c.popup_background);
+    put_text_at(-1, 12, format_text("%u x %u", {static_cast<long>(size.width), static_cast<long>(size.height)}),
+                c.popup_color, c.popup_background);
+    wait_key();
+}
+
+void target_error_notice(std::string_view headline, int error) {
+    headline = headline.substr(0, std::min<size_t>(headline.size(), 76));
+    std::string reason = system_error_text(error);
+    if (reason.size() > 74) reason.resize(74);
+    int d = 40 - static_cast<int>(reason.size()) / 2;
+    reason_notice(d - 2, 81 - d, headline, reason);
 }

@@ -1,7 +1,9 @@
 #pragma once
-// The pop-up notices of the GIF commands.
+// The pop-up notices the GIF and JPEG commands share.
 #include <span>
 #include <string_view>
+
+#include "shell/picture_size.h"
 
 struct Shell;
 
@@ -16,3 +18,11 @@ enum class CommentOffer {
 };
 // Draws the offer with first_line above message 24 and waits for Y or N; true on Y.
 bool offer_new_comment(Shell& shell, CommentOffer offer, std::string_view first_line);
+
+// The size pop-up of S: "Dimensions:" over "W x H"; waits for a key.
+void picture_size_notice(const Shell& shell, PictureSize size);
+
+// A failure on the text file a comment is copied into: headline over the
+// system's text for error and message 15, yellow on black; the covered cells
+// come back after a key.
+void target_error_notice(std::string_view headline, int error);
