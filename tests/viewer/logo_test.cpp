@@ -1,0 +1,31 @@
+// The logo the build draws is a GIF that another decoder reads as we meant it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "tests/viewer/gif_reference.h"
+
+TEST(Logo, IsA320By200GifWithTheNameInWhite) {
+    std::ifstream in(std::filesystem::path(PICTRA_PROGRAM_DIR) / "LOGO.IMG", std::ios::binary);
+    ASSERT_TRUE(in) << "LOGO.IMG is not in the program directory";
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GE(bytes.size(), 13u);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 6), "GIF89a");
+    EXPECT_EQ(bytes[6] | bytes[7] << 8, 320);
+    EXPECT_EQ(bytes[8] | bytes[9] << 8, 200);
+    auto picture = gif_test::reference_picture(bytes, 320, 200);
+    ASSERT_TRUE(picture.ok) << picture.error;
+    auto pixel = [&](int x, int y) {
+        const uint8_t* p = &picture.rgb[(static_cast<size_t>(y) * 320 + x) * 3];
+        return std::array<uint8_t, 3>{p[0], p[1], p[2]};
+    };
+    // The stem of the P (first letter, first column, letter rows 0-6 at scale 8).
+    const int left = (320 - 6 * 6 * 8) / 2 + 4, top = (200 - 7 * 8) / 2;
+    EXPECT_EQ(pixel(left + 2, top + 20), (std::array<uint8_t, 3>{255, 255, 255}));
+    // Outside the letters: the coloured bands, not white.
+    EXPECT_NE(pixel(5, 5), (std::array<uint8_t, 3>{255, 255, 255}));
+    EXPECT_NE(pixel(5, 5), pixel(300, 190));
+}
