@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/console.h"
+#include "platform/machine.h"
 #include "uilib/textui.h"
 #include "viewer/adapter_probes.h"
 #include "viewer/video_modes.h"
@@ -48,6 +49,8 @@ uint16_t menu_mode(int key) {
 uint16_t choose_adapter() {
     const Finding found = detect();
     pc::write_text(std::string(found.text) + "\r\nIs this correct?");
+    // Nobody can answer without a terminal (a script, a pipe): the card found is taken.
+    if (!pc::input_interactive()) return found.mode;
     int answer = 0;
     while (answer != 'Y' && answer != 'N') answer = capital_key();
     if (answer == 'Y') return found.mode;

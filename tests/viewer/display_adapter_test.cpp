@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "platform/machine.h"
 #include "platform/video_ports.h"
 #include "tests/support/headless_pc.h"
 #include "viewer/adapter_choice.h"
@@ -92,3 +93,17 @@ INSTANTIATE_TEST_SUITE_P(Keys, MenuTest,
                                          MenuCase{"n7a4", tseng}, MenuCase{"n 5", vesa_640}, MenuCase{"nyn6", vga}));
 
 }  // namespace
+
+TEST(AdapterQuestion, WithoutAnyoneToAnswerTheCardFoundIsTaken) {
+    pc::BootOptions options;
+    options.profile = "clock=virtual,adapter=tseng";
+    options.headless = true;  // and no input at all: a script with no terminal
+    ASSERT_EQ(pc::boot(std::move(options)), 0);
+    uint16_t unanswered = lumarex::choose_adapter();  // must not wait for a key nobody can press
+    pc::shutdown();
+    // The same card, confirmed by a user, gives the same mode.
+    testing_support::HeadlessPc machine("adapter=tseng");
+    machine.input().keys("y");
+    EXPECT_EQ(unanswered, lumarex::choose_adapter());
+    EXPECT_NE(unanswered, 0);
+}
