@@ -133,7 +133,10 @@ std::string sanitized_directive(const Directive& d, Kind kind) {
     for (char flag : allowed)
         if (d.flags.find(flag) != std::string::npos) printf_format += flag;
     if (d.width >= 0) printf_format += std::to_string(std::min(d.width, kMaxField));
-    if (d.precision >= 0 && kind != Kind::character) printf_format += "." + std::to_string(std::min(d.precision, kMaxField));
+    if (d.precision >= 0 && kind != Kind::character) {
+        printf_format += '.';
+        printf_format += std::to_string(std::min(d.precision, kMaxField));
+    }
     if (kind == Kind::integer || kind == Kind::unsigned_integer) {
         if (d.length == Length::l || d.length == Length::ll) printf_format += 'l';
     }
