@@ -3,12 +3,8 @@
 // screen coming back with text mode 3.
 #include "platform/graphics_presenter.h"
 
-#include <poll.h>
-#include <pty.h>
 #include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
-#include <utmp.h>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +21,7 @@
 #include "platform/video_bios.h"
 #include "platform/video_memory.h"
 #include "tests/support/headless_pc.h"
+#include "tests/support/pty_session.h"
 
 namespace {
 
@@ -260,7 +257,7 @@ TEST(GraphicsProtocolChoice, FollowsTheProfileThenTheTerminal) {
 
 // A program on a pseudo terminal: the picture while in mode 13h, the text screen
 // again after mode 3.
-class GraphicsSession : public ::testing::Test {
+class GraphicsSession : public testing_support::PtySession {
 protected:
     void start(const std::function<int()>& program) {
         struct winsize ws {};
@@ -268,56 +265,10 @@ protected:
         ws.ws_row = 25;
         ws.ws_xpixel = 800;
         ws.ws_ypixel = 600;
-        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &ws), 0);
-        child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(master);
-            if (login_tty(dup(slave)) != 0) _exit(100);
-            unsetenv("PICTRA_SHARED_SCREEN");
-            unsetenv("PICTRA_TERMINAL_TAKEN");
-            setenv("TERM", "xterm", 1);
-            _exit(program());
-        }
+        PtySession::start(ws, program);
     }
 
-    ~GraphicsSession() override {
-        if (child > 0 && !reaped) {
-            kill(child, SIGKILL);
-            waitpid(child, nullptr, 0);
-        }
-        if (master >= 0) close(master);
-        if (slave >= 0) close(slave);
-    }
-
-    // Reads until the output holds needle after what was found before (five seconds at most).
-    bool read_until(const std::string& needle) {
-        auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (output.find(needle, consumed) == std::string::npos) {
-            if (std::chrono::steady_clock::now() > give_up) return false;
-            struct pollfd p {master, POLLIN, 0};
-            if (poll(&p, 1, 100) <= 0) continue;
-            char buffer[4096];
-            ssize_t n = read(master, buffer, sizeof buffer);
-            if (n <= 0) return false;
-            output.append(buffer, static_cast<size_t>(n));
-        }
-        consumed = output.find(needle, consumed) + needle.size();
-        return true;
-    }
-
-    int wait_status() {
-        int status = 0;
-        waitpid(child, &status, 0);
-        reaped = true;
-        return status;
-    }
-
-    int master = -1, slave = -1;
-    pid_t child = -1;
-    bool reaped = false;
-    std::string output;
-    size_t consumed = 0;
+    int wait_status() { return reap(); }
 };
 
 int picture_then_text() {

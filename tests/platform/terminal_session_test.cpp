@@ -2,14 +2,11 @@
 // every way out. Each program runs in a child process whose controlling terminal
 // is the pty; the test plays the user on the master side.
 #include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-#include <utmp.h>
 
 #include <gtest/gtest.h>
 
@@ -21,60 +18,21 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
+#include "tests/support/pty_session.h"
 
 namespace {
 
-class TerminalSession : public ::testing::Test {
+class TerminalSession : public testing_support::PtySession {
 protected:
     void start(int columns, int rows, const std::function<int()>& program) {
         struct winsize ws {};
         ws.ws_col = static_cast<unsigned short>(columns);
         ws.ws_row = static_cast<unsigned short>(rows);
-        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &ws), 0);
-        ASSERT_EQ(tcgetattr(slave, &before), 0);
-        child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(master);
-            if (login_tty(dup(slave)) != 0) _exit(100);
-            unsetenv("PICTRA_SHARED_SCREEN");
-            unsetenv("PICTRA_TERMINAL_TAKEN");
-            setenv("TERM", "xterm", 1);
-            _exit(program());
-        }
+        PtySession::start(ws, program);
     }
-
-    ~TerminalSession() override {
-        if (child > 0 && !reaped) {
-            kill(child, SIGKILL);
-            waitpid(child, nullptr, 0);
-        }
-        if (master >= 0) close(master);
-        if (slave >= 0) close(slave);
-    }
-
-    // Reads the program's output until it holds needle (or five seconds pass).
-    bool read_until(const std::string& needle) {
-        auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (output.find(needle, consumed) == std::string::npos) {
-            if (std::chrono::steady_clock::now() > give_up) return false;
-            struct pollfd p {master, POLLIN, 0};
-            if (poll(&p, 1, 100) <= 0) continue;
-            char buffer[4096];
-            ssize_t n = read(master, buffer, sizeof buffer);
-            if (n <= 0) return false;
-            output.append(buffer, static_cast<size_t>(n));
-        }
-        consumed = output.find(needle, consumed) + needle.size();
-        return true;
-    }
-
-    void type(std::string_view bytes) { ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
 
     int wait_status() {
-        int status = 0;
-        waitpid(child, &status, 0);
-        reaped = true;
+        int status = reap();
         // Whatever the program wrote last.
         read_until("\x1b[?1049l");
         return status;
@@ -83,9 +41,9 @@ protected:
     void expect_modes_restored() {
         struct termios after {};
         ASSERT_EQ(tcgetattr(slave, &after), 0);
-        EXPECT_EQ(after.c_lflag, before.c_lflag);
-        EXPECT_EQ(after.c_iflag, before.c_iflag);
-        EXPECT_EQ(after.c_oflag, before.c_oflag);
+        EXPECT_EQ(after.c_lflag, initial_modes.c_lflag);
+        EXPECT_EQ(after.c_iflag, initial_modes.c_iflag);
+        EXPECT_EQ(after.c_oflag, initial_modes.c_oflag);
     }
 
     void resize(int columns, int rows) {
@@ -94,13 +52,6 @@ protected:
         ws.ws_row = static_cast<unsigned short>(rows);
         ASSERT_EQ(ioctl(master, TIOCSWINSZ, &ws), 0);
     }
-
-    int master = -1, slave = -1;
-    pid_t child = -1;
-    bool reaped = false;
-    struct termios before {};
-    std::string output;
-    size_t consumed = 0;
 };
 
 pc::BootOptions terminal_options() {

@@ -1,0 +1,66 @@
+#include "tests/support/pty_session.h"
+
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utmp.h>
+
+#include <chrono>
+#include <cstdlib>
+
+namespace testing_support {
+
+PtySession::~PtySession() {
+    if (child > 0 && !reaped) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    if (master >= 0) close(master);
+    if (slave >= 0) close(slave);
+}
+
+void PtySession::start(const struct winsize& size, const std::function<int()>& program) {
+    struct winsize ws = size;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &ws), 0);
+    ASSERT_EQ(tcgetattr(slave, &initial_modes), 0);
+    child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(master);
+        if (login_tty(dup(slave)) != 0) _exit(100);
+        unsetenv("PICTRA_SHARED_SCREEN");
+        unsetenv("PICTRA_TERMINAL_TAKEN");
+        setenv("TERM", "xterm", 1);
+        _exit(program());
+    }
+}
+
+bool PtySession::read_until(const std::string& needle) {
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (output.find(needle, consumed) == std::string::npos) {
+        if (std::chrono::steady_clock::now() > give_up) return false;
+        struct pollfd p {master, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0) continue;
+        char buffer[4096];
+        ssize_t n = read(master, buffer, sizeof buffer);
+        if (n <= 0) return false;
+        output.append(buffer, static_cast<size_t>(n));
+    }
+    consumed = output.find(needle, consumed) + needle.size();
+    return true;
+}
+
+void PtySession::type(std::string_view bytes) {
+    ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+}
+
+int PtySession::reap() {
+    int status = 0;
+    waitpid(child, &status, 0);
+    reaped = true;
+    return status;
+}
+
+}  // namespace testing_support

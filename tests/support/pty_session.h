@@ -1,0 +1,38 @@
+#pragma once
+// A program run in a child process whose controlling terminal is a pseudo
+// terminal; the test plays the user on the master side.
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <sys/types.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace testing_support {
+
+class PtySession : public ::testing::Test {
+protected:
+    ~PtySession() override;
+
+    // Opens the pty at the given size and runs program in a child on it; the
+    // child's exit status is program's result.
+    void start(const struct winsize& size, const std::function<int()>& program);
+    // Reads the program's output until it holds needle after what was found
+    // before (five seconds at most).
+    bool read_until(const std::string& needle);
+    void type(std::string_view bytes);
+    // Waits for the child to end; its wait status.
+    int reap();
+
+    int master = -1, slave = -1;
+    pid_t child = -1;
+    bool reaped = false;
+    std::string output;
+    size_t consumed = 0;
+    struct termios initial_modes {};  // the pty's modes before the program ran
+};
+
+}  // namespace testing_support
