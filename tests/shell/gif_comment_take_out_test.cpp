@@ -16,13 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> names_in(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Opens the picture and runs the scan as the E command does before taking out.
 bool take_out(Session& s, const std::string& path) {
     auto picture = pc::dos::File::open(path, "rb");
@@ -42,7 +35,7 @@ TEST(GifCommentTakeOut, TheEditExampleBeforeTheEditorAndAfterSaving) {
     EXPECT_EQ(read_file(dir.path() / "PIC.GIF"), h + i + trailer);
     EXPECT_EQ(comment_store_text(s.shell), "ABC");
     EXPECT_EQ(read_file(s.program_directory() / "IMAGE.TMP"), original);
-    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"PIC.GIF"});
+    EXPECT_EQ(testing_support::file_names_in(dir.path()), std::vector<std::string>{"PIC.GIF"});
     // The rebuilt file was made beside the picture.
     EXPECT_EQ(s.shell.target_name.rfind("C:", 0), 0u) << s.shell.target_name;
     EXPECT_EQ(s.shell.target_name.find('\\'), std::string::npos) << s.shell.target_name;
@@ -61,7 +54,7 @@ TEST(GifCommentTakeOut, LeavingWithoutSavingPutsThePictureBackByteForByte) {
     EXPECT_EQ(comment_store_text(s.shell), text_of_length(700));
     ASSERT_TRUE(restore_file_backup(s.shell, "C:PIC.GIF"));
     EXPECT_EQ(read_file(dir.path() / "PIC.GIF"), original);
-    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"PIC.GIF"});
+    EXPECT_EQ(testing_support::file_names_in(dir.path()), std::vector<std::string>{"PIC.GIF"});
 }
 
 TEST(GifCommentTakeOut, TakesEverySubBlockButOnlyTheFirstAcceptedComment) {
@@ -136,7 +129,7 @@ TEST(GifCommentTakeOut, AFailureAtAnyStepLeavesThePictureIntactAndNoBackup) {
                 EXPECT_EQ(read_file(dir.path() / "PIC.GIF"), without);
                 EXPECT_EQ(read_file(s.program_directory() / "IMAGE.TMP"), original);
             }
-            EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"PIC.GIF"});
+            EXPECT_EQ(testing_support::file_names_in(dir.path()), std::vector<std::string>{"PIC.GIF"});
         }
         EXPECT_GT(failures, 0) << "fault kind " << static_cast<int>(kind) << " never reached the take-out";
     }
@@ -157,7 +150,7 @@ TEST(GifCommentTakeOut, RestoringFailsSafely) {
         pc::dos::clear_file_faults();
         EXPECT_TRUE(noticed);
         EXPECT_EQ(read_file(dir.path() / "PIC.GIF"), taken);
-        EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"PIC.GIF"});
+        EXPECT_EQ(testing_support::file_names_in(dir.path()), std::vector<std::string>{"PIC.GIF"});
         EXPECT_TRUE(fs::exists(s.program_directory() / "IMAGE.TMP"));
     }
     EXPECT_TRUE(restore_file_backup(s.shell, "C:PIC.GIF"));

@@ -16,13 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> names_in(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // The extension takes the trailer's place right after the last block's 0x00:
 // a second 0x00 there would be a record GIF readers refuse.
 TEST(GifCommentWrite, TheTwoLetterExample) {
@@ -33,7 +26,7 @@ TEST(GifCommentWrite, TheTwoLetterExample) {
     ASSERT_TRUE(write_gif_comment(s.shell, "C:PIC.GIF", "Hi"));
     EXPECT_EQ(read_file(dir.path() / "PIC.GIF"),
               before.substr(0, before.size() - 1) + bytes({0x21, 0xFE, 0x02, 0x48, 0x69, 0x00, 0x3B}));
-    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"PIC.GIF"});
+    EXPECT_EQ(testing_support::file_names_in(dir.path()), std::vector<std::string>{"PIC.GIF"});
 }
 
 TEST(GifCommentWrite, SplitsTheTextIntoSubBlocksOf255) {
@@ -164,7 +157,7 @@ TEST(GifCommentWrite, RefusalsLeaveThePictureAndSayWhy) {
         EXPECT_EQ(trimmed(seen.prompt), get_message(15));
         EXPECT_EQ(seen.attribute, 0x0E);
         if (!c.file.empty()) { EXPECT_EQ(read_file(dir.path() / "PIC.GIF"), c.file) << c.what; }
-        EXPECT_EQ(names_in(dir.path()).size(), c.file.empty() ? 0u : 1u) << c.what;
+        EXPECT_EQ(testing_support::file_names_in(dir.path()).size(), c.file.empty() ? 0u : 1u) << c.what;
     }
 }
 
@@ -219,7 +212,7 @@ TEST(GifCommentWrite, AFailureAtAnyStepLeavesThePictureIntact) {
             } else {
                 EXPECT_EQ(now, after);
             }
-            EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"PIC.GIF"});
+            EXPECT_EQ(testing_support::file_names_in(dir.path()), std::vector<std::string>{"PIC.GIF"});
         }
         EXPECT_GT(failures, 0) << "fault kind " << static_cast<int>(kind) << " never reached the save";
     }

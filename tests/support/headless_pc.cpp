@@ -1,5 +1,6 @@
 #include "tests/support/headless_pc.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -53,6 +54,13 @@ std::string text_at(int x, int y, int len) {
 }
 
 std::string row_text(int y) { return text_at(1, y, 80); }
+
+std::vector<std::string> file_names_in(const std::filesystem::path& directory) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(directory)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 TempDir::TempDir() {
     std::random_device rd;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/scripted_input.h"
 
@@ -43,6 +44,9 @@ uint8_t attr_at(int x, int y);
 std::string text_at(int x, int y, int len);
 // The 80 characters of row y.
 std::string row_text(int y);
+
+// The names in a host directory, sorted.
+std::vector<std::string> file_names_in(const std::filesystem::path& directory);
 
 // A fresh directory under the system's temporary directory, removed afterwards.
 class TempDir {
