@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/terminal_presenter.h"
 #include "platform/video_memory.h"
 
 namespace pc {
@@ -37,14 +38,6 @@ struct GStringFree {
 };
 
 bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
-
-void append_move(std::string& s, int col, int row) {
-    s += "\x1b[";
-    s += std::to_string(row + 1);
-    s += ';';
-    s += std::to_string(col + 1);
-    s += 'H';
-}
 
 bool pixels_known(const TerminalArea& area) {
     return area.pixel_width > 0 && area.pixel_height > 0 && area.columns > 0 && area.rows > 0;
@@ -189,13 +182,13 @@ std::string encode_frame(const Frame& frame, const Placement& placement, const T
         int row = placement.row;
         while (true) {
             size_t nl = body.find('\n');
-            append_move(out, placement.column, row++);
+            append_cursor_move(out, placement.column, row++);
             out += body.substr(0, nl);
             if (nl == std::string_view::npos) break;
             body.remove_prefix(nl + 1);
         }
     } else {
-        append_move(out, placement.column, placement.row);
+        append_cursor_move(out, placement.column, placement.row);
         out += body;
     }
     out += "\x1b[0m";

@@ -75,7 +75,9 @@ void install_restore(int fd, std::string_view restore_bytes, const struct termio
     restore_data.hook = hook;
     restore_data.fd = fd;
     restore_data.length = std::min(restore_bytes.size(), sizeof restore_data.bytes);
-    std::memcpy(restore_data.bytes, restore_bytes.data(), restore_data.length);
+    // A child on its parent's terminal has nothing to restore (an empty view may
+    // hold no pointer at all).
+    if (restore_data.length > 0) std::memcpy(restore_data.bytes, restore_bytes.data(), restore_data.length);
     if (modes) {
         restore_data.modes = *modes;
         restore_data.have_modes = true;

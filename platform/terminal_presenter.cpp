@@ -22,15 +22,15 @@ void append_rgb(std::string& s, uint32_t rgb) {
     s += std::to_string(rgb & 0xFF);
 }
 
-void append_move(std::string& s, int col, int row) {
+}  // namespace
+
+void append_cursor_move(std::string& s, int col, int row) {
     s += "\x1b[";
     s += std::to_string(row + 1);
     s += ';';
     s += std::to_string(col + 1);
     s += 'H';
 }
-
-}  // namespace
 
 bool terminal_has_truecolor() {
     const char* c = std::getenv("COLORTERM");
@@ -71,7 +71,7 @@ void TerminalPresenter::present(const BiosData& screen) {
             uint8_t ch = screen.cells[i], attr = screen.cells[i + 1];
             if (valid_ && shown_[i] == ch && shown_[i + 1] == attr) continue;
             if (out.empty()) out += "\x1b[?25l";  // no cursor flickering over the drawing
-            if (at_col != col || at_row != row) append_move(out, col, row);
+            if (at_col != col || at_row != row) append_cursor_move(out, col, row);
             // Only the colour bits count: blink changes nothing on the terminal.
             if (attribute < 0 || (attribute & 0x7F) != (attr & 0x7F)) {
                 append_colours(out, attr);
@@ -89,7 +89,7 @@ void TerminalPresenter::present(const BiosData& screen) {
     valid_ = true;
     if (visible) {
         if (redrew || !cursor_visible_ || screen.cursor_col != cursor_col_ || screen.cursor_row != cursor_row_) {
-            append_move(out, screen.cursor_col, screen.cursor_row);
+            append_cursor_move(out, screen.cursor_col, screen.cursor_row);
             out += "\x1b[?25h";
         }
     } else if (cursor_visible_ && !redrew) {

@@ -22,6 +22,9 @@ public:
 // Whether the terminal takes 24-bit colours (COLORTERM truecolor or 24bit).
 bool terminal_has_truecolor();
 
+// Appends the sequence that puts the terminal's cursor on a 0-based cell.
+void append_cursor_move(std::string& s, int col, int row);
+
 class TerminalPresenter {
 public:
     TerminalPresenter(OutputSink& out, bool truecolor) : out_(out), truecolor_(truecolor) {}

@@ -43,15 +43,6 @@ void target_exists_notice(const std::string& target) {
     wait_key();
 }
 
-void no_comment_notice(Shell& shell) {
-    const auto& c = shell.config;
-    int h = message_length(50) / 2;
-    draw_box(37 - h, 10, 41 + h, 13, 16, c.popup_background, 2);
-    put_message_at(-1, 11, 50, c.popup_color, c.popup_background);
-    put_message_at(-1, 12, 15, c.popup_color, c.popup_background);
-    wait_key();
-}
-
 
 // The text file that receives the comment: opened for appending at the first
 // sub-block and kept open for the rest.

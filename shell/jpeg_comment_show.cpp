@@ -71,15 +71,6 @@ bool append_comment(const std::string& target, std::span<const uint8_t> text) {
     return ok;
 }
 
-void no_comment_notice(const Shell& shell) {
-    const auto& c = shell.config;
-    int h = message_length(50) / 2;
-    draw_box(37 - h, 10, 41 + h, 13, 16, c.popup_background, 2);
-    put_message_at(-1, 11, 50, c.popup_color, c.popup_background);
-    put_message_at(-1, 12, 15, c.popup_color, c.popup_background);
-    wait_key();
-}
-
 }  // namespace
 
 int copy_jpeg_comment(Shell& shell, const std::string& path, bool to_screen) {

@@ -70,3 +70,12 @@ void target_error_notice(std::string_view headline, int error) {
     int d = 40 - static_cast<int>(reason.size()) / 2;
     reason_notice(d - 2, 81 - d, headline, reason);
 }
+
+void no_comment_notice(const Shell& shell) {
+    const auto& c = shell.config;
+    int h = message_length(50) / 2;
+    draw_box(37 - h, 10, 41 + h, 13, 16, c.popup_background, 2);
+    put_message_at(-1, 11, 50, c.popup_color, c.popup_background);
+    put_message_at(-1, 12, 15, c.popup_color, c.popup_background);
+    wait_key();
+}

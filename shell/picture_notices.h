@@ -19,6 +19,9 @@ enum class CommentOffer {
 // Draws the offer with first_line above message 24 and waits for Y or N; true on Y.
 bool offer_new_comment(Shell& shell, CommentOffer offer, std::string_view first_line);
 
+// Message 50 in a pop-up box: the picture holds no comment; waits for a key.
+void no_comment_notice(const Shell& shell);
+
 // The size pop-up of S: "Dimensions:" over "W x H"; waits for a key.
 void picture_size_notice(const Shell& shell, PictureSize size);
 

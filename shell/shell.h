@@ -6,9 +6,9 @@
 
 #include "shell/listing_store.h"
 #include "shell/shell_config.h"
+#include "uilib/pictra_version.h"
 #include "uilib/textui.h"
 
-constexpr double pictra_version = 3.1;
 constexpr int main_region_count = 16;
 constexpr int panel_click_key = 500;
 

@@ -37,6 +37,13 @@ std::string directory_of(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// The logo lies beside the programs; the shell is started in any directory, so
+// it is named by its place there rather than looked for in the current one. The
+// viewer's outcome is of no interest: without it the shell simply goes on.
+void show_logo(const Shell& shell) {
+    pc::dos::spawn_wait("LUMAREX.TSK", {"LUMAREX.TSK", shell.program_dir + "LOGO.IMG", "5", "/fade"});
+}
+
 }  // namespace
 
 void set_program_paths(Shell& shell) {
@@ -75,7 +82,7 @@ void start_up(Shell& shell) {
 
     choose_listing_store(shell.store);
 
-    pc::dos::spawn_wait("LUMAREX.TSK", {"LUMAREX.TSK", "LOGO.IMG", "5", "/fade"});
+    show_logo(shell);
 
     auto version = dos_version_call(0);
     shell.dos_version = static_cast<float>(version.al() + version.ah() / 100.0);

@@ -4,27 +4,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/file_contents.h"
 #include "tests/dos/dos_fixture.h"
 
 namespace {
 
 using pc::dos::File;
-
-std::string host_text(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-size_t put(File& f, std::string_view text) {
-    return f.write(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-}
 
 std::string take(File& f, size_t n) {
     std::string out(n, '\0');
@@ -59,12 +47,12 @@ TEST_F(DosFiles, ModesCreateTruncateAndAppend) {
         disk.file("data.bin", "0123456789");
         File f = File::open("C:DATA.BIN", c.mode);
         ASSERT_TRUE(f.is_open()) << c.mode;
-        EXPECT_EQ(put(f, c.written), std::string_view(c.written).size()) << c.mode;
+        EXPECT_EQ(dos_testing::put(f, c.written), std::string_view(c.written).size()) << c.mode;
         EXPECT_TRUE(f.close()) << c.mode;
-        EXPECT_EQ(host_text(disk.path() / "data.bin"), c.host_after) << c.mode;
+        EXPECT_EQ(testing_support::file_contents(disk.path() / "data.bin"), c.host_after) << c.mode;
     }
     File ro = File::open("C:DATA.BIN", "rb");
-    EXPECT_EQ(put(ro, "no"), 0u);
+    EXPECT_EQ(dos_testing::put(ro, "no"), 0u);
     EXPECT_EQ(ro.error(), EBADF);
 }
 
@@ -75,7 +63,7 @@ TEST_F(DosFiles, SeekTellAndByteReads) {
     EXPECT_EQ(take(f, 2), "12");
     EXPECT_EQ(f.tell(), 3);
     // Writing after buffered reads lands where the reader stands.
-    EXPECT_EQ(put(f, "XY"), 2u);
+    EXPECT_EQ(dos_testing::put(f, "XY"), 2u);
     EXPECT_EQ(f.tell(), 5);
     EXPECT_EQ(f.get_byte(), '5');
     ASSERT_TRUE(f.seek(-2, SEEK_END));
@@ -94,7 +82,7 @@ TEST_F(DosFiles, WritePlusTruncatesAndReadsBackLargeData) {
     for (int i = 0; i < 100000; ++i) big += static_cast<char>('a' + i % 26);
     File f = File::open("C:NEW.DAT", "w+b");
     ASSERT_TRUE(f);
-    EXPECT_EQ(put(f, big), big.size());
+    EXPECT_EQ(dos_testing::put(f, big), big.size());
     ASSERT_TRUE(f.seek(0, SEEK_SET));
     std::string back;
     for (int i = 0; i < 7; ++i) back += take(f, 1000);
@@ -103,7 +91,7 @@ TEST_F(DosFiles, WritePlusTruncatesAndReadsBackLargeData) {
     while ((c = f.get_byte()) >= 0) back += static_cast<char>(c);
     EXPECT_EQ(back, big);
     f.close();
-    EXPECT_EQ(host_text(disk.path() / "NEW.DAT"), big);
+    EXPECT_EQ(testing_support::file_contents(disk.path() / "NEW.DAT"), big);
 
     File again = File::open("C:NEW.DAT", "w+b");
     ASSERT_TRUE(again);
@@ -145,7 +133,7 @@ TEST_F(DosFiles, NulDevice) {
     for (const char* name : {"NUL", "nul", "C:\\PICS\\NUL"}) {
         File f = File::open(name, "w+b");
         ASSERT_TRUE(f.is_open()) << name;
-        EXPECT_EQ(put(f, "gone"), 4u);
+        EXPECT_EQ(dos_testing::put(f, "gone"), 4u);
         EXPECT_EQ(take(f, 4), "");
         EXPECT_EQ(f.get_byte(), -1);
     }
@@ -159,9 +147,9 @@ TEST_F(DosFiles, PrinterPortsAppendToTheirHostFile) {
     for (const char* job : {"first ", "second"}) {
         File f = File::open("LPT1", "wb");
         ASSERT_TRUE(f.is_open());
-        EXPECT_EQ(put(f, job), std::string_view(job).size());
+        EXPECT_EQ(dos_testing::put(f, job), std::string_view(job).size());
     }
-    EXPECT_EQ(host_text(disk.path() / "printer.out"), "first second");
+    EXPECT_EQ(testing_support::file_contents(disk.path() / "printer.out"), "first second");
     EXPECT_FALSE(File::open("LPT1", "rb"));
     EXPECT_EQ(pc::dos::last_error(), EACCES);
     EXPECT_FALSE(File::open("LPT2", "wb"));
@@ -186,10 +174,10 @@ TEST_F(DosFiles, RemoveAndRename) {
     for (const auto& c : cases) {
         EXPECT_EQ(pc::dos::rename_file(c.from, c.to), c.error) << c.from << " -> " << c.to;
         if (c.host_after) {
-            EXPECT_EQ(host_text(disk.path() / c.host_after), "long") << c.from;
+            EXPECT_EQ(testing_support::file_contents(disk.path() / c.host_after), "long") << c.from;
         }
     }
-    EXPECT_EQ(host_text(disk.path() / "keep.gif"), "keep");
+    EXPECT_EQ(testing_support::file_contents(disk.path() / "keep.gif"), "keep");
 
     EXPECT_EQ(pc::dos::remove_file("C:PICS\\MOVED.GIF"), 0);
     EXPECT_FALSE(std::filesystem::exists(disk.path() / "PICS/Moved.gif"));

@@ -2,7 +2,9 @@
 // Boots the DOS kernel alone on drives made of temporary directories, so that
 // each test sees a small, known disk.
 #include <filesystem>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/dos.h"
@@ -39,6 +41,11 @@ inline std::vector<std::string> search_names(std::string_view pattern, uint8_t a
     do names.push_back(s.entry().name);
     while (s.find_next());
     return names;
+}
+
+// Writes a text through a DOS file; the bytes written.
+inline size_t put(pc::dos::File& f, std::string_view text) {
+    return f.write(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
 }  // namespace dos_testing

@@ -4,27 +4,15 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "tests/support/file_contents.h"
 #include "tests/dos/dos_fixture.h"
 
 namespace {
 
 using pc::dos::File;
 using pc::dos::FileFault;
-
-std::string host_text(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-size_t put(File& f, std::string_view text) {
-    return f.write(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-}
 
 class DosReplace : public ::testing::Test {
 protected:
@@ -41,13 +29,13 @@ protected:
 
 TEST_F(DosReplace, MovesOverAnExistingFileAndKeepsItsHostName) {
     EXPECT_EQ(pc::dos::replace_file("C:NEW.TMP", "C:PIC.GIF"), 0);
-    EXPECT_EQ(host_text(disk.path() / "PIC.GIF"), "new picture");
+    EXPECT_EQ(testing_support::file_contents(disk.path() / "PIC.GIF"), "new picture");
     EXPECT_FALSE(std::filesystem::exists(disk.path() / "NEW.TMP"));
 
     // Through its alias the long host name is the one replaced.
     disk.file("B.TMP", "long new");
     EXPECT_EQ(pc::dos::replace_file("C:\\B.TMP", "C:\\LONGNA~1.GIF"), 0);
-    EXPECT_EQ(host_text(disk.path() / "Long Name.gif"), "long new");
+    EXPECT_EQ(testing_support::file_contents(disk.path() / "Long Name.gif"), "long new");
     EXPECT_FALSE(std::filesystem::exists(disk.path() / "B.TMP"));
     EXPECT_FALSE(std::filesystem::exists(disk.path() / "LONGNA~1.GIF"));
 }
@@ -61,7 +49,7 @@ TEST_F(DosReplace, KeepsThePermissionsOfTheReplacedFile) {
 
 TEST_F(DosReplace, CreatesAMissingTargetAndRefusesWhatItCannotDo) {
     EXPECT_EQ(pc::dos::replace_file("C:NEW.TMP", "C:\\PICS\\FRESH.GIF"), 0);
-    EXPECT_EQ(host_text(disk.path() / "PICS" / "FRESH.GIF"), "new picture");
+    EXPECT_EQ(testing_support::file_contents(disk.path() / "PICS" / "FRESH.GIF"), "new picture");
 
     struct Case {
         const char* from;
@@ -79,7 +67,7 @@ TEST_F(DosReplace, CreatesAMissingTargetAndRefusesWhatItCannotDo) {
         EXPECT_EQ(pc::dos::replace_file(c.from, c.to), c.error) << c.from << " -> " << c.to;
         EXPECT_EQ(pc::dos::last_error(), c.error);
     }
-    EXPECT_EQ(host_text(disk.path() / "PIC.GIF"), "old picture");
+    EXPECT_EQ(testing_support::file_contents(disk.path() / "PIC.GIF"), "old picture");
 }
 
 TEST_F(DosReplace, InjectedRenameFaultsLeaveBothFilesAndFireOnce) {
@@ -87,8 +75,8 @@ TEST_F(DosReplace, InjectedRenameFaultsLeaveBothFilesAndFireOnce) {
     disk.file("A.TMP", "a");
     EXPECT_EQ(pc::dos::rename_file("C:A.TMP", "C:B.TMP"), 0);  // the first call passes
     EXPECT_EQ(pc::dos::replace_file("C:NEW.TMP", "C:PIC.GIF"), ENOSPC);
-    EXPECT_EQ(host_text(disk.path() / "PIC.GIF"), "old picture");
-    EXPECT_EQ(host_text(disk.path() / "NEW.TMP"), "new picture");
+    EXPECT_EQ(testing_support::file_contents(disk.path() / "PIC.GIF"), "old picture");
+    EXPECT_EQ(testing_support::file_contents(disk.path() / "NEW.TMP"), "new picture");
     EXPECT_EQ(pc::dos::replace_file("C:NEW.TMP", "C:PIC.GIF"), 0);
 }
 
@@ -105,16 +93,16 @@ TEST_F(DosReplace, InjectedFaultsOfEveryKind) {
     pc::dos::inject_file_fault(FileFault::write, 2, ENOSPC);
     File out = File::open("C:OUT.BIN", "wb");
     ASSERT_TRUE(out.is_open());
-    EXPECT_EQ(put(out, "abcd"), 4u);
-    EXPECT_EQ(put(out, "efghij"), 3u);
+    EXPECT_EQ(dos_testing::put(out, "abcd"), 4u);
+    EXPECT_EQ(dos_testing::put(out, "efghij"), 3u);
     EXPECT_EQ(out.error(), ENOSPC);
-    EXPECT_EQ(put(out, "k"), 1u);
+    EXPECT_EQ(dos_testing::put(out, "k"), 1u);
 
     pc::dos::inject_file_fault(FileFault::close, 1, EIO);
     EXPECT_FALSE(out.close());
     EXPECT_EQ(out.error(), EIO);
     EXPECT_FALSE(out.is_open());
-    EXPECT_EQ(host_text(disk.path() / "OUT.BIN"), "abcdefgk");
+    EXPECT_EQ(testing_support::file_contents(disk.path() / "OUT.BIN"), "abcdefgk");
 }
 
 TEST_F(DosReplace, ClearingAndBootingForgetPlannedFaults) {

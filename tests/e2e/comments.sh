@@ -5,23 +5,16 @@
 set -euo pipefail
 bin="$1"
 tools="$2"
-work="$(mktemp -d)"
-sock="pictra-comments-$$"
-cleanup() { tmux -L "$sock" kill-server 2>/dev/null || true; sleep 0.2; rm -rf "$work" 2>/dev/null || true; }
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; echo "--- screen:"; tmux -L "$sock" capture-pane -p -t e2e || true; exit 1; }
-screen() { tmux -L "$sock" capture-pane -p -t e2e; }
-wait_for() {
-  for _ in $(seq 1 100); do grep -qF -- "$1" <<<"$(screen)" && return 0; sleep 0.1; done
-  fail "the screen never showed '$1'"
-}
+. "$(dirname "$0")/support/session.sh"
+e2e_session comments
+bin="$(program_copy "$bin" "$work/bin" without_viewer)"
 
 mkdir -p "$work/pics"
 printf 'GIF89a\x01\x00\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x21\xfe\x03Old\x00;' > "$work/pics/A.GIF"
 "$tools/make_test_jpeg" "$work/pics/B.JPG"
 [ "$("$tools/read_comments" "$work/pics/A.GIF")" = "Old" ] || fail "fixture GIF"
 
-tmux -L "$sock" -f /dev/null new-session -d -s e2e -x 100 -y 30 "env -i PATH=/usr/bin:/bin TERM=xterm-256color HOME=$work bash --norc --noprofile"
+new_pane 100 30
 tmux -L "$sock" send-keys -t e2e "cd $work/pics && PS1='$ ' && $bin/pictra; echo EXIT=\$?" Enter
 wait_for "A.GIF"
 

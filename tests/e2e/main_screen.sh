@@ -5,32 +5,15 @@ set -euo pipefail
 bin="$1"
 command -v tmux >/dev/null || { echo "tmux is missing"; exit 1; }
 
-work="$(mktemp -d)"
-sock="pictra-e2e-$$"
-cleanup() { tmux -L "$sock" kill-server 2>/dev/null || true; sleep 0.2; rm -rf "$work" 2>/dev/null || true; }
-trap cleanup EXIT
+. "$(dirname "$0")/support/session.sh"
+e2e_session main
+bin="$(program_copy "$bin" "$work/bin" without_viewer)"
 
 mkdir -p "$work/pics/PICS" "$work/pics/.hidden"
 : > "$work/pics/A.GIF"; : > "$work/pics/c.gif"; : > "$work/pics/B.JPG"; : > "$work/pics/Long holiday photo.jpeg"
 : > "$work/pics/.dotfile.gif"; : > "$work/pics/notes.txt"
 
-fail() { echo "FAIL: $*"; echo "--- screen:"; tmux -L "$sock" capture-pane -p -t e2e || true; exit 1; }
-screen() { tmux -L "$sock" capture-pane -p -t e2e; }
-# Waits until the screen shows a text (a fixed string), or fails.
-wait_for() {
-  for _ in $(seq 1 100); do grep -qF -- "$1" <<<"$(screen)" && return 0; sleep 0.1; done
-  fail "the screen never showed '$1'"
-}
-wait_gone() {
-  for _ in $(seq 1 100); do grep -qF -- "$1" <<<"$(screen)" || return 0; sleep 0.1; done
-  fail "the screen still shows '$1'"
-}
-
-tmux -L "$sock" -f /dev/null new-session -d -s e2e -x 100 -y 30 "env -i PATH=/usr/bin:/bin TERM=xterm-256color HOME=$work bash --norc --noprofile"
-tmux -L "$sock" set-option -t e2e remain-on-exit on >/dev/null
-tmux -L "$sock" send-keys -t e2e "cd $work/pics && PS1='$ ' && stty -g > $work/stty.before && echo MARKER-BEFORE" Enter
-wait_for "MARKER-BEFORE"
-tmux -L "$sock" send-keys -t e2e "PICTRA_MACHINE=ems=on $bin/pictra; echo EXIT=\$?; stty -g > $work/stty.after" Enter
+run_in_pane "$work/pics" "PICTRA_MACHINE=ems=on $bin/pictra"
 
 # The panel: sorted names, the alias of the long JPEG name, no hidden files.
 wait_for "A.GIF"
@@ -74,6 +57,5 @@ wait_for "EXIT=0"
 s="$(screen)"
 grep -qF "MARKER-BEFORE" <<<"$s" || fail "the shell's screen was not brought back"
 grep -qF "A.GIF" <<<"$s" && fail "the program's screen is still showing"
-for _ in $(seq 1 50); do [ -s "$work/stty.after" ] && break; sleep 0.1; done
-cmp -s "$work/stty.before" "$work/stty.after" || fail "terminal modes differ after the run"
+expect_modes_kept "quit"
 echo "PASS"

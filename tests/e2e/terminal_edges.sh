@@ -3,16 +3,9 @@
 # program ended by a signal, which must still leave the terminal as it found it.
 set -euo pipefail
 bin="$1"
-work="$(mktemp -d)"
-sock="pictra-edges-$$"
-cleanup() { tmux -L "$sock" kill-server 2>/dev/null || true; sleep 0.2; rm -rf "$work" 2>/dev/null || true; }
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; tmux -L "$sock" capture-pane -p -t e2e 2>/dev/null || true; exit 1; }
-screen() { tmux -L "$sock" capture-pane -p -t e2e; }
-wait_for() {
-  for _ in $(seq 1 100); do grep -qF -- "$1" <<<"$(screen)" && return 0; sleep 0.1; done
-  fail "the screen never showed '$1'"
-}
+. "$(dirname "$0")/support/session.sh"
+e2e_session edges
+bin="$(program_copy "$bin" "$work/bin" without_viewer)"
 
 # Standard input not a terminal.
 set +e
@@ -26,8 +19,8 @@ start_pane() {
   # A fresh server each time: reusing a socket just killed races with its exit.
   tmux -L "$sock" kill-server 2>/dev/null || true
   panes=$((panes + 1))
-  sock="pictra-edges-$$-$panes"
-  tmux -L "$sock" -f /dev/null new-session -d -s e2e -x "$1" -y "$2" "env -i PATH=/usr/bin:/bin TERM=xterm-256color HOME=$work bash --norc --noprofile"
+  sock="pictra-edges-$$-$panes"  # each pane its own server
+  new_pane "$1" "$2"
   tmux -L "$sock" send-keys -t e2e "cd $work && PS1='$ ' && stty -g > $work/stty.before && echo READY" Enter
   wait_for READY
 }
@@ -45,8 +38,7 @@ start_pane 100 30
 tmux -L "$sock" send-keys -t e2e "PICTRA_MACHINE=video=mono $bin/pictra; echo EXIT=\$?; stty -g > $work/stty.after" Enter
 wait_for "EXIT=1"
 grep -qF "Pictra 3.10 requires color" <<<"$(screen)" || fail "mono: no refusal line"
-for _ in $(seq 1 50); do [ -s "$work/stty.after" ] && break; sleep 0.1; done
-cmp -s "$work/stty.before" "$work/stty.after" || fail "mono: terminal modes differ"
+expect_modes_kept "mono"
 
 mkdir -p "$work/bare"
 cp "$bin/pictra" "$work/bare/pictra"
@@ -57,8 +49,7 @@ wait_for "Unable to open message file"
 tmux -L "$sock" send-keys -t e2e x
 wait_for "EXIT=1"
 grep -qF "Unable to open message file" <<<"$(screen)" && fail "message file: the error screen stayed"
-for _ in $(seq 1 50); do [ -s "$work/stty.after" ] && break; sleep 0.1; done
-cmp -s "$work/stty.before" "$work/stty.after" || fail "message file: terminal modes differ"
+expect_modes_kept "message file"
 
 # An idle shell waits without using the processor.
 start_pane 100 30
@@ -83,8 +74,7 @@ for sig in TERM INT HUP; do
   [ -n "$pid" ] || fail "$sig: pictra did not start"
   kill -s "$sig" "$pid"
   wait_for "DONE-$sig"
-  for _ in $(seq 1 50); do [ -s "$work/stty.after" ] && break; sleep 0.1; done
-  cmp -s "$work/stty.before" "$work/stty.after" || fail "$sig: terminal modes differ"
+  expect_modes_kept "$sig"
   grep -qF READY <<<"$(screen)" || fail "$sig: the normal screen was not brought back"
 done
 echo PASS

@@ -4,15 +4,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 
 #include "platform/console.h"
 #include "platform/text_screen.h"
 #include "shell/color_dialog.h"
 #include "shell/shell.h"
+#include "tests/support/file_contents.h"
 #include "tests/shell/shell_harness.h"
 #include "uilib/textui.h"
 
@@ -32,11 +31,6 @@ fs::path private_program_dir(TempDir& dir) {
         fs::copy_file(fs::path(PICTRA_PROGRAM_DIR) / f, bin / f);
     dir.file("bin/pictra");
     return bin;
-}
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 uint8_t attribute(int fg, int bg) { return static_cast<uint8_t>(fg + 16 * bg); }
@@ -397,7 +391,7 @@ TEST_F(ColorDialog, OptionsTakeYAndNAndBeepAtAnythingElse) {
     EXPECT_EQ(config().enter_views, 1);
     EXPECT_EQ(config().viewer_fade, 0x03);
     EXPECT_EQ(config().slide_delay, "7");
-    std::string saved = read_file(settings());
+    std::string saved = testing_support::file_contents(settings());
     ASSERT_EQ(saved.size(), 21u);
     EXPECT_EQ(saved.substr(18), std::string("\x01\x03" "7", 3));
 }
@@ -430,7 +424,7 @@ TEST_F(ColorDialog, SavesTwentyOneBytesAndKeepsTheStoredNoticeWord) {
     input().key('B').key(key_down).key(key_down).key(key_down).key('C');
     finish_all();
     run();
-    std::string saved = read_file(settings());
+    std::string saved = testing_support::file_contents(settings());
     ASSERT_EQ(saved.size(), 21u);
     EXPECT_EQ(saved.substr(16, 2), std::string("\x03\x02", 2));
     EXPECT_EQ(saved.substr(6, 2), std::string("\x02\x00", 2));  // panel background 2
@@ -454,7 +448,7 @@ TEST_P(NoticeWordAfterTheDialog, IsWhatTheFileHeldOrZero) {
     shell.config.dos7_notice_shown = 1;
     finish_all();
     run();
-    std::string saved = read_file(settings());
+    std::string saved = testing_support::file_contents(settings());
     ASSERT_EQ(saved.size(), 21u);
     EXPECT_EQ(saved.substr(16, 2), p.word);
 }
@@ -482,5 +476,5 @@ TEST(ColorDialogWithoutMouse, KeysAloneDriveIt) {
     color_dialog(shell);
     EXPECT_EQ(shell.config.panel_background, 2);
     EXPECT_EQ(shell.config.enter_views, 1);
-    EXPECT_EQ(read_file(bin / "PICTRA.CFG").substr(18), std::string("\x01\x00" "3", 3));
+    EXPECT_EQ(testing_support::file_contents(bin / "PICTRA.CFG").substr(18), std::string("\x01\x00" "3", 3));
 }

@@ -7,8 +7,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,6 +17,7 @@
 #include "shell/comment_store.h"
 #include "shell/gif_comment.h"
 #include "shell/shell.h"
+#include "tests/support/file_contents.h"
 #include "tests/shell/shell_harness.h"
 #include "uilib/textui.h"
 
@@ -34,11 +33,6 @@ std::array<uint8_t, 4000> snapshot() {
     std::array<uint8_t, 4000> cells;
     std::memcpy(cells.data(), pc::bios().cells, cells.size());
     return cells;
-}
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 uint8_t attribute(int fg, int bg) { return static_cast<uint8_t>(fg + 16 * bg); }
@@ -100,7 +94,7 @@ protected:
     std::string written_directly(const std::string& original, const std::string& comment) {
         dir.file("REF.GIF", original);
         EXPECT_TRUE(write_gif_comment(shell, "C:REF.GIF", comment));
-        std::string bytes = read_file(dir.path() / "REF.GIF");
+        std::string bytes = testing_support::file_contents(dir.path() / "REF.GIF");
         EXPECT_TRUE(bytes.starts_with(original.substr(0, original.size() - 1)));
         EXPECT_TRUE(ends_with(bytes, extension_of(comment)));
         return bytes;
@@ -280,8 +274,8 @@ TEST_P(CommentEditor, SavingWritesTheCommentAtTheEndOfTheGif) {
     const auto before = snapshot();
     input().keys("Hi").key(key_alt_q);
     EXPECT_TRUE(comment_editor(shell, path, EditorTarget::gif, false));
-    EXPECT_EQ(read_file(picture()), written_directly(gif_plain, "Hi"));
-    EXPECT_TRUE(ends_with(read_file(picture()), std::string("\x21\xFE\x02Hi\x00\x3B", 7)));
+    EXPECT_EQ(testing_support::file_contents(picture()), written_directly(gif_plain, "Hi"));
+    EXPECT_TRUE(ends_with(testing_support::file_contents(picture()), std::string("\x21\xFE\x02Hi\x00\x3B", 7)));
     EXPECT_EQ(snapshot(), before);
 }
 
@@ -310,7 +304,7 @@ TEST_P(CommentEditor, EscAndYesSavesTheLinesAsTheyAre) {
         for (int key : c.keys) input().key(key);
         input().key(key_esc).check([] { EXPECT_TRUE(save_question_shown()); }).key('y');
         EXPECT_TRUE(comment_editor(shell, path, EditorTarget::gif, false));
-        EXPECT_EQ(read_file(picture()), written_directly(gif_plain, c.comment));
+        EXPECT_EQ(testing_support::file_contents(picture()), written_directly(gif_plain, c.comment));
     }
 }
 
@@ -350,7 +344,7 @@ TEST_P(CommentEditor, NoOnANewGifCommentLeavesThePictureAlone) {
     dir.file("PIC.GIF", gif_plain);
     input().keys("abc").key(key_esc).key('n');
     EXPECT_FALSE(comment_editor(shell, path, EditorTarget::gif, false));
-    EXPECT_EQ(read_file(picture()), gif_plain);
+    EXPECT_EQ(testing_support::file_contents(picture()), gif_plain);
 }
 
 // The whole edit: the comment is taken out, edited and either written back or the
@@ -362,13 +356,13 @@ TEST_P(CommentEditor, LeavingAnEditWithoutSavingPutsThePictureBack) {
         dir.file("PIC.GIF", original);
         input().check([&] {
             EXPECT_EQ(area_row(0), padded("ABC"));
-            EXPECT_EQ(read_file(picture()), gif_header + gif_image + "\x3B");
-            EXPECT_EQ(read_file(backup()), original);
+            EXPECT_EQ(testing_support::file_contents(picture()), gif_header + gif_image + "\x3B");
+            EXPECT_EQ(testing_support::file_contents(backup()), original);
         });
         if (changed) input().key(key_end).keys("DEF").key(key_alt_d);
         input().key(key_esc).check([] { EXPECT_TRUE(save_question_shown()); }).key('N');
         edit_gif_comment(shell, path);
-        EXPECT_EQ(read_file(picture()), original);
+        EXPECT_EQ(testing_support::file_contents(picture()), original);
         EXPECT_FALSE(fs::exists(backup()));
         EXPECT_TRUE(input().done());
     }
@@ -394,7 +388,7 @@ TEST_P(CommentEditor, SavingAnEditWritesTheNewComment) {
         input().key(key_alt_q);
         edit_gif_comment(shell, path);
         const std::string saved = e.saved.empty() ? get_message(54) : e.saved;
-        EXPECT_EQ(read_file(picture()), written_directly(gif_header + gif_image + "\x3B", saved));
+        EXPECT_EQ(testing_support::file_contents(picture()), written_directly(gif_header + gif_image + "\x3B", saved));
         EXPECT_FALSE(fs::exists(backup()));
     }
 }
@@ -408,7 +402,7 @@ TEST_P(CommentEditor, AFailedSaveOfAnEditPutsThePictureBack) {
     input().key(' ');
     edit_gif_comment(shell, path);
     pc::dos::clear_file_faults();
-    EXPECT_EQ(read_file(picture()), original);
+    EXPECT_EQ(testing_support::file_contents(picture()), original);
     EXPECT_FALSE(fs::exists(backup()));
     EXPECT_TRUE(input().done());
 }

@@ -3,6 +3,7 @@
 
 #include "shell/comment_store.h"
 #include "shell/listing_store.h"
+#include "tests/support/file_contents.h"
 #include "tests/shell/gif_fixtures.h"
 
 using namespace gif_fixtures;
@@ -55,9 +56,9 @@ TEST(CommentStore, TheLayoutOfEachForm) {
         testing_support::TempDir dir;
         Session s(dir.path(), "ems=off");
         fill_comment_store(s.shell, as_bytes("Hello"));
-        EXPECT_EQ(read_file(s.program_directory() / "PICTRA.VM2"), "Hello");  // the whole file, no terminator
+        EXPECT_EQ(testing_support::file_contents(s.program_directory() / "PICTRA.VM2"), "Hello");  // the whole file, no terminator
         fill_comment_store(s.shell, as_bytes("Hi"));
-        EXPECT_EQ(read_file(s.program_directory() / "PICTRA.VM2"), "Hi");
+        EXPECT_EQ(testing_support::file_contents(s.program_directory() / "PICTRA.VM2"), "Hi");
     }
 }
 

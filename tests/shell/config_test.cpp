@@ -4,14 +4,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/dos.h"
 #include "shell/shell_config.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/headless_pc.h"
 
 using namespace testing_support;
@@ -25,17 +23,6 @@ fs::path private_program_dir(TempDir& dir, const std::string& bin_name = "bin",
     auto bin = dir.dir(bin_name);
     dir.file(bin_name + "/" + program);
     return bin;
-}
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::set<std::string> names_in(const fs::path& directory) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory)) names.insert(entry.path().filename().string());
-    return names;
 }
 
 // Every field different from its default, the notice word with both bytes set.
@@ -223,20 +210,20 @@ TEST_F(ConfigFile, SaveWritesTwentyOneLittleEndianBytes) {
     ShellConfig c = full_config();
     c.dos7_notice_shown = 0;  // the argument, not the field, is stored
     save_config(c, 0x0102);
-    EXPECT_EQ(read_file(settings()), full_file);
+    EXPECT_EQ(testing_support::file_contents(settings()), full_file);
 }
 
 TEST_F(ConfigFile, SaveReplacesALongerOrShorterFileWhole) {
     for (const std::string& old : {std::string(40, 'x'), std::string(3, 'y')}) {
         write_settings(old);
         save_config(ShellConfig{}, 1);
-        std::string bytes = read_file(settings());
+        std::string bytes = testing_support::file_contents(settings());
         ASSERT_EQ(bytes.size(), 21u);
         EXPECT_EQ(bytes.substr(16, 2), std::string("\x01\x00", 2));
         EXPECT_EQ(bytes.substr(0, 8), std::string("\x0A\x00\x07\x00\x0A\x00\x01\x00", 8));
         EXPECT_EQ(bytes.substr(18), std::string("\x00\x00" "5", 3));
     }
-    EXPECT_EQ(names_in(bin), (std::set<std::string>{"PICTRA.CFG", "pictra"}));
+    EXPECT_EQ(testing_support::file_names_in(bin), (std::vector<std::string>{"PICTRA.CFG", "pictra"}));
 }
 
 TEST_F(ConfigFile, SavedSettingsLoadBackUnchanged) {
@@ -256,7 +243,7 @@ TEST_F(ConfigFile, AnUnwritableNameIsPassedOverSilently) {
     save_config(full_config(), 1);
     EXPECT_TRUE(fs::is_directory(settings()));
     EXPECT_TRUE(fs::is_empty(settings()));
-    EXPECT_EQ(names_in(bin), (std::set<std::string>{"PICTRA.CFG", "pictra"}));
+    EXPECT_EQ(testing_support::file_names_in(bin), (std::vector<std::string>{"PICTRA.CFG", "pictra"}));
     ShellConfig c;
     EXPECT_EQ(load(c), 0);
 }
@@ -279,12 +266,12 @@ TEST_P(FailingSave, LeavesTheOldFileOrTheNewOneWhole) {
         pc::dos::inject_file_fault(GetParam().kind, nth, ENOSPC);
         save_config(fresh, 0);
         pc::dos::clear_file_faults();
-        std::string bytes = read_file(settings());
+        std::string bytes = testing_support::file_contents(settings());
         if (bytes != old_bytes) {
             ASSERT_EQ(bytes.size(), 21u) << "call " << nth;
             EXPECT_EQ(static_cast<uint8_t>(bytes[8]), 13) << "call " << nth;
         }
-        EXPECT_EQ(names_in(bin), (std::set<std::string>{"PICTRA.CFG", "pictra"})) << "call " << nth;
+        EXPECT_EQ(testing_support::file_names_in(bin), (std::vector<std::string>{"PICTRA.CFG", "pictra"})) << "call " << nth;
     }
 }
 
@@ -300,7 +287,7 @@ TEST_F(ConfigFile, AFailedWriteKeepsTheOldSettings) {
     pc::dos::inject_file_fault(pc::dos::FileFault::write, 1, ENOSPC);
     save_config(ShellConfig{}, 0);
     pc::dos::clear_file_faults();
-    EXPECT_EQ(read_file(settings()), full_file);
+    EXPECT_EQ(testing_support::file_contents(settings()), full_file);
 }
 
 TEST_F(ConfigFile, WithoutRoomForAScratchFileTheSettingsAreWrittenInPlace) {
@@ -308,7 +295,7 @@ TEST_F(ConfigFile, WithoutRoomForAScratchFileTheSettingsAreWrittenInPlace) {
     pc::dos::inject_file_fault(pc::dos::FileFault::open_for_writing, 1, EACCES);
     save_config(full_config(), 0x0102);
     pc::dos::clear_file_faults();
-    EXPECT_EQ(read_file(settings()), full_file);
+    EXPECT_EQ(testing_support::file_contents(settings()), full_file);
 }
 
 struct ProgramName {
@@ -326,9 +313,9 @@ TEST_P(SettingsFileName, TakesTheProgramNameWithTheExtensionCfg) {
     ShellConfig saved;
     saved.gif_color = 13;
     save_config(saved, 0);
-    EXPECT_EQ(read_file(bin / "PICTRA.CFG").size(), 21u);
-    EXPECT_EQ(names_in(bin), (std::set<std::string>{"PICTRA.CFG", GetParam().program}));
-    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{GetParam().bin}));
+    EXPECT_EQ(testing_support::file_contents(bin / "PICTRA.CFG").size(), 21u);
+    EXPECT_EQ(testing_support::file_names_in(bin), (std::vector<std::string>{"PICTRA.CFG", GetParam().program}));
+    EXPECT_EQ(testing_support::file_names_in(dir.path()), (std::vector<std::string>{GetParam().bin}));
     // And the load, given the program's directory, finds it.
     ShellConfig c;
     load_config(c, pc::dos::program_directory());

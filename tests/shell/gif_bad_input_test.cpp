@@ -7,6 +7,7 @@
 #include "shell/comment_store.h"
 #include "shell/gif_comment.h"
 #include "shell/gif_comment_take_out.h"
+#include "tests/support/file_contents.h"
 #include "tests/shell/gif_fixtures.h"
 
 using namespace gif_fixtures;
@@ -47,7 +48,7 @@ TEST(GifBadInput, PathsLongerThan80Characters) {
     EXPECT_TRUE(seen);
 
     ASSERT_TRUE(write_gif_comment(s.shell, deep.path(), "Hi"));
-    EXPECT_EQ(read_file(host), "GIF89a" + old.substr(6, old.size() - 7) + bytes({0x21, 0xFE, 2, 'H', 'i', 0, 0x3B}));
+    EXPECT_EQ(testing_support::file_contents(host), "GIF89a" + old.substr(6, old.size() - 7) + bytes({0x21, 0xFE, 2, 'H', 'i', 0, 0x3B}));
     EXPECT_EQ(copy_gif_comment(s.shell, deep.path(), true), 1);
     EXPECT_EQ(testing_support::text_at(1, 1, 3), "Hi ");
 
@@ -56,7 +57,7 @@ TEST(GifBadInput, PathsLongerThan80Characters) {
     uint32_t position = find_gif_comment(picture);
     ASSERT_NE(position, 0u);
     ASSERT_TRUE(take_out_gif_comment(s.shell, picture, deep.path(), position));
-    EXPECT_EQ(read_file(host), "GIF89a" + old.substr(6));
+    EXPECT_EQ(testing_support::file_contents(host), "GIF89a" + old.substr(6));
     EXPECT_EQ(comment_store_text(s.shell), "Hi");
 
     // Notices about a long name stay on the screen too.
@@ -127,14 +128,14 @@ TEST(GifBadInput, RandomBytes) {
         if (shown == 0) { EXPECT_FALSE(fs::exists(dir.path() / "OUT.TXT")); }
         PictureSize size;
         gif_dimensions(s.shell, "C:PIC.GIF", &size);
-        EXPECT_EQ(read_file(host), file);
+        EXPECT_EQ(testing_support::file_contents(host), file);
 
         auto picture = pc::dos::File::open("C:PIC.GIF", "rb");
         if (read_signature(s.shell, picture) != "GIF89a") continue;
         uint32_t position = find_gif_comment(picture);
         if (position == 0) continue;
         ASSERT_TRUE(take_out_gif_comment(s.shell, picture, "C:PIC.GIF", position));
-        const std::string after = read_file(host);
+        const std::string after = testing_support::file_contents(host);
         EXPECT_LT(after.size(), file.size());
         EXPECT_EQ(after.substr(0, position - 2), file.substr(0, position - 2));
     }

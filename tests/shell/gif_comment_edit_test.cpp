@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "shell/gif_comment.h"
+#include "tests/support/file_contents.h"
 #include "tests/shell/gif_fixtures.h"
 
 using namespace gif_fixtures;
@@ -30,14 +31,14 @@ TEST(GifCommentEdit, LeavingTheEditorWithoutSavingPutsThePictureBack) {
     s.input()
         .check([&] {
             in_editor = true;
-            EXPECT_EQ(read_file(dir.path() / "PIC.GIF"), h + i + trailer);
-            EXPECT_EQ(read_file(s.program_directory() / "IMAGE.TMP"), with_abc);
+            EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), h + i + trailer);
+            EXPECT_EQ(testing_support::file_contents(s.program_directory() / "IMAGE.TMP"), with_abc);
         })
         .key(27)
         .key('N');
     edit_gif_comment(s.shell, "C:PIC.GIF");
     EXPECT_TRUE(in_editor);
-    EXPECT_EQ(read_file(dir.path() / "PIC.GIF"), with_abc);
+    EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), with_abc);
     EXPECT_FALSE(fs::exists(s.program_directory() / "IMAGE.TMP"));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1);
 }
@@ -48,7 +49,7 @@ TEST(GifCommentEdit, SavingWritesTheCommentBackAtTheEnd) {
     Session s(dir.path());
     s.input().key(key_alt_q);
     edit_gif_comment(s.shell, "C:PIC.GIF");
-    EXPECT_EQ(read_file(dir.path() / "PIC.GIF"), h + i + bytes({0x21, 0xFE, 3, 'A', 'B', 'C', 0, 0x3B}));
+    EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), h + i + bytes({0x21, 0xFE, 3, 'A', 'B', 'C', 0, 0x3B}));
     EXPECT_FALSE(fs::exists(s.program_directory() / "IMAGE.TMP"));
 }
 
@@ -69,11 +70,11 @@ TEST(GifCommentEdit, AGif87aIsOfferedANewCommentAndSavingUpgradesIt) {
     };
     s.input().check(expect_offer).keys("n");
     edit_gif_comment(s.shell, "C:OLD.GIF");
-    EXPECT_EQ(read_file(dir.path() / "OLD.GIF"), old);
+    EXPECT_EQ(testing_support::file_contents(dir.path() / "OLD.GIF"), old);
 
     s.input().check(expect_offer).keys("yHi").key(key_alt_q);
     edit_gif_comment(s.shell, "C:OLD.GIF");
-    EXPECT_EQ(read_file(dir.path() / "OLD.GIF"),
+    EXPECT_EQ(testing_support::file_contents(dir.path() / "OLD.GIF"),
               "GIF89a" + old.substr(6, old.size() - 7) + bytes({0x21, 0xFE, 2, 'H', 'i', 0, 0x3B}));
 }
 
@@ -97,7 +98,7 @@ TEST(GifCommentEdit, AGif89aWithoutCommentIsOfferedOne) {
         .keys("xN");
     edit_gif_comment(s.shell, "C:PIC.GIF");
     EXPECT_TRUE(seen);
-    EXPECT_EQ(read_file(dir.path() / "PIC.GIF"), plain);
+    EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), plain);
     EXPECT_TRUE(s.input().done());
 }
 
@@ -135,7 +136,7 @@ TEST(GifCommentEdit, AFailedTakeOutTellsTheUserAndKeepsThePicture) {
     pc::dos::clear_file_faults();
     EXPECT_NE(notice.find("Error writing PIC.GIF"), std::string::npos) << notice;
     EXPECT_TRUE(s.input().done());
-    EXPECT_EQ(read_file(dir.path() / "PIC.GIF"), with_abc);
+    EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), with_abc);
     EXPECT_FALSE(fs::exists(s.program_directory() / "IMAGE.TMP"));
     std::string m51 = get_message(51);
     int half = static_cast<int>(m51.size()) / 2;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/gif_comment.h"
+#include "tests/support/file_contents.h"
 #include "tests/shell/gif_fixtures.h"
 
 using namespace gif_fixtures;
@@ -83,7 +84,7 @@ TEST(GifCommentShow, SubBlockRulesOnTheScreenAndInTheFile) {
         EXPECT_EQ(char_at(n % 80 + 1, n / 80 + 1), ' ') << c.what;
         s.shell.target_name = "C:OUT.TXT";
         EXPECT_EQ(copy_gif_comment(s.shell, "C:PIC.GIF", false), 1) << c.what;
-        EXPECT_EQ(read_file(dir.path() / "OUT.TXT"), c.copied) << c.what;
+        EXPECT_EQ(testing_support::file_contents(dir.path() / "OUT.TXT"), c.copied) << c.what;
     }
 }
 
@@ -118,7 +119,7 @@ TEST(GifCommentShow, AnExistingTextFileIsLeftAlone) {
         EXPECT_EQ(copy_gif_comment(s.shell, "C:PIC.GIF", false), 0);
         EXPECT_TRUE(seen);
     }
-    EXPECT_EQ(read_file(dir.path() / "OUT.TXT"), "mine");
+    EXPECT_EQ(testing_support::file_contents(dir.path() / "OUT.TXT"), "mine");
 }
 
 TEST(GifCommentShow, APictureWithoutCommentSaysSo) {
@@ -165,7 +166,7 @@ TEST(GifCommentShow, APictureThatIsNotGif89aIsOfferedANewComment) {
         .click(62, 11);  // on "<N>"
     EXPECT_EQ(copy_gif_comment(s.shell, "C:old.gif", true), 0);
     EXPECT_TRUE(seen);
-    EXPECT_EQ(read_file(dir.path() / "old.gif"), old);
+    EXPECT_EQ(testing_support::file_contents(dir.path() / "old.gif"), old);
     mouse = MouseState{};
 }
 

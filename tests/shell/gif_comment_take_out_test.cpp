@@ -8,6 +8,7 @@
 #include "shell/file_backup.h"
 #include "shell/gif_comment.h"
 #include "shell/gif_comment_take_out.h"
+#include "tests/support/file_contents.h"
 #include "tests/shell/gif_fixtures.h"
 
 using namespace gif_fixtures;
@@ -32,16 +33,16 @@ TEST(GifCommentTakeOut, TheEditExampleBeforeTheEditorAndAfterSaving) {
     dir.file("PIC.GIF", original);
     Session s(dir.path());
     ASSERT_TRUE(take_out(s, "C:PIC.GIF"));
-    EXPECT_EQ(read_file(dir.path() / "PIC.GIF"), h + i + trailer);
+    EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), h + i + trailer);
     EXPECT_EQ(comment_store_text(s.shell), "ABC");
-    EXPECT_EQ(read_file(s.program_directory() / "IMAGE.TMP"), original);
+    EXPECT_EQ(testing_support::file_contents(s.program_directory() / "IMAGE.TMP"), original);
     EXPECT_EQ(testing_support::file_names_in(dir.path()), std::vector<std::string>{"PIC.GIF"});
     // The rebuilt file was made beside the picture.
     EXPECT_EQ(s.shell.target_name.rfind("C:", 0), 0u) << s.shell.target_name;
     EXPECT_EQ(s.shell.target_name.find('\\'), std::string::npos) << s.shell.target_name;
 
     ASSERT_TRUE(write_gif_comment(s.shell, "C:PIC.GIF", "ABC"));
-    EXPECT_EQ(read_file(dir.path() / "PIC.GIF"), h + i + bytes({0x21, 0xFE, 3, 'A', 'B', 'C', 0, 0x3B}));
+    EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), h + i + bytes({0x21, 0xFE, 3, 'A', 'B', 'C', 0, 0x3B}));
 }
 
 TEST(GifCommentTakeOut, LeavingWithoutSavingPutsThePictureBackByteForByte) {
@@ -50,10 +51,10 @@ TEST(GifCommentTakeOut, LeavingWithoutSavingPutsThePictureBackByteForByte) {
     dir.file("PIC.GIF", original);
     Session s(dir.path());
     ASSERT_TRUE(take_out(s, "C:PIC.GIF"));
-    ASSERT_NE(read_file(dir.path() / "PIC.GIF"), original);
+    ASSERT_NE(testing_support::file_contents(dir.path() / "PIC.GIF"), original);
     EXPECT_EQ(comment_store_text(s.shell), text_of_length(700));
     ASSERT_TRUE(restore_file_backup(s.shell, "C:PIC.GIF"));
-    EXPECT_EQ(read_file(dir.path() / "PIC.GIF"), original);
+    EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), original);
     EXPECT_EQ(testing_support::file_names_in(dir.path()), std::vector<std::string>{"PIC.GIF"});
 }
 
@@ -81,7 +82,7 @@ TEST(GifCommentTakeOut, TakesEverySubBlockButOnlyTheFirstAcceptedComment) {
         dir.file("PIC.GIF", c.original);
         Session s(dir.path());
         ASSERT_TRUE(take_out(s, "C:PIC.GIF")) << c.what;
-        EXPECT_EQ(read_file(dir.path() / "PIC.GIF"), c.remaining) << c.what;
+        EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), c.remaining) << c.what;
         EXPECT_EQ(comment_store_text(s.shell), c.text) << c.what;
     }
 }
@@ -94,8 +95,8 @@ TEST(GifCommentTakeOut, ACommentLargerThanTheStoreIsCutToIt) {
     Session s(dir.path());
     ASSERT_TRUE(take_out(s, "C:PIC.GIF"));
     EXPECT_EQ(comment_store_text(s.shell), text.substr(0, comment_store_capacity));
-    EXPECT_EQ(read_file(dir.path() / "PIC.GIF"), header() + image() + trailer);
-    EXPECT_EQ(read_file(s.program_directory() / "IMAGE.TMP"), original);
+    EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), header() + image() + trailer);
+    EXPECT_EQ(testing_support::file_contents(s.program_directory() / "IMAGE.TMP"), original);
 }
 
 TEST(GifCommentTakeOut, AFailureAtAnyStepLeavesThePictureIntactAndNoBackup) {
@@ -123,11 +124,11 @@ TEST(GifCommentTakeOut, AFailureAtAnyStepLeavesThePictureIntactAndNoBackup) {
             if (noticed) {
                 ++failures;
                 EXPECT_NE(line.find("Error "), std::string::npos) << line;
-                EXPECT_EQ(read_file(dir.path() / "PIC.GIF"), original);
+                EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), original);
                 EXPECT_FALSE(fs::exists(s.program_directory() / "IMAGE.TMP"));
             } else {
-                EXPECT_EQ(read_file(dir.path() / "PIC.GIF"), without);
-                EXPECT_EQ(read_file(s.program_directory() / "IMAGE.TMP"), original);
+                EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), without);
+                EXPECT_EQ(testing_support::file_contents(s.program_directory() / "IMAGE.TMP"), original);
             }
             EXPECT_EQ(testing_support::file_names_in(dir.path()), std::vector<std::string>{"PIC.GIF"});
         }
@@ -141,7 +142,7 @@ TEST(GifCommentTakeOut, RestoringFailsSafely) {
     dir.file("PIC.GIF", original);
     Session s(dir.path());
     ASSERT_TRUE(take_out(s, "C:PIC.GIF"));
-    const std::string taken = read_file(dir.path() / "PIC.GIF");
+    const std::string taken = testing_support::file_contents(dir.path() / "PIC.GIF");
     for (FileFault kind : {FileFault::write, FileFault::rename, FileFault::close, FileFault::open_for_writing}) {
         bool noticed = false;
         s.input().check([&] { noticed = true; }).key(' ');
@@ -149,12 +150,12 @@ TEST(GifCommentTakeOut, RestoringFailsSafely) {
         EXPECT_FALSE(restore_file_backup(s.shell, "C:PIC.GIF"));
         pc::dos::clear_file_faults();
         EXPECT_TRUE(noticed);
-        EXPECT_EQ(read_file(dir.path() / "PIC.GIF"), taken);
+        EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), taken);
         EXPECT_EQ(testing_support::file_names_in(dir.path()), std::vector<std::string>{"PIC.GIF"});
         EXPECT_TRUE(fs::exists(s.program_directory() / "IMAGE.TMP"));
     }
     EXPECT_TRUE(restore_file_backup(s.shell, "C:PIC.GIF"));
-    EXPECT_EQ(read_file(dir.path() / "PIC.GIF"), original);
+    EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), original);
 }
 
 }  // namespace

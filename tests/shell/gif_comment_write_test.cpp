@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "shell/gif_comment.h"
+#include "tests/support/file_contents.h"
 #include "tests/shell/gif_fixtures.h"
 
 using namespace gif_fixtures;
@@ -24,7 +25,7 @@ TEST(GifCommentWrite, TheTwoLetterExample) {
     dir.file("PIC.GIF", before);
     Session s(dir.path());
     ASSERT_TRUE(write_gif_comment(s.shell, "C:PIC.GIF", "Hi"));
-    EXPECT_EQ(read_file(dir.path() / "PIC.GIF"),
+    EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"),
               before.substr(0, before.size() - 1) + bytes({0x21, 0xFE, 0x02, 0x48, 0x69, 0x00, 0x3B}));
     EXPECT_EQ(testing_support::file_names_in(dir.path()), std::vector<std::string>{"PIC.GIF"});
 }
@@ -51,7 +52,7 @@ TEST(GifCommentWrite, SplitsTheTextIntoSubBlocksOf255) {
             at += static_cast<size_t>(size);
         }
         expected += bytes({0x00, 0x3B});
-        EXPECT_EQ(read_file(dir.path() / "PIC.GIF"), expected) << c.length << " bytes";
+        EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), expected) << c.length << " bytes";
     }
 }
 
@@ -61,7 +62,7 @@ TEST(GifCommentWrite, AGif87aBecomesAGif89aWhoseCommentTheScanFinds) {
     dir.file("OLD.GIF", before);
     Session s(dir.path());
     ASSERT_TRUE(write_gif_comment(s.shell, "C:OLD.GIF", "ABC"));
-    const std::string after = read_file(dir.path() / "OLD.GIF");
+    const std::string after = testing_support::file_contents(dir.path() / "OLD.GIF");
     EXPECT_EQ(after.substr(0, 6), "GIF89a");
     EXPECT_EQ(after.substr(6, before.size() - 7), before.substr(6, before.size() - 7));
 
@@ -98,7 +99,7 @@ TEST(GifCommentWrite, PicturesWithoutTrailerKeepEveryByte) {
         ASSERT_TRUE(write_gif_comment(s.shell, "C:PIC.GIF", "Hi")) << c.what;
         std::string kept = c.kept;
         kept.replace(0, 5, "GIF89");
-        EXPECT_EQ(read_file(dir.path() / "PIC.GIF"), kept + bytes({0x21, 0xFE, 2, 'H', 'i', 0, 0x3B})) << c.what;
+        EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), kept + bytes({0x21, 0xFE, 2, 'H', 'i', 0, 0x3B})) << c.what;
         auto picture = pc::dos::File::open("C:PIC.GIF", "rb");
         read_signature(s.shell, picture);
         EXPECT_EQ(find_gif_comment(picture), kept.size() + 2) << c.what;
@@ -156,7 +157,7 @@ TEST(GifCommentWrite, RefusalsLeaveThePictureAndSayWhy) {
         EXPECT_EQ(trimmed(seen.reason), c.reason);
         EXPECT_EQ(trimmed(seen.prompt), get_message(15));
         EXPECT_EQ(seen.attribute, 0x0E);
-        if (!c.file.empty()) { EXPECT_EQ(read_file(dir.path() / "PIC.GIF"), c.file) << c.what; }
+        if (!c.file.empty()) { EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), c.file) << c.what; }
         EXPECT_EQ(testing_support::file_names_in(dir.path()).size(), c.file.empty() ? 0u : 1u) << c.what;
     }
 }
@@ -172,7 +173,7 @@ TEST(GifCommentWrite, AReadOnlyPictureStaysUnchanged) {
     watch_for_notice(s, seen);
     EXPECT_FALSE(write_gif_comment(s.shell, "C:PIC.GIF", "Hi"));
     EXPECT_TRUE(seen.shown);
-    EXPECT_EQ(read_file(dir.path() / "PIC.GIF"), before);
+    EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), before);
 }
 
 // A fault at each write, rename, close and open for writing that the save makes:
@@ -187,7 +188,7 @@ TEST(GifCommentWrite, AFailureAtAnyStepLeavesThePictureIntact) {
         dir.file("PIC.GIF", before);
         Session s(dir.path());
         ASSERT_TRUE(write_gif_comment(s.shell, "C:PIC.GIF", text));
-        after = read_file(dir.path() / "PIC.GIF");
+        after = testing_support::file_contents(dir.path() / "PIC.GIF");
     }
     for (FileFault kind : {FileFault::open_for_writing, FileFault::write, FileFault::rename, FileFault::close}) {
         int failures = 0;
@@ -200,7 +201,7 @@ TEST(GifCommentWrite, AFailureAtAnyStepLeavesThePictureIntact) {
             pc::dos::inject_file_fault(kind, n, ENOSPC);
             bool saved = write_gif_comment(s.shell, "C:PIC.GIF", text);
             pc::dos::clear_file_faults();
-            const std::string now = read_file(dir.path() / "PIC.GIF");
+            const std::string now = testing_support::file_contents(dir.path() / "PIC.GIF");
             SCOPED_TRACE("fault kind " + std::to_string(static_cast<int>(kind)) + " at call " + std::to_string(n));
             EXPECT_EQ(saved, !seen.shown);
             if (seen.shown) {

@@ -2,13 +2,12 @@
 // Small GIF files as byte strings, and the session the comment tests run in.
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "shell/shell.h"
+#include "tests/support/file_contents.h"
 #include "tests/shell/shell_harness.h"
 #include "tests/support/headless_pc.h"
 
@@ -39,13 +38,6 @@ inline std::string comment_extension(const std::string& text) {
 }
 
 inline const std::string trailer = bytes({0x3B});
-
-inline std::string read_file(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 inline std::string text_of_length(size_t n) {
     std::string text;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/gif_comment.h"
+#include "tests/support/file_contents.h"
 #include "tests/shell/gif_fixtures.h"
 
 using namespace gif_fixtures;
@@ -82,7 +83,7 @@ TEST(GifLibrary, TheShellShowsAndCopiesTheLibrarysComment) {
     EXPECT_EQ(text_at(1, 2, 400), text_of_length(400));
     s.shell.target_name = "C:LAKE.TXT";
     EXPECT_EQ(copy_gif_comment(s.shell, "C:LAKE.GIF", false), 1);
-    EXPECT_EQ(read_file(dir.path() / "LAKE.TXT"), comment);
+    EXPECT_EQ(testing_support::file_contents(dir.path() / "LAKE.TXT"), comment);
 
     PictureSize size;
     EXPECT_TRUE(gif_dimensions(s.shell, "C:LAKE.GIF", &size));

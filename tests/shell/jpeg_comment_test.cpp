@@ -11,11 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +23,7 @@
 #include "shell/editor_text.h"
 #include "shell/jpeg_comment.h"
 #include "shell/shell.h"
+#include "tests/support/file_contents.h"
 #include "tests/shell/shell_harness.h"
 #include "tests/support/headless_pc.h"
 #include "uilib/textui.h"
@@ -66,17 +64,6 @@ std::string com(const std::string& text) { return segment(0xFE, text); }
 
 // ---- the machine ----
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::set<std::string> names_in(const fs::path& directory) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory)) names.insert(entry.path().filename().string());
-    return names;
-}
-
 // A booted PC with a readied shell whose current directory is a fresh one.
 struct Rig {
     explicit Rig(const std::string& profile = "") : machine(profile, dir.path()) { shell_test::prepare_shell(shell); }
@@ -86,7 +73,7 @@ struct Rig {
         dir.file(name, bytes);
         return std::string(1, shell.current_drive) + ":" + name;
     }
-    std::string bytes(const std::string& name) const { return read_file(dir.path() / name); }
+    std::string bytes(const std::string& name) const { return testing_support::file_contents(dir.path() / name); }
     void store(const std::string& text) {
         ASSERT_TRUE(fill_comment_store(shell, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())));
     }
@@ -227,7 +214,7 @@ TEST_P(JpegForms, InsertsTheCommentDirectlyBeforeTheFirstFrame) {
     rig.store("Hi");
     write_jpeg_comment(rig.shell, path, false);
     EXPECT_EQ(rig.bytes("PIC.JPG"), soi + app0 + dqt + "\xFF\xFE\x00\x04\x48\x69"s + frame(0xC0, 640, 480) + dht + scan);
-    EXPECT_EQ(names_in(rig.dir.path()), std::set<std::string>{"PIC.JPG"});
+    EXPECT_EQ(testing_support::file_names_in(rig.dir.path()), (std::vector<std::string>{"PIC.JPG"}));
     // The working box stays for the caller to take away.
     int h = message_length(41) / 2;
     EXPECT_EQ(centred_text(12, get_message(41)), get_message(41));
@@ -266,7 +253,7 @@ TEST_P(JpegForms, WherePicturesOfEveryKindGetTheirComment) {
         std::string path = rig.put("PIC.JPG", c.before);
         write_jpeg_comment(rig.shell, path, false);
         EXPECT_EQ(rig.bytes("PIC.JPG"), c.after) << c.what;
-        EXPECT_EQ(names_in(rig.dir.path()), std::set<std::string>{"PIC.JPG"}) << c.what;
+        EXPECT_EQ(testing_support::file_names_in(rig.dir.path()), (std::vector<std::string>{"PIC.JPG"})) << c.what;
     }
 }
 
@@ -303,7 +290,7 @@ TEST_P(JpegForms, TheEditorsTextIsInsertedAndLeavingWithoutSavingChangesNothing)
     write_jpeg_comment(rig.shell, path, true);
     EXPECT_TRUE(rig.machine.input().done());
     EXPECT_EQ(rig.bytes("PIC.JPG"), picture(0xC0, com("Hi")));
-    EXPECT_EQ(names_in(rig.dir.path()), std::set<std::string>{"PIC.JPG"});
+    EXPECT_EQ(testing_support::file_names_in(rig.dir.path()), (std::vector<std::string>{"PIC.JPG"}));
 }
 
 // Every failure of the disk, at every step it can happen, leaves the picture as
@@ -324,7 +311,7 @@ TEST_P(JpegForms, AFailingDiskLeavesThePictureWhole) {
             write_jpeg_comment(rig.shell, path, false);
             pc::dos::clear_file_faults();
             std::string where = "fault " + std::to_string(static_cast<int>(kind)) + " at call " + std::to_string(n);
-            EXPECT_EQ(names_in(rig.dir.path()), std::set<std::string>{"PIC.JPG"}) << where;
+            EXPECT_EQ(testing_support::file_names_in(rig.dir.path()), (std::vector<std::string>{"PIC.JPG"})) << where;
             if (rig.machine.input().done()) {
                 ++failures;
                 EXPECT_EQ(rig.bytes("PIC.JPG"), original) << where;
@@ -386,7 +373,7 @@ TEST(JpegWrite, APictureThatCannotBeOpenedOrIsNoJpegIsLeftAlone) {
     write_jpeg_comment(rig.shell, path, false);
     EXPECT_TRUE(rig.machine.input().done());
     EXPECT_EQ(rig.bytes("PIC.GIF"), gif);
-    EXPECT_EQ(names_in(rig.dir.path()), std::set<std::string>{"PIC.GIF"});
+    EXPECT_EQ(testing_support::file_names_in(rig.dir.path()), (std::vector<std::string>{"PIC.GIF"}));
 }
 
 TEST(JpegWrite, AReadOnlyPictureStaysAsItIs) {
@@ -409,7 +396,7 @@ TEST(JpegWrite, APathLongerThanEightyBytesWorks) {
     rig.store("Hi");
     write_jpeg_comment(rig.shell, path, false);
     EXPECT_EQ(rig.bytes(deep + "/PIC.JPG"), picture(0xC0, com("Hi")));
-    EXPECT_EQ(names_in(rig.dir.path() / deep), std::set<std::string>{"PIC.JPG"});
+    EXPECT_EQ(testing_support::file_names_in(rig.dir.path() / deep), (std::vector<std::string>{"PIC.JPG"}));
 
     PictureSize size;
     EXPECT_TRUE(jpeg_dimensions(rig.shell, path, &size));
@@ -447,7 +434,7 @@ TEST(JpegDamaged, WalksThatCannotFinishEndInANoticeAndChangeNothing) {
         write_jpeg_comment(rig.shell, path, false);
         EXPECT_TRUE(rig.machine.input().done()) << c.what;
         EXPECT_EQ(rig.bytes("BAD.JPG"), c.bytes) << c.what;
-        EXPECT_EQ(names_in(rig.dir.path()), std::set<std::string>{"BAD.JPG"}) << c.what;
+        EXPECT_EQ(testing_support::file_names_in(rig.dir.path()), (std::vector<std::string>{"BAD.JPG"})) << c.what;
 
         rig.at_key([&] { expect_unreadable_notice(rig); });
         EXPECT_FALSE(jpeg_dimensions(rig.shell, path, nullptr)) << c.what;
@@ -475,7 +462,7 @@ TEST(JpegDamaged, RandomBytesNeverHangOrLoseThePicture) {
             EXPECT_EQ(after.substr(0, 2), soi) << "round " << round;
             EXPECT_NE(after.find("\xFF\xFE\x00\x04Hi"s), std::string::npos) << "round " << round;
         }
-        EXPECT_EQ(names_in(rig.dir.path()), std::set<std::string>{"RND.JPG"}) << "round " << round;
+        EXPECT_EQ(testing_support::file_names_in(rig.dir.path()), (std::vector<std::string>{"RND.JPG"})) << "round " << round;
         PictureSize size;
         jpeg_dimensions(rig.shell, path, &size);
         copy_jpeg_comment(rig.shell, path, true);

@@ -81,6 +81,10 @@ TempDir::~TempDir() {
 }
 
 std::filesystem::path TempDir::file(const std::string& relative, const std::string& bytes) {
+    return file(relative, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+}
+
+std::filesystem::path TempDir::file(const std::string& relative, std::span<const uint8_t> bytes) {
     auto p = path_ / relative;
     std::filesystem::create_directories(p.parent_path());
     FILE* f = std::fopen(p.c_str(), "wb");

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,7 @@ public:
     const std::filesystem::path& path() const { return path_; }
     // Creates a file (parents too) with the given bytes.
     std::filesystem::path file(const std::string& relative, const std::string& bytes = "");
+    std::filesystem::path file(const std::string& relative, std::span<const uint8_t> bytes);
     std::filesystem::path dir(const std::string& relative);
 
 private:

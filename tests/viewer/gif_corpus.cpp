@@ -40,7 +40,8 @@ int table_bits(size_t table_bytes) {
     const size_t entries = table_bytes / 3;
     int bits = 0;
     while ((size_t{2} << bits) < entries) ++bits;
-    if ((size_t{2} << bits) != entries || bits > 7) throw std::invalid_argument("colour table size");
+    if ((size_t{2} << bits) != entries || bits > 7 || table_bytes % 3 != 0)
+        throw std::invalid_argument("colour table size");
     return bits;
 }
 
@@ -49,7 +50,8 @@ void put_word(std::vector<uint8_t>& out, uint16_t v) {
     out.push_back(static_cast<uint8_t>(v >> 8));
 }
 
-void put_blocks(std::vector<uint8_t>& out, std::span<const uint8_t> data, const std::vector<uint8_t>& sizes) {
+void put_blocks(std::vector<uint8_t>& out, std::span<const uint8_t> data, const std::vector<uint8_t>& sizes,
+                bool terminator = true) {
     size_t pos = 0;
     size_t turn = 0;
     while (pos < data.size()) {
@@ -60,7 +62,7 @@ void put_blocks(std::vector<uint8_t>& out, std::span<const uint8_t> data, const 
                    data.begin() + static_cast<std::ptrdiff_t>(pos + n));
         pos += n;
     }
-    out.push_back(0);
+    if (terminator) out.push_back(0);
 }
 
 std::vector<uint8_t> interlace(const GifImage& image) {
@@ -70,6 +72,8 @@ std::vector<uint8_t> interlace(const GifImage& image) {
     const int step[4] = {8, 8, 4, 2};
     for (int pass = 0; pass < 4; ++pass) {
         for (int y = first[pass]; y < image.height; y += step[pass]) {
+            // A descriptor that claims more rows than the pixels hold gets the rows there are.
+            if ((static_cast<size_t>(y) + 1) * image.width > image.pixels.size()) continue;
             const auto row = image.pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.width;
             out.insert(out.end(), row, row + image.width);
         }
@@ -90,7 +94,9 @@ std::vector<uint8_t> lzw_encode(std::span<const uint8_t> pixels, int minimum_cod
     const uint32_t clear = 1u << m;
     const uint32_t end = clear + 1;
     const uint32_t first_free = clear + 2;
-    const uint32_t alphabet = std::max(clear, 1u);
+    // Every byte has its column, so pixels the code size cannot hold (a
+    // damaged file's) stay inside the table.
+    const uint32_t alphabet = 256;
     // Child table: code * alphabet + character -> code, valid while its
     // generation matches (one generation per clear).
     std::vector<uint32_t> child(size_t{4096} * alphabet, 0);
@@ -150,15 +156,20 @@ std::vector<uint8_t> lzw_encode(std::span<const uint8_t> pixels, int minimum_cod
 
 std::vector<uint8_t> build_gif(const GifFile& file) {
     std::vector<uint8_t> out;
-    for (const char c : std::string_view(file.version_89a ? "GIF89a" : "GIF87a")) out.push_back(static_cast<uint8_t>(c));
+    const std::string_view signature =
+        !file.signature.empty() ? std::string_view(file.signature) : (file.version_89a ? "GIF89a" : "GIF87a");
+    for (const char c : signature) out.push_back(static_cast<uint8_t>(c));
     put_word(out, file.screen_width);
     put_word(out, file.screen_height);
     uint8_t flags = 0x70;  // 8 bits of colour resolution
-    if (!file.global_table.empty()) flags |= static_cast<uint8_t>(0x80 | table_bits(file.global_table.size()));
+    if (!file.global_table.empty())
+        flags |= static_cast<uint8_t>(0x80 | table_bits(file.global_table.size()));
+    else
+        flags |= static_cast<uint8_t>(file.size_field_without_table & 7);
     if (file.sort_flag) flags |= 0x08;
     out.push_back(flags);
     out.push_back(0);  // background
-    out.push_back(0);  // aspect
+    out.push_back(file.aspect);
     out.insert(out.end(), file.global_table.begin(), file.global_table.end());
 
     for (const std::string& comment : file.comments) {
@@ -166,6 +177,7 @@ std::vector<uint8_t> build_gif(const GifFile& file) {
         out.push_back(0xFE);
         put_blocks(out, std::span(reinterpret_cast<const uint8_t*>(comment.data()), comment.size()), {});
     }
+    out.insert(out.end(), file.before_images.begin(), file.before_images.end());
     for (const GifImage& image : file.images) {
         if (image.has_control) {
             out.push_back(0x21);
@@ -189,8 +201,9 @@ std::vector<uint8_t> build_gif(const GifFile& file) {
         out.push_back(static_cast<uint8_t>(image.minimum_code_size));
         const std::vector<uint8_t> order = image.interlaced ? interlace(image) : image.pixels;
         const std::vector<uint8_t> codes =
-            image.raw_data ? *image.raw_data : lzw_encode(order, image.minimum_code_size, image.lzw);
-        put_blocks(out, codes, image.block_sizes);
+            image.raw_data ? *image.raw_data
+                           : lzw_encode(order, std::clamp(image.minimum_code_size, 0, 11), image.lzw);
+        put_blocks(out, codes, image.block_sizes, image.terminator);
     }
     if (file.trailer) out.push_back(0x3B);
     return out;
@@ -248,20 +261,24 @@ GifImage make_image(int width, int height, std::vector<uint8_t> pixels, int mini
     return image;
 }
 
+GifFile single_image(int width, int height, int colours, int table_entries, int minimum_code_size, uint32_t seed,
+                     bool photo) {
+    GifFile file;
+    file.screen_width = static_cast<uint16_t>(width);
+    file.screen_height = static_cast<uint16_t>(height);
+    file.global_table = random_palette(table_entries, seed);
+    file.images.push_back(make_image(width, height,
+                                     photo ? photo_pixels(width, height, colours, seed)
+                                           : flat_pixels(width, height, colours, seed),
+                                     minimum_code_size));
+    return file;
+}
+
 namespace {
 
 CorpusItem single(std::string name, int width, int height, int colours, int table_entries, int m,
                   bool photo, uint32_t seed) {
-    CorpusItem item;
-    item.name = std::move(name);
-    item.file.screen_width = static_cast<uint16_t>(width);
-    item.file.screen_height = static_cast<uint16_t>(height);
-    item.file.global_table = random_palette(table_entries, seed);
-    item.file.images.push_back(make_image(width, height,
-                                          photo ? photo_pixels(width, height, colours, seed)
-                                                : flat_pixels(width, height, colours, seed),
-                                          m));
-    return item;
+    return {std::move(name), single_image(width, height, colours, table_entries, m, seed, photo)};
 }
 
 }  // namespace

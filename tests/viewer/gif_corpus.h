@@ -34,12 +34,15 @@ struct GifImage {
     std::vector<uint8_t> pixels;       // width * height, top row first
     std::vector<uint8_t> local_table;  // 3 * 2^k bytes, or empty
     bool interlaced = false;
+    // Written as it is, even out of range; the pixels are encoded with it
+    // brought into 0 to 11.
     int minimum_code_size = 8;
     LzwOptions lzw;
     // Code stream bytes to store instead of encoding pixels.
     std::optional<std::vector<uint8_t>> raw_data;
     // Sub-block lengths, used in turn (all 255 when empty).
     std::vector<uint8_t> block_sizes;
+    bool terminator = true;    // the zero-length sub-block after the data
     bool has_control = false;  // a graphic control extension before the image
     uint8_t disposal = 0;
     uint16_t delay = 0;
@@ -47,11 +50,15 @@ struct GifImage {
 
 struct GifFile {
     bool version_89a = true;
+    std::string signature;  // when set, written instead of the version's (odd and damaged headers)
     uint16_t screen_width = 0;
     uint16_t screen_height = 0;
     std::vector<uint8_t> global_table;  // 3 * 2^k bytes, or empty for none
+    int size_field_without_table = 0;   // the screen's table-size bits when there is no global table
     bool sort_flag = false;
+    uint8_t aspect = 0;
     std::vector<std::string> comments;  // comment extensions before the first image
+    std::vector<uint8_t> before_images;  // raw bytes after the comments, before the first image
     std::vector<GifImage> images;
     bool trailer = true;
 };
@@ -66,6 +73,11 @@ std::vector<uint8_t> photo_pixels(int width, int height, int colours, uint32_t s
 std::vector<uint8_t> flat_pixels(int width, int height, int colours, uint32_t seed);
 
 GifImage make_image(int width, int height, std::vector<uint8_t> pixels, int minimum_code_size);
+
+// A file of one image over a global table of `table_entries` colours, its
+// content photographic or flat.
+GifFile single_image(int width, int height, int colours, int table_entries, int minimum_code_size, uint32_t seed,
+                     bool photo = true);
 
 struct CorpusItem {
     std::string name;

@@ -83,6 +83,25 @@ ReferencePicture reference_picture(std::span<const uint8_t> bytes, int width, in
     return picture;
 }
 
+ReferenceImage first_image_reference(std::span<const uint8_t> bytes) {
+    ReferenceImage reference;
+    Slurped slurped(bytes);
+    if (!slurped.gif || slurped.error != 0 || slurped.gif->ImageCount <= 0) return reference;
+    const SavedImage& image = slurped.gif->SavedImages[0];
+    reference.width = image.ImageDesc.Width;
+    reference.height = image.ImageDesc.Height;
+    const size_t pixels = static_cast<size_t>(reference.width) * static_cast<size_t>(reference.height);
+    reference.indices.assign(image.RasterBits, image.RasterBits + pixels);
+    std::array<uint8_t, 768> palette{};
+    apply_table(palette, slurped.gif->SColorMap);
+    apply_table(palette, image.ImageDesc.ColorMap);
+    reference.rgb.resize(pixels * 3);
+    for (size_t i = 0; i < pixels; ++i)
+        for (size_t c = 0; c < 3; ++c) reference.rgb[3 * i + c] = palette[3 * size_t{reference.indices[i]} + c];
+    reference.ok = true;
+    return reference;
+}
+
 long library_pixel_count(std::span<const uint8_t> bytes) {
     Slurped slurped(bytes);
     if (!slurped.gif || slurped.error != 0) return -1;

@@ -1,6 +1,7 @@
 // The logo the build draws is a GIF that another decoder reads as we meant it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -8,7 +9,7 @@
 
 #include "tests/viewer/gif_reference.h"
 
-TEST(Logo, IsA320By200GifWithTheNameInWhite) {
+TEST(Logo, IsA320By200GifWithTheNameInItsBrightestColour) {
     std::ifstream in(std::filesystem::path(PICTRA_PROGRAM_DIR) / "LOGO.IMG", std::ios::binary);
     ASSERT_TRUE(in) << "LOGO.IMG is not in the program directory";
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -24,8 +25,11 @@ TEST(Logo, IsA320By200GifWithTheNameInWhite) {
     };
     // The stem of the P (first letter, first column, letter rows 0-6 at scale 8).
     const int left = (320 - 6 * 6 * 8) / 2 + 4, top = (200 - 7 * 8) / 2;
-    EXPECT_EQ(pixel(left + 2, top + 20), (std::array<uint8_t, 3>{255, 255, 255}));
-    // Outside the letters: the coloured bands, not white.
-    EXPECT_NE(pixel(5, 5), (std::array<uint8_t, 3>{255, 255, 255}));
+    const std::array<uint8_t, 3> letter{127, 127, 127};
+    EXPECT_EQ(pixel(left + 2, top + 20), letter);
+    // Outside the letters: the coloured bands, and nothing brighter than the
+    // letters, which keeps the fades at the shell's start short.
+    EXPECT_NE(pixel(5, 5), letter);
+    EXPECT_LE(*std::max_element(picture.rgb.begin(), picture.rgb.end()), 127);
     EXPECT_NE(pixel(5, 5), pixel(300, 190));
 }

@@ -2,12 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/video_bios.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/headless_pc.h"
 #include "tests/viewer/gif_corpus.h"
 #include "viewer/viewer_run.h"
@@ -22,11 +21,6 @@ int run_viewer(std::vector<std::string> args) {
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     return lumarex_main(static_cast<int>(args.size()), argv.data());
-}
-
-std::string file_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 std::string gif_bytes(int width, int height) {
@@ -78,12 +72,12 @@ TEST_F(ViewerProgram, SettingsAreWrittenOnceAndReadBack) {
     testing_support::HeadlessPc machine("adapter=vesa640", dir.path(), program);
     machine.input().keys("y");
     EXPECT_EQ(run_viewer({"PIC.GIF", "1"}), 0);
-    EXPECT_EQ(file_text(settings), "257");
+    EXPECT_EQ(testing_support::file_contents(settings), "257");
     EXPECT_TRUE(machine.input().done());
     // No key is scripted now: a second question would end the run with an error.
     EXPECT_EQ(run_viewer({"PIC.GIF", "/stay"}), 0);
     EXPECT_EQ(pc::current_video_mode(), 0x101);
-    EXPECT_EQ(file_text(settings), "257");
+    EXPECT_EQ(testing_support::file_contents(settings), "257");
 }
 
 TEST_F(ViewerProgram, StoredVesaModeUses800x600WhenTheCardListsIt) {
@@ -92,7 +86,7 @@ TEST_F(ViewerProgram, StoredVesaModeUses800x600WhenTheCardListsIt) {
     testing_support::HeadlessPc machine("adapter=vesa", dir.path(), program);
     EXPECT_EQ(run_viewer({"PIC.GIF", "/stay"}), 0);
     EXPECT_EQ(pc::current_video_mode(), 0x103);
-    EXPECT_EQ(file_text(settings), "257");
+    EXPECT_EQ(testing_support::file_contents(settings), "257");
 }
 
 TEST_F(ViewerProgram, BrightenedPaletteIsSavedIntoTheGlobalTable) {
@@ -103,7 +97,7 @@ TEST_F(ViewerProgram, BrightenedPaletteIsSavedIntoTheGlobalTable) {
     // Nothing is typed while the picture is drawn: the keys come when the viewer waits.
     machine.input().check([] {}).keys("++x").keys("y");
     EXPECT_EQ(run_viewer({"PIC.GIF"}), 0);
-    const std::string saved = file_text(picture);
+    const std::string saved = testing_support::file_contents(picture);
     ASSERT_EQ(saved.size(), original.size());
     for (size_t i = 13; i < 13 + 48; ++i) {
         const auto before = static_cast<uint8_t>(original[i]);
@@ -115,11 +109,11 @@ TEST_F(ViewerProgram, BrightenedPaletteIsSavedIntoTheGlobalTable) {
 TEST_F(ViewerProgram, PaletteIsNotSavedIntoAFileThatChanged) {
     dir.file("LUMAREX.CFG", "95");
     const fs::path picture = dir.file("PIC.GIF", gif_bytes(64, 64));
-    const std::string shortened = file_text(picture).substr(0, 40);
+    const std::string shortened = testing_support::file_contents(picture).substr(0, 40);
     testing_support::HeadlessPc machine("adapter=paradise", dir.path(), program);
     machine.input().check([] {}).keys("+x").check([&] { dir.file("PIC.GIF", shortened); }).keys("y");
     EXPECT_EQ(run_viewer({"PIC.GIF"}), 0);
-    EXPECT_EQ(file_text(picture), shortened);
+    EXPECT_EQ(testing_support::file_contents(picture), shortened);
 }
 
 TEST_F(ViewerProgram, KeyWhileDrawingEndsTheShowingWithoutAdjusting) {

@@ -1,6 +1,6 @@
 // Draws the picture the shell shows through the viewer at its start and writes it
 // as LOGO.IMG, a GIF89a file: a 320x200 screen of colour bands with the name in
-// large letters. Written at build time, so the picture is ours and reproducible.
+// large light letters. Written at build time, so the picture is ours and reproducible.
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -39,6 +39,11 @@ std::vector<uint8_t> draw() {
     return pixels;
 }
 
+// The viewer fades a picture in and out one step of 1 per 100 ms, so the brightest
+// component decides how long the shell's start shows the logo: the picture is
+// kept at half intensity, which halves that wait.
+constexpr int brightest = 127;
+
 std::vector<uint8_t> palette() {
     std::vector<uint8_t> rgb(256 * 3);
     for (int i = 0; i < 256; ++i) {
@@ -46,11 +51,11 @@ std::vector<uint8_t> palette() {
         int r = i < 16 ? i * 17 : 40 + (i - 16) * 215 / 239;
         int g = i < 16 ? i * 17 : 20 + ((i - 16) * 3 % 160);
         int b = i < 16 ? i * 17 : 230 - (i - 16) * 200 / 239;
-        rgb[i * 3] = static_cast<uint8_t>(r);
-        rgb[i * 3 + 1] = static_cast<uint8_t>(g);
-        rgb[i * 3 + 2] = static_cast<uint8_t>(b);
+        rgb[i * 3] = static_cast<uint8_t>(r * brightest / 255);
+        rgb[i * 3 + 1] = static_cast<uint8_t>(g * brightest / 255);
+        rgb[i * 3 + 2] = static_cast<uint8_t>(b * brightest / 255);
     }
-    rgb[15 * 3] = rgb[15 * 3 + 1] = rgb[15 * 3 + 2] = 255;
+    rgb[15 * 3] = rgb[15 * 3 + 1] = rgb[15 * 3 + 2] = brightest;
     return rgb;
 }
 
