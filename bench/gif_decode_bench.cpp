@@ -3,11 +3,11 @@
 // picture, large and at 800x600. The decoder draws into a canvas that stores every row, as a screen
 // would; the library slurps the whole file into memory. Medians of repeated runs.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "tests/viewer/gif_corpus.h"
 #include "tests/viewer/gif_reference.h"
 #include "viewer/gif_byte_source.h"
@@ -40,29 +40,10 @@ private:
     std::vector<uint8_t> screen_;
 };
 
-double median(std::vector<double> times) {
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-template <typename F>
-double time_ms(F&& f) {
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
 void compare(const char* name, int width, int height, bool photo) {
-    gif_test::GifFile file;
-    file.screen_width = static_cast<uint16_t>(width);
-    file.screen_height = static_cast<uint16_t>(height);
     const int colours = photo ? 256 : 64;
-    file.global_table = gif_test::random_palette(colours, 1);
-    file.images.push_back(gif_test::make_image(
-        width, height,
-        photo ? gif_test::photo_pixels(width, height, colours, 1) : gif_test::flat_pixels(width, height, colours, 1),
-        photo ? 8 : 6));
-    const std::vector<uint8_t> bytes = gif_test::build_gif(file);
+    const std::vector<uint8_t> bytes =
+        gif_test::build_gif(gif_test::single_image(width, height, colours, colours, photo ? 8 : 6, 1, photo));
 
     StoringCanvas canvas(width, height);
     unsigned sink = 0;
@@ -80,11 +61,11 @@ void compare(const char* name, int width, int height, bool photo) {
     std::vector<double> ours_times;
     std::vector<double> library_times;
     for (int run = 0; run < 25; ++run) {
-        ours_times.push_back(time_ms(decode_ours));
-        library_times.push_back(time_ms(decode_library));
+        ours_times.push_back(bench::time_ms(decode_ours));
+        library_times.push_back(bench::time_ms(decode_library));
     }
-    const double ours = median(ours_times);
-    const double library = median(library_times);
+    const double ours = bench::median(ours_times);
+    const double library = bench::median(library_times);
     const double megapixels = double(width) * height / 1e6;
     std::printf("%-14s %5dx%-5d %8zu bytes  decode_gif_file %7.2f ms (%6.1f Mpx/s)  library %7.2f ms (%6.1f Mpx/s)  "
                 "library/ours %.2f   [%u]\n",

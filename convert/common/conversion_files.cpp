@@ -1,0 +1,35 @@
+#include "convert/common/conversion_files.h"
+
+#include <sys/stat.h>
+
+#include "convert/common/converter_program.h"
+#include "convert/common/file_names.h"
+#include "convert/common/library_message_window.h"
+#include "platform/machine.h"
+
+namespace convert {
+
+FileHandle open_input_file(const std::string& name) {
+    FileHandle file(std::fopen(host_file_name(name).c_str(), "rb"), &std::fclose);
+    if (!file) {
+        std::fprintf(stderr, "%s: can't open %s\n", program_name().c_str(), name.c_str());
+        pc::terminate(1);
+    }
+    return file;
+}
+
+FileHandle create_output_file(FILE* input, const std::string& output_name) {
+    const std::string output_host = host_file_name(output_name);
+    struct stat opened {};
+    struct stat named {};
+    if (fstat(fileno(input), &opened) == 0 && stat(output_host.c_str(), &named) == 0 &&
+        opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) {
+        std::fprintf(stderr, "%s: input and output are the same file\n", program_name().c_str());
+        pc::terminate(1);
+    }
+    FileHandle file(std::fopen(output_host.c_str(), "wb"), &std::fclose);
+    if (!file) show_output_open_failure();
+    return file;
+}
+
+}  // namespace convert

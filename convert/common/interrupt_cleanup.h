@@ -1,0 +1,31 @@
+#pragma once
+// Ctrl-C or a termination signal during a conversion: the library object is
+// destroyed, so that the library removes its temporary backing-store files, and
+// the program ends with status 1.
+//
+// Destroying the object frees memory, which a signal handler may not do: the
+// handler only records the signal, and the conversion acts on it at its next
+// safe point (the library's progress hook, each row the front end passes, a
+// wait for a key). A second signal before that point is left to the platform's
+// own handling, which puts the terminal back and ends the program.
+#include <cstdio>
+
+#include <jpeglib.h>
+
+namespace convert {
+
+// Installs the handling for SIGINT and SIGTERM for the given library object;
+// done right after the object and the message table are set up. When the object
+// has no progress hook yet it gets a silent one, so that the library's long
+// passes reach a safe point even when no progress is shown.
+void install_interrupt_cleanup(j_common_ptr cinfo);
+// The object is gone (destroyed at the end of the run): nothing left to clean.
+void remove_interrupt_cleanup();
+
+// A safe point: when a signal has been recorded, sets the trace level to 0,
+// destroys the object and ends the program with status 1 (pc::terminate).
+void act_on_interrupt();
+// Whether a signal is waiting for the next safe point.
+bool interrupt_pending();
+
+}  // namespace convert

@@ -1,0 +1,75 @@
+#include "convert/common/library_message_window.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "convert/common/converter_key_wait.h"
+#include "convert/common/converter_messages.h"
+#include "convert/common/library_object.h"
+#include "platform/machine.h"
+#include "uilib/textui.h"
+
+namespace convert {
+namespace {
+
+constexpr int window_colour = 14;
+constexpr int window_background = 0;
+constexpr int solid_frame = 1;
+// A text longer than this would reach the clipped frame's sides.
+constexpr size_t longest_shown = 76;
+
+// No terminal and nobody to type: the window cannot be seen, so its text goes
+// to the error stream, and nothing waits for a key.
+bool nobody_sees_windows() { return !pc::has_terminal() && !pc::input_interactive(); }
+
+void write_line_to_error_stream(std::string_view text) {
+    std::string line(text);
+    // One window, one line, whatever a formatted argument held.
+    std::replace_if(line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    line += '\n';
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+}
+
+void show_window(int x1, int x2, std::string_view text) {
+    draw_box(std::max(1, x1), 10, std::min(80, x2), 12, window_colour, window_background, solid_frame);
+    put_text_at(-1, 11, text.substr(0, longest_shown), window_colour, window_background);
+    if (nobody_sees_windows()) {
+        write_line_to_error_stream(text);
+        return;
+    }
+    converter_wait_key();
+}
+
+[[noreturn]] void converter_error_exit(j_common_ptr cinfo) {
+    (*cinfo->err->output_message)(cinfo);
+    destroy_library_object(cinfo);
+    pc::terminate(1);
+}
+
+}  // namespace
+
+jpeg_error_mgr* converter_error_manager(jpeg_error_mgr& err) {
+    jpeg_std_error(&err);
+    err.output_message = show_library_message;
+    err.error_exit = converter_error_exit;
+    register_converter_messages(err);
+    return &err;
+}
+
+void show_library_message(j_common_ptr cinfo) {
+    char buffer[JMSG_LENGTH_MAX] = {};
+    (*cinfo->err->format_message)(cinfo, buffer);
+    const std::string_view text(buffer);
+    const int half = static_cast<int>(text.size()) / 2;
+    show_window(38 - half, 42 + half, text);
+}
+
+void show_output_open_failure() {
+    show_window(20, 60, "Unable to open output file.");
+    pc::terminate(1);
+}
+
+}  // namespace convert

@@ -1,0 +1,20 @@
+#include "convert/common/switch_scan.h"
+
+#include "convert/common/converter_program.h"
+
+namespace convert {
+
+void start_switch_scan(jpeg_error_mgr& err) {
+    output_name().reset();
+    err.trace_level = 0;
+}
+
+bool switch_at(int argn, int argc, char** argv, std::string_view& word) {
+    if (argn >= argc) return false;
+    const std::string_view arg = argv[argn];
+    if (arg.empty() || arg.front() != '-') return false;
+    word = arg.substr(1);
+    return true;
+}
+
+}  // namespace convert

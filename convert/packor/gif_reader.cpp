@@ -1,0 +1,146 @@
+// jpeglib.h, which the reader's header includes first, needs size_t and FILE.
+#include <cstddef>
+#include <cstdio>
+
+#include "convert/packor/gif_reader.h"
+
+#include <array>
+#include <memory>
+
+#include <jerror.h>
+
+#include "convert/common/converter_messages.h"
+#include "convert/packor/gif_reader_colour_table.h"
+#include "convert/packor/gif_reader_input.h"
+#include "convert/packor/gif_reader_interlace.h"
+#include "convert/packor/gif_reader_lzw.h"
+#include "convert/packor/gif_reader_record.h"
+
+namespace packor {
+
+namespace {
+
+j_common_ptr common(j_compress_ptr cinfo) { return reinterpret_cast<j_common_ptr>(cinfo); }
+
+JDIMENSION little_endian_word(const JOCTET* bytes) { return JDIMENSION{bytes[0]} | JDIMENSION{bytes[1]} << 8; }
+
+JDIMENSION read_straight_row(j_compress_ptr, PictureSource* source) {
+    auto& reader = static_cast<GifReader&>(*source);
+    JSAMPROW row = reader.rows[0];
+    // The indices go into the row's last third and are widened in place.
+    JSAMPLE* indices = row + 2 * reader.width;
+    lzw_decode_row(reader, indices, reader.width);
+    map_to_rgb(reader, indices, row, reader.width);
+    return 1;
+}
+
+void end_input(j_compress_ptr, PictureSource*) {}
+
+// The signature, the logical screen and its global colour table. Returns the
+// table length the screen descriptor gives, present or not.
+int read_header(GifReader& reader) {
+    j_compress_ptr cinfo = reader.cinfo;
+    std::array<JOCTET, 7> bytes{};
+    if (!read_gif_bytes(reader, bytes.data(), 6) || bytes[0] != 'G' || bytes[1] != 'I' || bytes[2] != 'F')
+        convert::raise_error(common(cinfo), convert::msg_gif_not_a_gif);
+    const bool known_version =
+        (bytes[3] == '8' && bytes[4] == '7' && bytes[5] == 'a') || (bytes[3] == '8' && bytes[4] == '9' && bytes[5] == 'a');
+    if (!known_version)
+        convert::raise_trace(common(cinfo), 1, convert::msg_gif_bad_version, {bytes[3], bytes[4], bytes[5]});
+
+    // Screen width and height, colour resolution, sort flag and background
+    // index play no part in the JPEG.
+    read_gif_bytes_or_fail(reader, bytes.data(), 7);
+    const int flags = bytes[4];
+    const int table_length = 2 << (flags & 7);
+    if (bytes[6] != 0 && bytes[6] != 49) convert::raise_trace(common(cinfo), 1, convert::msg_gif_nonsquare);
+    if (flags & 0x80) read_colour_table(reader, table_length);
+    return table_length;
+}
+
+// Everything up to the first image descriptor.
+void skip_to_image(GifReader& reader) {
+    j_common_ptr cinfo = common(reader.cinfo);
+    for (;;) {
+        const int byte = read_gif_byte(reader);
+        switch (byte) {
+        case ';':
+            convert::raise_error(cinfo, convert::msg_gif_too_few_images);
+        case '!': {
+            const int label = read_gif_byte(reader);
+            convert::raise_trace(cinfo, 1, convert::msg_gif_extension, {label});
+            skip_gif_sub_blocks(reader);
+            break;
+        }
+        case ',':
+            return;
+        default:
+            convert::raise_warning(cinfo, convert::msg_gif_bogus_char, {byte});
+            break;
+        }
+    }
+}
+
+// A picture the compressor cannot take is refused before any buffer is sized
+// by it, with the library's own words for it.
+void check_dimensions(const GifReader& reader) {
+    if (reader.width == 0 || reader.height == 0) ERREXIT(reader.cinfo, JERR_EMPTY_IMAGE);
+    if (reader.width > JPEG_MAX_DIMENSION || reader.height > JPEG_MAX_DIMENSION)
+        ERREXIT1(reader.cinfo, JERR_IMAGE_TOO_BIG, static_cast<unsigned>(JPEG_MAX_DIMENSION));
+}
+
+void begin_input(j_compress_ptr cinfo, PictureSource* source) {
+    auto& reader = static_cast<GifReader&>(*source);
+    allocate_colour_table(reader);
+    int table_length = read_header(reader);
+    skip_to_image(reader);
+
+    // Left and top position and the sort flag play no part either.
+    std::array<JOCTET, 9> descriptor{};
+    read_gif_bytes_or_fail(reader, descriptor.data(), descriptor.size());
+    reader.width = little_endian_word(&descriptor[4]);
+    reader.height = little_endian_word(&descriptor[6]);
+    const int flags = descriptor[8];
+    reader.interlaced = (flags & 0x40) != 0;
+    if (flags & 0x80) {
+        // Over the global table's first entries; those above keep its colours.
+        table_length = 2 << (flags & 7);
+        read_colour_table(reader, table_length);
+    }
+
+    reader.min_code_size = read_gif_byte(reader);
+    if (reader.min_code_size < 2 || reader.min_code_size > 11)
+        convert::raise_error(common(cinfo), convert::msg_gif_bogus_code_size, {reader.min_code_size});
+    check_dimensions(reader);
+
+    lzw_allocate_tables(reader);
+    lzw_start(reader);
+
+    if (reader.interlaced)
+        prepare_interlaced_image(reader);
+    else
+        reader.read_rows = read_straight_row;
+
+    reader.rows = cinfo->mem->alloc_sarray(common(cinfo), JPOOL_IMAGE, reader.width * 3, 1);
+    reader.row_count = 1;
+    cinfo->image_width = reader.width;
+    cinfo->image_height = reader.height;
+    cinfo->input_components = 3;
+    cinfo->in_color_space = JCS_RGB;
+    cinfo->data_precision = 8;
+    convert::raise_trace(common(cinfo), 1, convert::msg_gif_image,
+                         {static_cast<int>(reader.width), static_cast<int>(reader.height), table_length});
+}
+
+}  // namespace
+
+PictureSource* gif_reader_create(j_compress_ptr cinfo) {
+    void* memory = cinfo->mem->alloc_small(common(cinfo), JPOOL_IMAGE, sizeof(GifReader));
+    GifReader* reader = std::construct_at(static_cast<GifReader*>(memory));
+    reader->cinfo = cinfo;
+    reader->begin_input = begin_input;
+    reader->end_input = end_input;
+    return reader;
+}
+
+}  // namespace packor

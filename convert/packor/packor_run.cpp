@@ -1,0 +1,101 @@
+#include "convert/packor/packor_run.h"
+
+#include <cstdio>
+#include <string>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include "convert/common/conversion_files.h"
+#include "convert/common/converter_messages.h"
+#include "convert/common/converter_program.h"
+#include "convert/common/converter_progress.h"
+#include "convert/common/interrupt_cleanup.h"
+#include "convert/common/library_message_window.h"
+#include "convert/common/library_object.h"
+#include "convert/common/memory_limit.h"
+#include "convert/packor/packor_settings.h"
+#include "convert/packor/packor_switches.h"
+#include "convert/packor/packor_usage.h"
+#include "convert/packor/picture_source_selection.h"
+#include "platform/machine.h"
+
+namespace packor {
+namespace {
+
+// The compression object of the run. Whichever way the run ends (the error
+// exit, an interrupt, a program end from elsewhere, or normally), it is
+// destroyed exactly once.
+struct CompressionObject {
+    jpeg_error_mgr err{};
+    jpeg_compress_struct cinfo{};
+
+    CompressionObject() {
+        cinfo.err = convert::converter_error_manager(err);
+        jpeg_create_compress(&cinfo);
+        convert::install_interrupt_cleanup(common());
+    }
+    ~CompressionObject() { convert::destroy_library_object(common()); }
+    CompressionObject(const CompressionObject&) = delete;
+    CompressionObject& operator=(const CompressionObject&) = delete;
+
+    j_common_ptr common() { return reinterpret_cast<j_common_ptr>(&cinfo); }
+};
+
+[[noreturn]] void must_name_files() {
+    std::fprintf(stderr, "%s: must name one input and one output file\n", convert::program_name().c_str());
+    usage();
+}
+
+}  // namespace
+
+int packor_main(int argc, char** argv) {
+    convert::set_program_name(argc > 0 ? argv[0] : nullptr, "pkconv");
+
+    CompressionObject object;
+    j_compress_ptr cinfo = &object.cinfo;
+    convert::limit_memory_by_default(object.common());
+    cinfo->in_color_space = JCS_RGB;
+    jpeg_set_defaults(cinfo);
+
+    PackorSettings settings;
+    const int file_index = scan_switches(cinfo, argc, argv, false, settings);
+    const bool named_output = convert::output_name().has_value();
+    if (argc - file_index != (named_output ? 1 : 2)) must_name_files();
+    const std::string input_name = argv[file_index];
+    const std::string output_name = named_output ? *convert::output_name() : std::string(argv[file_index + 1]);
+
+    convert::FileHandle input = convert::open_input_file(input_name);
+    convert::FileHandle output = convert::create_output_file(input.get(), output_name);
+
+    convert::ConverterProgress progress;
+    convert::start_progress(object.common(), progress);
+
+    PictureSource* source = open_picture_source(cinfo, settings.targa_requested, input.get());
+    source->input_file = input.get();
+    (*source->begin_input)(cinfo, source);
+
+    jpeg_default_colorspace(cinfo);
+    scan_switches(cinfo, argc, argv, true, settings);
+
+    jpeg_stdio_dest(cinfo, output.get());
+    jpeg_start_compress(cinfo, TRUE);
+    while (cinfo->next_scanline < cinfo->image_height) {
+        convert::act_on_interrupt();
+        const JDIMENSION rows = (*source->read_rows)(cinfo, source);
+        jpeg_write_scanlines(cinfo, source->rows, rows);
+    }
+    (*source->end_input)(cinfo, source);
+    jpeg_finish_compress(cinfo);
+    // The library has flushed the output; a failure to close it still loses the
+    // picture's end (a full disk), which is reported like the library's own
+    // write errors while the object can still report it.
+    if (std::fclose(output.release()) != 0) convert::raise_error(object.common(), JERR_FILE_WRITE);
+    const long warnings = object.err.num_warnings;
+    convert::destroy_library_object(object.common());
+    input.reset();
+    convert::end_progress(object.common());
+    return warnings != 0 ? 2 : 0;
+}
+
+}  // namespace packor

@@ -1,0 +1,22 @@
+#pragma once
+// What packor's front end pulls RGB rows from: the input reader. The GIF reader
+// is its only form.
+#include <cstdio>
+
+#include <jpeglib.h>
+
+namespace packor {
+
+struct PictureSource {
+    // Reads the file up to the image data and fills the image description.
+    void (*begin_input)(j_compress_ptr cinfo, PictureSource* source) = nullptr;
+    // Puts the next rows into `rows`; returns their count.
+    JDIMENSION (*read_rows)(j_compress_ptr cinfo, PictureSource* source) = nullptr;
+    // Called once after the last row.
+    void (*end_input)(j_compress_ptr cinfo, PictureSource* source) = nullptr;
+    FILE* input_file = nullptr;
+    JSAMPARRAY rows = nullptr;
+    JDIMENSION row_count = 0;
+};
+
+}  // namespace packor

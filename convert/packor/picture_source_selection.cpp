@@ -1,0 +1,20 @@
+#include "convert/packor/picture_source_selection.h"
+
+#include <jerror.h>
+
+#include "convert/common/converter_messages.h"
+#include "convert/packor/gif_reader.h"
+
+namespace packor {
+
+PictureSource* open_picture_source(j_compress_ptr cinfo, bool targa_requested, FILE* input) {
+    const auto common = reinterpret_cast<j_common_ptr>(cinfo);
+    if (targa_requested) convert::raise_error(common, convert::msg_targa_not_compiled);
+    const int first = std::getc(input);
+    if (first == EOF) convert::raise_error(common, JERR_INPUT_EMPTY);
+    if (std::ungetc(first, input) == EOF) convert::raise_error(common, convert::msg_ungetc_failed);
+    if (first == 'G') return gif_reader_create(cinfo);
+    convert::raise_error(common, convert::msg_unknown_input_format);
+}
+
+}  // namespace packor

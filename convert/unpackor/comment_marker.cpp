@@ -1,0 +1,75 @@
+#include "convert/unpackor/comment_marker.h"
+
+#include <cstdio>
+
+#include <jerror.h>
+
+#include "convert/common/converter_messages.h"
+
+namespace unpackor {
+
+namespace {
+
+// Bytes of the marker through the library's data source. A file that ends
+// inside the marker stops the reading there: the standard source then hands
+// out an end-of-image marker of its own, which is left for the library to
+// find, rather than read up to 64 KB of it as comment text.
+class MarkerBytes {
+public:
+    explicit MarkerBytes(j_decompress_ptr cinfo) : cinfo_(cinfo) {}
+
+    bool next(int& byte) {
+        if (ended_) return false;
+        jpeg_source_mgr* source = cinfo_->src;
+        if (source->bytes_in_buffer == 0) {
+            const long warnings = cinfo_->err->num_warnings;
+            if (!(*source->fill_input_buffer)(cinfo_))
+                convert::raise_error(reinterpret_cast<j_common_ptr>(cinfo_), JERR_CANT_SUSPEND);
+            if (cinfo_->err->num_warnings != warnings && cinfo_->err->msg_code == JWRN_JPEG_EOF) ended_ = true;
+            if (ended_ || source->bytes_in_buffer == 0) return false;
+        }
+        --source->bytes_in_buffer;
+        byte = GETJOCTET(*source->next_input_byte++);
+        return true;
+    }
+
+private:
+    j_decompress_ptr cinfo_;
+    bool ended_ = false;
+};
+
+void print_byte(int byte, int previous) {
+    if (byte == '\r')
+        std::fputc('\n', stderr);
+    else if (byte == '\n') {
+        if (previous != '\r') std::fputc('\n', stderr);
+    } else if (byte == '\\')
+        std::fputs("\\\\", stderr);
+    else if (byte >= 0x20 && byte <= 0x7E)
+        std::fputc(byte, stderr);
+    else
+        std::fprintf(stderr, "\\%03o", static_cast<unsigned>(byte));
+}
+
+}  // namespace
+
+boolean print_comment_marker(j_decompress_ptr cinfo) {
+    const bool traced = cinfo->err->trace_level >= 1;
+    MarkerBytes bytes(cinfo);
+    int high = 0, low = 0;
+    long length = 0;
+    if (bytes.next(high) && bytes.next(low)) length = (static_cast<long>(high) << 8) + low;
+    length -= 2;
+    if (traced) std::fprintf(stderr, "Comment, length %ld:\n", length);
+    int previous = -1;
+    for (long i = 0; i < length; ++i) {
+        int byte = 0;
+        if (!bytes.next(byte)) break;
+        if (traced) print_byte(byte, previous);
+        previous = byte;
+    }
+    if (traced) std::fputc('\n', stderr);
+    return TRUE;
+}
+
+}  // namespace unpackor

@@ -1,0 +1,136 @@
+#include "convert/unpackor/gif_writer.h"
+
+#include <jerror.h>
+
+#include <cstdint>
+#include <memory>
+#include <type_traits>
+
+#include "convert/common/converter_messages.h"
+#include "convert/unpackor/gif_lzw_coder.h"
+
+namespace unpackor {
+
+namespace {
+
+// A GIF stores its sizes in 16 bits.
+constexpr JDIMENSION gif_dimension_limit = 65535;
+constexpr int gif_colour_limit = 256;
+
+struct GifWriter : PictureSink {
+    j_decompress_ptr cinfo = nullptr;
+    GifLzwCoder coder;
+};
+// The record lives in the library's pool, which never runs destructors.
+static_assert(std::is_trivially_destructible_v<GifWriter>);
+
+j_common_ptr common(j_decompress_ptr cinfo) { return reinterpret_cast<j_common_ptr>(cinfo); }
+
+void put_byte(FILE* file, int value) { std::putc(value & 0xFF, file); }
+
+void put_word(FILE* file, JDIMENSION value) {
+    put_byte(file, static_cast<int>(value & 0xFF));
+    put_byte(file, static_cast<int>((value >> 8) & 0xFF));
+}
+
+// A write error here is sticky in the stream and caught by the final check.
+void write_header(GifWriter& writer, int colours, JSAMPARRAY map) {
+    j_decompress_ptr cinfo = writer.cinfo;
+    if (colours > gif_colour_limit) convert::raise_error(common(cinfo), convert::msg_gif_too_many_colours, {colours});
+    int bits = 1;
+    while ((1 << bits) < colours) ++bits;
+    const int table_size = 1 << bits;
+    const int minimum_code_size = bits < 2 ? 2 : bits;
+
+    FILE* out = writer.output_file;
+    for (const char c : {'G', 'I', 'F', '8', '7', 'a'}) put_byte(out, c);
+    put_word(out, cinfo->output_width);
+    put_word(out, cinfo->output_height);
+    put_byte(out, 0x80 | ((bits - 1) << 4) | (bits - 1));
+    put_byte(out, 0);  // background colour index
+    put_byte(out, 0);  // no aspect ratio
+    const int shift = cinfo->data_precision - 8;
+    for (int i = 0; i < table_size; ++i) {
+        int red = 0, green = 0, blue = 0;
+        if (i < colours) {
+            if (map != nullptr) {
+                if (cinfo->out_color_space == JCS_RGB) {
+                    red = GETJSAMPLE(map[0][i]) >> shift;
+                    green = GETJSAMPLE(map[1][i]) >> shift;
+                    blue = GETJSAMPLE(map[2][i]) >> shift;
+                } else {
+                    red = green = blue = GETJSAMPLE(map[0][i]) >> shift;
+                }
+            } else {
+                // Evenly spaced grey levels; without a map there are always 256.
+                red = green = blue = colours > 1 ? (i * 255 + (colours - 1) / 2) / (colours - 1) : 0;
+            }
+        }
+        put_byte(out, red);
+        put_byte(out, green);
+        put_byte(out, blue);
+    }
+    put_byte(out, ',');
+    put_word(out, 0);
+    put_word(out, 0);
+    put_word(out, cinfo->output_width);
+    put_word(out, cinfo->output_height);
+    put_byte(out, 0);  // no local table, not interlaced
+    put_byte(out, minimum_code_size);
+    lzw_start(writer.coder, out, minimum_code_size + 1);
+}
+
+void begin_output(j_decompress_ptr cinfo, PictureSink* sink) {
+    auto& writer = static_cast<GifWriter&>(*sink);
+    if (cinfo->quantize_colors)
+        write_header(writer, cinfo->actual_number_of_colors, cinfo->colormap);
+    else
+        write_header(writer, gif_colour_limit, nullptr);
+}
+
+void write_rows(j_decompress_ptr cinfo, PictureSink* sink, JDIMENSION) {
+    auto& writer = static_cast<GifWriter&>(*sink);
+    lzw_compress(writer.coder, writer.rows[0], cinfo->output_width);
+}
+
+void end_output(j_decompress_ptr cinfo, PictureSink* sink) {
+    auto& writer = static_cast<GifWriter&>(*sink);
+    lzw_finish(writer.coder);
+    FILE* out = writer.output_file;
+    put_byte(out, 0x00);  // block terminator
+    put_byte(out, ';');   // trailer
+    std::fflush(out);
+    if (std::ferror(out)) convert::raise_error(common(cinfo), JERR_FILE_WRITE);
+}
+
+}  // namespace
+
+PictureSink* gif_writer_create(j_decompress_ptr cinfo) {
+    void* memory = (*cinfo->mem->alloc_small)(common(cinfo), JPOOL_IMAGE, sizeof(GifWriter));
+    GifWriter* writer = std::construct_at(static_cast<GifWriter*>(memory));
+    writer->cinfo = cinfo;
+    writer->begin_output = begin_output;
+    writer->write_rows = write_rows;
+    writer->end_output = end_output;
+
+    if (cinfo->out_color_space != JCS_GRAYSCALE && cinfo->out_color_space != JCS_RGB)
+        convert::raise_error(common(cinfo), convert::msg_gif_output_colour_space);
+    if (cinfo->out_color_space != JCS_GRAYSCALE || cinfo->data_precision > 8) {
+        cinfo->quantize_colors = TRUE;
+    }
+    // Grey output quantized by -colors too: a GIF holds no more than 256.
+    if (cinfo->quantize_colors && cinfo->desired_number_of_colors > gif_colour_limit)
+        cinfo->desired_number_of_colors = gif_colour_limit;
+    jpeg_calc_output_dimensions(cinfo);
+    if (cinfo->output_components != 1) convert::raise_error(common(cinfo), convert::msg_gif_output_confused);
+    // Scaling up can take a picture past what a GIF can describe.
+    if (cinfo->output_width > gif_dimension_limit || cinfo->output_height > gif_dimension_limit)
+        convert::raise_error(common(cinfo), JERR_IMAGE_TOO_BIG, {static_cast<int>(gif_dimension_limit)});
+
+    writer->rows = (*cinfo->mem->alloc_sarray)(common(cinfo), JPOOL_IMAGE, cinfo->output_width, 1);
+    writer->row_count = 1;
+    lzw_allocate(writer->coder, common(cinfo));
+    return writer;
+}
+
+}  // namespace unpackor

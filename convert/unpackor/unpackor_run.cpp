@@ -1,0 +1,100 @@
+#include "convert/unpackor/unpackor_run.h"
+
+#include <jerror.h>
+
+#include <cstdio>
+#include <string>
+
+#include <jpeglib.h>
+
+#include "convert/common/conversion_files.h"
+#include "convert/common/converter_messages.h"
+#include "convert/common/converter_program.h"
+#include "convert/common/converter_progress.h"
+#include "convert/common/interrupt_cleanup.h"
+#include "convert/common/library_message_window.h"
+#include "convert/common/library_object.h"
+#include "convert/common/memory_limit.h"
+#include "convert/unpackor/comment_marker.h"
+#include "convert/unpackor/gif_writer.h"
+#include "convert/unpackor/picture_sink.h"
+#include "convert/unpackor/unpackor_switches.h"
+#include "convert/unpackor/usage_text.h"
+#include "platform/machine.h"
+
+namespace {
+
+// The decompression object for the run. The library's error exit and the
+// interrupt clean-up destroy it themselves before the program ends; whichever
+// way comes first, it is destroyed once.
+class Decompressor {
+public:
+    Decompressor() {
+        cinfo.err = convert::converter_error_manager(err);
+        jpeg_create_decompress(&cinfo);
+    }
+    ~Decompressor() { convert::destroy_library_object(common()); }
+    Decompressor(const Decompressor&) = delete;
+    Decompressor& operator=(const Decompressor&) = delete;
+
+    j_common_ptr common() { return reinterpret_cast<j_common_ptr>(&cinfo); }
+
+    jpeg_error_mgr err{};
+    jpeg_decompress_struct cinfo{};
+};
+
+}  // namespace
+
+int unpackor_main(int argc, char** argv) {
+    convert::set_program_name(argc > 0 ? argv[0] : nullptr, "upconv");
+
+    Decompressor decompressor;
+    jpeg_decompress_struct* cinfo = &decompressor.cinfo;
+    jpeg_set_marker_processor(cinfo, JPEG_COM, unpackor::print_comment_marker);
+    convert::install_interrupt_cleanup(decompressor.common());
+    convert::limit_memory_by_default(decompressor.common());
+
+    const unpackor::SwitchScan first = unpackor::scan_switches(cinfo, argc, argv, false);
+    const int names_wanted = convert::output_name() ? 1 : 2;
+    if (argc - first.first_file != names_wanted) {
+        std::fprintf(stderr, "%s: must name one input and one output file\n", convert::program_name().c_str());
+        unpackor::usage_exit();
+    }
+    const std::string input_name = argv[first.first_file];
+    const std::string output_file_name = convert::output_name() ? *convert::output_name() : argv[first.first_file + 1];
+
+    convert::FileHandle input = convert::open_input_file(input_name);
+    convert::FileHandle output = convert::create_output_file(input.get(), output_file_name);
+
+    convert::ConverterProgress progress;
+    convert::start_progress(decompressor.common(), progress);
+
+    jpeg_stdio_src(cinfo, input.get());
+    jpeg_read_header(cinfo, TRUE);
+
+    const unpackor::SwitchScan real = unpackor::scan_switches(cinfo, argc, argv, true);
+    if (real.requested_format != unpackor::format_gif)
+        convert::raise_error(decompressor.common(), convert::msg_unsupported_output_format);
+    unpackor::PictureSink* sink = unpackor::gif_writer_create(cinfo);
+    sink->output_file = output.get();
+
+    jpeg_start_decompress(cinfo);
+    (*sink->begin_output)(cinfo, sink);
+    while (cinfo->output_scanline < cinfo->output_height) {
+        const JDIMENSION rows = jpeg_read_scanlines(cinfo, sink->rows, sink->row_count);
+        (*sink->write_rows)(cinfo, sink, rows);
+        convert::act_on_interrupt();
+    }
+    // A last pass run inside the writer's end counts as done.
+    progress.pub.completed_passes = progress.pub.total_passes;
+    (*sink->end_output)(cinfo, sink);
+    jpeg_finish_decompress(cinfo);
+
+    // Closed while the library object still exists, so that a failing close
+    // (the last of the data not reaching the disk) is reported like any other
+    // write error.
+    if (std::fclose(output.release()) != 0) convert::raise_error(decompressor.common(), JERR_FILE_WRITE);
+    convert::end_progress(decompressor.common());
+    const long warnings = decompressor.err.num_warnings;
+    return warnings != 0 ? 2 : 0;
+}

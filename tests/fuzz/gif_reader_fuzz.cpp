@@ -1,0 +1,70 @@
+// libFuzzer entry: any bytes as packor's input, through packor's compression
+// sequence with the GIF reader and a JPEG written to memory. Errors end the run
+// as the library's error exit does; the sanitizers check everything else.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include <jpeglib.h>
+
+#include "convert/common/converter_messages.h"
+#include "convert/packor/gif_reader.h"
+
+namespace {
+
+struct Stopped {};
+
+void stop(j_common_ptr) { throw Stopped{}; }
+void say_nothing(j_common_ptr) {}
+
+// Larger pictures cost the fuzzer time and find nothing new.
+constexpr unsigned long long largest_picture = 4ull << 20;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The front end creates the GIF reader only for a first byte "G" and hands
+    // it the file from that byte on.
+    if (size == 0 || data[0] != 'G') return 0;
+    FILE* input = fmemopen(const_cast<uint8_t*>(data), size, "rb");
+    if (!input) return 0;
+
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr err{};
+    cinfo.err = jpeg_std_error(&err);
+    err.error_exit = stop;
+    err.output_message = say_nothing;
+    jpeg_create_compress(&cinfo);
+    convert::register_converter_messages(err);
+    err.trace_level = static_cast<int>(size & 1);
+    // The interlace buffer counts against the limit; beyond it the library refuses.
+    cinfo.mem->max_memory_to_use = 64L * 1000 * 1000;
+    unsigned char* jpeg = nullptr;
+    unsigned long jpeg_size = 0;
+    try {
+        cinfo.in_color_space = JCS_RGB;
+        jpeg_set_defaults(&cinfo);
+        packor::PictureSource* source = packor::gif_reader_create(&cinfo);
+        source->input_file = input;
+        source->begin_input(&cinfo, source);
+        if (static_cast<unsigned long long>(cinfo.image_width) * cinfo.image_height <= largest_picture) {
+            jpeg_default_colorspace(&cinfo);
+            jpeg_set_quality(&cinfo, 75, FALSE);
+            jpeg_mem_dest(&cinfo, &jpeg, &jpeg_size);
+            jpeg_start_compress(&cinfo, TRUE);
+            while (cinfo.next_scanline < cinfo.image_height) {
+                const JDIMENSION rows = source->read_rows(&cinfo, source);
+                if (rows != 1 || source->row_count != 1) std::abort();
+                jpeg_write_scanlines(&cinfo, source->rows, rows);
+            }
+            source->end_input(&cinfo, source);
+            jpeg_finish_compress(&cinfo);
+        }
+    } catch (const Stopped&) {
+    }
+    jpeg_destroy_compress(&cinfo);
+    std::free(jpeg);
+    std::fclose(input);
+    return 0;
+}
