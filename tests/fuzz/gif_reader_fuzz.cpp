@@ -1,6 +1,10 @@
 // libFuzzer entry: any bytes as packor's input, through packor's compression
-// sequence with the GIF reader and a JPEG written to memory. Errors end the run
-// as the library's error exit does; the sanitizers check everything else.
+// sequence with the GIF reader, the JPEG thrown away. Errors end the run as the
+// library's error exit does; the sanitizers check everything else.
+//
+// The JPEG goes to /dev/null through the stdio destination packor itself uses:
+// after an error inside the compressor, the memory destination's buffer may
+// already have been replaced, and who frees which one is not ours to know.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -29,6 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0 || data[0] != 'G') return 0;
     FILE* input = fmemopen(const_cast<uint8_t*>(data), size, "rb");
     if (!input) return 0;
+    FILE* output = std::fopen("/dev/null", "wb");
+    if (!output) {
+        std::fclose(input);
+        return 0;
+    }
 
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr err{};
@@ -40,8 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     err.trace_level = static_cast<int>(size & 1);
     // The interlace buffer counts against the limit; beyond it the library refuses.
     cinfo.mem->max_memory_to_use = 64L * 1000 * 1000;
-    unsigned char* jpeg = nullptr;
-    unsigned long jpeg_size = 0;
     try {
         cinfo.in_color_space = JCS_RGB;
         jpeg_set_defaults(&cinfo);
@@ -51,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (static_cast<unsigned long long>(cinfo.image_width) * cinfo.image_height <= largest_picture) {
             jpeg_default_colorspace(&cinfo);
             jpeg_set_quality(&cinfo, 75, FALSE);
-            jpeg_mem_dest(&cinfo, &jpeg, &jpeg_size);
+            jpeg_stdio_dest(&cinfo, output);
             jpeg_start_compress(&cinfo, TRUE);
             while (cinfo.next_scanline < cinfo.image_height) {
                 const JDIMENSION rows = source->read_rows(&cinfo, source);
@@ -64,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const Stopped&) {
     }
     jpeg_destroy_compress(&cinfo);
-    std::free(jpeg);
+    std::fclose(output);
     std::fclose(input);
     return 0;
 }
