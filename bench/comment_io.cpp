@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
 #include "shell/comment_store.h"
@@ -114,13 +115,9 @@ int main(int argc, char** argv) {
         copy_gif_comment(shell, drive + ":TAIL.GIF", false);
         tail.push_back(seconds_since(start));
     }
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    report("add a comment to a 50 MB JPEG", median(jpeg), "cp", median(jpeg_ref));
-    report("add a comment to a 50 MB GIF", median(gif), "cp", median(gif_ref));
-    report("copy out the comment at the end of a 50 MB GIF", median(tail), "cat", median(tail_ref));
+    report("add a comment to a 50 MB JPEG", bench::median(jpeg), "cp", bench::median(jpeg_ref));
+    report("add a comment to a 50 MB GIF", bench::median(gif), "cp", bench::median(gif_ref));
+    report("copy out the comment at the end of a 50 MB GIF", bench::median(tail), "cat", bench::median(tail_ref));
 
     release_listing_store(shell.store);
     pc::shutdown();

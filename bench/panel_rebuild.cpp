@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
 #include "shell/listing_store.h"
@@ -23,11 +24,6 @@ extern char** environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 double time_ls(const std::string& directory) {
     auto start = Clock::now();
@@ -68,7 +64,7 @@ int main(int argc, char** argv) {
         ref.push_back(time_ls(directory));
     }
     std::printf("panel rebuild of %d names: pictra %.2f ms, ls -f %.2f ms, ratio %.1f\n", shell.entry_count,
-                median(ours) * 1000, median(ref) * 1000, median(ours) / median(ref));
+                bench::median(ours) * 1000, bench::median(ref) * 1000, bench::median(ours) / bench::median(ref));
     release_listing_store(shell.store);
     pc::shutdown();
     return 0;

@@ -9,6 +9,15 @@
 
 namespace convert {
 
+std::optional<ConversionNames> conversion_names(int argc, char** argv, int first_file) {
+    const std::optional<std::string>& named_output = output_name();
+    if (argc - first_file != (named_output ? 1 : 2)) {
+        std::fprintf(stderr, "%s: must name one input and one output file\n", program_name().c_str());
+        return std::nullopt;
+    }
+    return ConversionNames{argv[first_file], named_output ? *named_output : std::string(argv[first_file + 1])};
+}
+
 FileHandle open_input_file(const std::string& name) {
     FileHandle file(std::fopen(host_file_name(name).c_str(), "rb"), &std::fclose);
     if (!file) {

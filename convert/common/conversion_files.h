@@ -3,11 +3,22 @@
 // them: names through host_file_name, binary, and the run ends on a failure.
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace convert {
 
 using FileHandle = std::unique_ptr<FILE, int (*)(FILE*)>;
+
+struct ConversionNames {
+    std::string input;
+    std::string output;
+};
+
+// The file names after the switches, from argv[first_file] on: the input and,
+// unless -outfile named it, the output. Any other count prints "%s: must name
+// one input and one output file" and gives nothing; the caller prints its usage.
+std::optional<ConversionNames> conversion_names(int argc, char** argv, int first_file);
 
 // A file to read (the input, a colour map): "%s: can't open %s" on the error
 // stream and status 1 when it cannot be opened.

@@ -38,6 +38,10 @@ extern const char* const converter_messages[];
 // Makes the table the error manager's add-on messages.
 void register_converter_messages(jpeg_error_mgr& err);
 
+// Either library object as the common object the error manager works on.
+inline j_common_ptr common(j_compress_ptr cinfo) { return reinterpret_cast<j_common_ptr>(cinfo); }
+inline j_common_ptr common(j_decompress_ptr cinfo) { return reinterpret_cast<j_common_ptr>(cinfo); }
+
 // Raise a message with integer parameters (at most 8), as the library raises
 // its own: an error ends the conversion through the manager's error_exit, a
 // warning is counted (and the first shown), a trace message appears only up to

@@ -20,7 +20,7 @@ namespace packor {
 
 namespace {
 
-j_common_ptr common(j_compress_ptr cinfo) { return reinterpret_cast<j_common_ptr>(cinfo); }
+using convert::common;
 
 JDIMENSION little_endian_word(const JOCTET* bytes) { return JDIMENSION{bytes[0]} | JDIMENSION{bytes[1]} << 8; }
 
@@ -84,9 +84,9 @@ void skip_to_image(GifReader& reader) {
 // A picture the compressor cannot take is refused before any buffer is sized
 // by it, with the library's own words for it.
 void check_dimensions(const GifReader& reader) {
-    if (reader.width == 0 || reader.height == 0) ERREXIT(reader.cinfo, JERR_EMPTY_IMAGE);
+    if (reader.width == 0 || reader.height == 0) convert::raise_error(common(reader.cinfo), JERR_EMPTY_IMAGE);
     if (reader.width > JPEG_MAX_DIMENSION || reader.height > JPEG_MAX_DIMENSION)
-        ERREXIT1(reader.cinfo, JERR_IMAGE_TOO_BIG, static_cast<unsigned>(JPEG_MAX_DIMENSION));
+        convert::raise_error(common(reader.cinfo), JERR_IMAGE_TOO_BIG, {JPEG_MAX_DIMENSION});
 }
 
 void begin_input(j_compress_ptr cinfo, PictureSource* source) {

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
+#include "convert/common/converter_messages.h"
 #include "convert/packor/gif_reader_input.h"
 
 namespace packor {
 
 void allocate_colour_table(GifReader& reader) {
     reader.colour_table =
-        reader.cinfo->mem->alloc_sarray(reinterpret_cast<j_common_ptr>(reader.cinfo), JPOOL_IMAGE, 256, 3);
+        reader.cinfo->mem->alloc_sarray(convert::common(reader.cinfo), JPOOL_IMAGE, 256, 3);
     // Indices that no table of the file sets come out black.
     for (int component = 0; component < 3; ++component) std::fill_n(reader.colour_table[component], 256, JSAMPLE{0});
 }

@@ -2,19 +2,17 @@
 
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 
 #include <jerror.h>
+
+#include "convert/common/converter_messages.h"
 
 namespace packor {
 
 namespace {
 
 [[noreturn]] void fail_at_end_of_input(GifReader& reader) {
-    ERREXIT(reader.cinfo, JERR_INPUT_EOF);
-    // An error exit must not come back; should a replaced one do so, there is
-    // nothing left to read either.
-    std::abort();
+    convert::raise_error(convert::common(reader.cinfo), JERR_INPUT_EOF);
 }
 
 }  // namespace

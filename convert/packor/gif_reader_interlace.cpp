@@ -1,5 +1,6 @@
 #include "convert/packor/gif_reader_interlace.h"
 
+#include "convert/common/converter_messages.h"
 #include "convert/common/converter_progress.h"
 #include "convert/packor/gif_reader_colour_table.h"
 #include "convert/packor/gif_reader_lzw.h"
@@ -8,7 +9,7 @@ namespace packor {
 
 namespace {
 
-j_common_ptr common(j_compress_ptr cinfo) { return reinterpret_cast<j_common_ptr>(cinfo); }
+using convert::common;
 
 JSAMPROW buffer_row(j_compress_ptr cinfo, GifReader& reader, JDIMENSION row, bool writable) {
     return cinfo->mem->access_virt_sarray(common(cinfo), reader.whole_image, row, 1, writable ? TRUE : FALSE)[0];

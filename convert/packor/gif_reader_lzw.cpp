@@ -12,7 +12,7 @@ namespace packor {
 
 namespace {
 
-j_common_ptr common(GifReader& reader) { return reinterpret_cast<j_common_ptr>(reader.cinfo); }
+j_common_ptr common(GifReader& reader) { return convert::common(reader.cinfo); }
 
 constexpr JDIMENSION short_string_bytes = 8;
 

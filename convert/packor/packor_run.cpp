@@ -39,13 +39,8 @@ struct CompressionObject {
     CompressionObject(const CompressionObject&) = delete;
     CompressionObject& operator=(const CompressionObject&) = delete;
 
-    j_common_ptr common() { return reinterpret_cast<j_common_ptr>(&cinfo); }
+    j_common_ptr common() { return convert::common(&cinfo); }
 };
-
-[[noreturn]] void must_name_files() {
-    std::fprintf(stderr, "%s: must name one input and one output file\n", convert::program_name().c_str());
-    usage();
-}
 
 }  // namespace
 
@@ -60,13 +55,11 @@ int packor_main(int argc, char** argv) {
 
     PackorSettings settings;
     const int file_index = scan_switches(cinfo, argc, argv, false, settings);
-    const bool named_output = convert::output_name().has_value();
-    if (argc - file_index != (named_output ? 1 : 2)) must_name_files();
-    const std::string input_name = argv[file_index];
-    const std::string output_name = named_output ? *convert::output_name() : std::string(argv[file_index + 1]);
+    const std::optional<convert::ConversionNames> names = convert::conversion_names(argc, argv, file_index);
+    if (!names) usage();
 
-    convert::FileHandle input = convert::open_input_file(input_name);
-    convert::FileHandle output = convert::create_output_file(input.get(), output_name);
+    convert::FileHandle input = convert::open_input_file(names->input);
+    convert::FileHandle output = convert::create_output_file(input.get(), names->output);
 
     convert::ConverterProgress progress;
     convert::start_progress(object.common(), progress);

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 
 #include "convert/common/converter_program.h"
@@ -54,10 +55,9 @@ void set_restart(j_compress_ptr cinfo, std::string_view word) {
 }
 
 void set_dct(j_compress_ptr cinfo, std::string_view word) {
-    if (convert::switch_matches(word, "int", 1)) cinfo->dct_method = JDCT_ISLOW;
-    else if (convert::switch_matches(word, "fast", 2)) cinfo->dct_method = JDCT_IFAST;
-    else if (convert::switch_matches(word, "float", 2)) cinfo->dct_method = JDCT_FLOAT;
-    else usage();
+    const std::optional<J_DCT_METHOD> method = convert::dct_method_named(word);
+    if (!method) usage();
+    cinfo->dct_method = *method;
 }
 
 // What the scan gathered goes to the library once the picture's defaults are set.

@@ -8,7 +8,7 @@
 namespace packor {
 
 PictureSource* open_picture_source(j_compress_ptr cinfo, bool targa_requested, FILE* input) {
-    const auto common = reinterpret_cast<j_common_ptr>(cinfo);
+    const j_common_ptr common = convert::common(cinfo);
     if (targa_requested) convert::raise_error(common, convert::msg_targa_not_compiled);
     const int first = std::getc(input);
     if (first == EOF) convert::raise_error(common, JERR_INPUT_EMPTY);

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdio>
 
+#include "convert/common/converter_messages.h"
 #include "convert/packor/switch_file_text.h"
 #include "convert/packor/switch_files.h"
 
@@ -70,7 +71,7 @@ bool read_scan_script_file(j_compress_ptr cinfo, const std::string& file_name) {
         // The image pool outlives the compression that uses the script.
         const size_t bytes = static_cast<size_t>(scan_count) * sizeof(jpeg_scan_info);
         auto* copy = static_cast<jpeg_scan_info*>(
-            (*cinfo->mem->alloc_small)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE, bytes));
+            (*cinfo->mem->alloc_small)(convert::common(cinfo), JPOOL_IMAGE, bytes));
         std::copy_n(scans.begin(), scan_count, copy);
         cinfo->scan_info = copy;
         cinfo->num_scans = scan_count;

@@ -1,5 +1,6 @@
 #include "convert/packor/switch_file_text.h"
 
+#include "convert/common/commented_text.h"
 #include "convert/common/file_names.h"
 
 namespace packor {
@@ -14,21 +15,11 @@ SwitchFile open_switch_file(const char* name) {
     return SwitchFile(std::fopen(convert::host_file_name(name).c_str(), "r"), &std::fclose);
 }
 
-int next_text_char(FILE* file) {
-    int c = std::getc(file);
-    if (c == '#') {
-        do {
-            c = std::getc(file);
-        } while (c != '\n' && c != EOF);
-    }
-    return c;
-}
-
 TextNumber read_text_number(FILE* file) {
     TextNumber number;
     int c = 0;
     do {
-        c = next_text_char(file);
+        c = convert::next_commented_char(file);
     } while (is_white(c));
     if (!is_digit(c)) {
         number.terminator = c;
@@ -39,7 +30,7 @@ TextNumber read_text_number(FILE* file) {
     uint32_t value = 0;
     while (is_digit(c)) {
         value = value * 10u + static_cast<uint32_t>(c - '0');
-        c = next_text_char(file);
+        c = convert::next_commented_char(file);
     }
     number.found = true;
     number.value = value;
@@ -51,7 +42,7 @@ TextNumber read_script_number(FILE* file) {
     TextNumber number = read_text_number(file);
     if (!number.found) return number;
     int c = number.terminator;
-    while (is_white(c)) c = next_text_char(file);
+    while (is_white(c)) c = convert::next_commented_char(file);
     if (is_digit(c)) {
         if (std::ungetc(c, file) == EOF) {
             number.found = false;

@@ -1,19 +1,17 @@
 #pragma once
-// Reading the table and scan-script files: characters with "#" comments
-// skipped, and unsigned decimal numbers.
+// Reading the table and scan-script files: unsigned decimal numbers, with
+// "#" comments skipped.
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 
+#include "convert/common/conversion_files.h"
+
 namespace packor {
 
 // A switch file, closed on every way out of its reader.
-using SwitchFile = std::unique_ptr<FILE, int (*)(FILE*)>;
+using SwitchFile = convert::FileHandle;
 SwitchFile open_switch_file(const char* name);
-
-// The next character; a comment (from "#" to the line end) reads as its line
-// end, or as EOF when the file ends inside it.
-int next_text_char(FILE* file);
 
 struct TextNumber {
     bool found = false;     // false: no number could start here

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "convert/common/commented_text.h"
 #include "convert/common/converter_messages.h"
 
 namespace unpackor {
@@ -32,7 +33,7 @@ public:
     }
 
 private:
-    j_common_ptr common() const { return reinterpret_cast<j_common_ptr>(cinfo_); }
+    j_common_ptr common() const { return convert::common(cinfo_); }
 
     [[noreturn]] void invalid() const { convert::raise_error(common(), convert::msg_colour_map_invalid); }
 
@@ -71,28 +72,17 @@ private:
         }
     }
 
-    // A '#' starts a comment that runs to the end of its line; the line end (or
-    // the end of the file) stands for it.
-    int next_ppm_char() const {
-        int c = std::getc(stream_);
-        if (c == '#') {
-            do c = std::getc(stream_);
-            while (c != '\n' && c != EOF);
-        }
-        return c;
-    }
-
     // Decimal digits after white space, wrapping at 16 bits; the character after
     // them is consumed.
     unsigned read_ppm_number() const {
         int c;
-        do c = next_ppm_char();
+        do c = convert::next_commented_char(stream_);
         while (c == ' ' || c == '\t' || c == '\n' || c == '\r');
         if (c < '0' || c > '9') invalid();  // EOF included
         std::uint16_t value = 0;
         do {
             value = static_cast<std::uint16_t>(value * 10 + (c - '0'));
-            c = next_ppm_char();
+            c = convert::next_commented_char(stream_);
         } while (c >= '0' && c <= '9');
         return value;
     }

@@ -24,7 +24,7 @@ public:
         if (source->bytes_in_buffer == 0) {
             const long warnings = cinfo_->err->num_warnings;
             if (!(*source->fill_input_buffer)(cinfo_))
-                convert::raise_error(reinterpret_cast<j_common_ptr>(cinfo_), JERR_CANT_SUSPEND);
+                convert::raise_error(convert::common(cinfo_), JERR_CANT_SUSPEND);
             if (cinfo_->err->num_warnings != warnings && cinfo_->err->msg_code == JWRN_JPEG_EOF) ended_ = true;
             if (ended_ || source->bytes_in_buffer == 0) return false;
         }

@@ -24,7 +24,7 @@ struct GifWriter : PictureSink {
 // The record lives in the library's pool, which never runs destructors.
 static_assert(std::is_trivially_destructible_v<GifWriter>);
 
-j_common_ptr common(j_decompress_ptr cinfo) { return reinterpret_cast<j_common_ptr>(cinfo); }
+using convert::common;
 
 void put_byte(FILE* file, int value) { std::putc(value & 0xFF, file); }
 

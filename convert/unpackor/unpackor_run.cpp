@@ -37,7 +37,7 @@ public:
     Decompressor(const Decompressor&) = delete;
     Decompressor& operator=(const Decompressor&) = delete;
 
-    j_common_ptr common() { return reinterpret_cast<j_common_ptr>(&cinfo); }
+    j_common_ptr common() { return convert::common(&cinfo); }
 
     jpeg_error_mgr err{};
     jpeg_decompress_struct cinfo{};
@@ -55,16 +55,11 @@ int unpackor_main(int argc, char** argv) {
     convert::limit_memory_by_default(decompressor.common());
 
     const unpackor::SwitchScan first = unpackor::scan_switches(cinfo, argc, argv, false);
-    const int names_wanted = convert::output_name() ? 1 : 2;
-    if (argc - first.first_file != names_wanted) {
-        std::fprintf(stderr, "%s: must name one input and one output file\n", convert::program_name().c_str());
-        unpackor::usage_exit();
-    }
-    const std::string input_name = argv[first.first_file];
-    const std::string output_file_name = convert::output_name() ? *convert::output_name() : argv[first.first_file + 1];
+    const std::optional<convert::ConversionNames> names = convert::conversion_names(argc, argv, first.first_file);
+    if (!names) unpackor::usage_exit();
 
-    convert::FileHandle input = convert::open_input_file(input_name);
-    convert::FileHandle output = convert::create_output_file(input.get(), output_file_name);
+    convert::FileHandle input = convert::open_input_file(names->input);
+    convert::FileHandle output = convert::create_output_file(input.get(), names->output);
 
     convert::ConverterProgress progress;
     convert::start_progress(decompressor.common(), progress);

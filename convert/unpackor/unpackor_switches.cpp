@@ -89,15 +89,9 @@ SwitchScan scan_switches(j_decompress_ptr cinfo, int argc, char** argv, bool for
             cinfo->desired_number_of_colors = *colours;
             cinfo->quantize_colors = TRUE;
         } else if (switch_matches(word, "dct", 2)) {
-            const std::string_view method = next_argument();
-            if (switch_matches(method, "int", 1))
-                cinfo->dct_method = JDCT_ISLOW;
-            else if (switch_matches(method, "fast", 2))
-                cinfo->dct_method = JDCT_IFAST;
-            else if (switch_matches(method, "float", 2))
-                cinfo->dct_method = JDCT_FLOAT;
-            else
-                usage_exit();
+            const std::optional<J_DCT_METHOD> method = convert::dct_method_named(next_argument());
+            if (!method) usage_exit();
+            cinfo->dct_method = *method;
         } else if (switch_matches(word, "dither", 2)) {
             const std::string_view mode = next_argument();
             if (switch_matches(mode, "fs", 2))
