@@ -10,10 +10,8 @@
 #include "bench/bench_support.h"
 #include "tests/viewer/gif_corpus.h"
 #include "tests/viewer/gif_reference.h"
-#include "viewer/gif_byte_source.h"
 #include "viewer/gif_canvas.h"
 #include "viewer/gif_decoder.h"
-#include "viewer/gif_input_buffer.h"
 
 namespace {
 
@@ -48,10 +46,7 @@ void compare(const char* name, int width, int height, bool photo) {
     StoringCanvas canvas(width, height);
     unsigned sink = 0;
     auto decode_ours = [&] {
-        lumarex::MemoryByteSource source(bytes);
-        lumarex::GifInputBuffer input(source);
-        input.fill_input_buffer();
-        lumarex::decode_gif_file(input, canvas);
+        lumarex::decode_gif_bytes(bytes, canvas);
         sink += canvas.sample();
     };
     auto decode_library = [&] { sink += static_cast<unsigned>(gif_test::library_pixel_count(bytes)); };

@@ -119,15 +119,6 @@ std::string encode_frame(const Frame& frame, const Placement& placement, const T
     if (frame.width <= 0 || frame.height <= 0 || placement.columns <= 0 || placement.rows <= 0 ||
         frame.rgb.size() != static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height) * 3)
         return {};
-    // The library takes pixels with alpha; the screen is opaque.
-    std::vector<uint8_t> rgba(frame.rgb.size() / 3 * 4);
-    for (size_t i = 0, j = 0; i < frame.rgb.size(); i += 3, j += 4) {
-        rgba[j] = frame.rgb[i];
-        rgba[j + 1] = frame.rgb[i + 1];
-        rgba[j + 2] = frame.rgb[i + 2];
-        rgba[j + 3] = 0xFF;
-    }
-
     // The library's worker threads would not survive a fork (a program started
     // without exec, as the tests do): each frame is drawn in the calling thread.
     chafa_set_n_threads(1);
@@ -168,8 +159,8 @@ std::string encode_frame(const Frame& frame, const Placement& placement, const T
     }
 
     std::unique_ptr<ChafaCanvas, CanvasUnref> canvas(chafa_canvas_new(config.get()));
-    chafa_canvas_draw_all_pixels(canvas.get(), CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), frame.width,
-                                 frame.height, frame.width * 4);
+    chafa_canvas_draw_all_pixels(canvas.get(), CHAFA_PIXEL_RGB8, frame.rgb.data(), frame.width, frame.height,
+                                 frame.width * 3);
     auto info = term_info_for(protocol);
     std::unique_ptr<GString, GStringFree> printed(chafa_canvas_print(canvas.get(), info.get()));
     std::string_view body(printed->str, printed->len);

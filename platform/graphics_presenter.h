@@ -83,7 +83,6 @@ public:
     // The terminal no longer shows the picture (cleared, resized): the next turn draws.
     void invalidate();
     bool showing() const { return showing_; }
-    GraphicsProtocol protocol() const { return protocol_; }
 
 private:
     OutputSink& out_;

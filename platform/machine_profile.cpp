@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cctype>
 
+#include "platform/svga_families.h"
+
 namespace pc {
 namespace {
 
@@ -120,13 +122,9 @@ bool apply(std::string_view key, std::string_view value, MachineProfile& p, std:
     }
     if (key == "drives") return parse_drives(value, p, error);
     if (key == "adapter") {
-        for (std::string_view known : {"vesa", "vesa640", "vga", "paradise", "trident", "tseng", "ati"}) {
-            if (value == known) {
-                p.adapter = std::string(value);
-                return true;
-            }
-        }
-        return bad("vesa, vesa640, vga, paradise, trident, tseng or ati");
+        if (!adapter_family(value)) return bad("vesa, vesa640, vga, paradise, trident, tseng or ati");
+        p.adapter = std::string(value);
+        return true;
     }
     if (key == "vesagran") return parse_power_of_two_kb(value, p.vesa_granularity_kb) || bad("1, 2, 4, 8, 16, 32 or 64");
     if (key == "vesawin") return parse_power_of_two_kb(value, p.vesa_window_kb) || bad("1, 2, 4, 8, 16, 32 or 64");

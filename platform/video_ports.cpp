@@ -64,10 +64,4 @@ void port_out16(uint16_t port, uint16_t value) {
     port_out(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
 }
 
-uint16_t port_in16(uint16_t port) {
-    uint8_t low = port_in(port);
-    uint8_t high = port_in(static_cast<uint16_t>(port + 1));
-    return static_cast<uint16_t>(low | (high << 8));
-}
-
 }  // namespace pc

@@ -12,9 +12,8 @@ namespace pc {
 void port_out(uint16_t port, uint8_t value);
 uint8_t port_in(uint16_t port);
 
-// A 16-bit access is the low byte at port and the high byte at port + 1, as the
+// A 16-bit write is the low byte at port and the high byte at port + 1, as the
 // bus splits it: a word to an index port sets the index and writes the data.
 void port_out16(uint16_t port, uint16_t value);
-uint16_t port_in16(uint16_t port);
 
 }  // namespace pc

@@ -28,21 +28,6 @@ void open_error_on_cleared_screen(const std::string& path, int error) {
     put_text_at(1, 2, system_error_text(error), 14, 1);
 }
 
-void target_exists_notice(const std::string& target) {
-    std::string text = format_text("%s already exists", {target}, 200);
-    // The widest box the formula allows spans columns 1-77.
-    constexpr size_t widest = 74;
-    if (text.size() > widest) text.resize(widest);
-    int d = (80 - static_cast<int>(text.size())) / 2;
-    if (d >= 27)
-        draw_box(25, 10, 53, 13, 14, 0, 1);
-    else
-        draw_box(d - 2, 10, 80 - d, 13, 14, 0, 1);
-    put_text_at(d, 11, text, 14, 0);
-    put_message_at(27, 12, 15, 14, 0);
-    wait_key();
-}
-
 
 // The text file that receives the comment: opened for appending at the first
 // sub-block and kept open for the rest.

@@ -8,7 +8,6 @@
 
 #include "platform/console.h"
 #include "platform/dos.h"
-#include "shell/command_support.h"
 #include "shell/file_error_notice.h"
 #include "shell/gif_comment.h"
 #include "shell/jpeg_comment.h"
@@ -38,17 +37,6 @@ bool exists(const std::string& name) {
     if (pc::dos::File::open(name, "rb")) return true;
     int error = pc::dos::last_error();
     return error != ENOENT && error != ENOTDIR;
-}
-
-void exists_notice(const std::string& name) {
-    std::string text = format_text("%s already exists", {name});
-    // The widest box the formula allows spans columns 1-77.
-    if (text.size() > 74) text.resize(74);
-    int d = (80 - static_cast<int>(text.size())) / 2;
-    if (d >= 27)
-        yellow_notice(25, 53, d, text);
-    else
-        yellow_notice(d - 2, 80 - d, d, text);
 }
 
 
@@ -83,7 +71,7 @@ int copy_jpeg_comment(Shell& shell, const std::string& path, bool to_screen) {
     if (to_screen) {
         clear_screen(screen_attribute);
     } else if (exists(shell.target_name)) {
-        exists_notice(shell.target_name);
+        target_exists_notice(shell.target_name);
         return 0;
     }
     if (!jpeg::starts_as_jpeg(picture)) {

@@ -5,12 +5,24 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "shell/command_support.h"
 #include "shell/file_error_notice.h"
 #include "uilib/message_format.h"
 
 #include "shell/gif_comment.h"
 #include "shell/shell.h"
 #include "uilib/textui.h"
+
+void target_exists_notice(const std::string& name) {
+    std::string text = format_text("%s already exists", {name});
+    // The widest box the formula allows spans columns 1-77.
+    if (text.size() > 74) text.resize(74);
+    int d = (80 - static_cast<int>(text.size())) / 2;
+    if (d >= 27)
+        yellow_notice(25, 53, d, text);
+    else
+        yellow_notice(d - 2, 80 - d, d, text);
+}
 
 void unreadable_picture_notice(Shell& shell) {
     const auto& c = shell.config;

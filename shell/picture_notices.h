@@ -1,6 +1,7 @@
 #pragma once
 // The pop-up notices the GIF and JPEG commands share.
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "shell/picture_size.h"
@@ -24,6 +25,10 @@ void no_comment_notice(const Shell& shell);
 
 // The size pop-up of S: "Dimensions:" over "W x H"; waits for a key.
 void picture_size_notice(const Shell& shell, PictureSize size);
+
+// "NAME already exists" over message 15, yellow on black: the text file a
+// comment would be copied into is there already; waits for a key.
+void target_exists_notice(const std::string& name);
 
 // A failure on the text file a comment is copied into: headline over the
 // system's text for error and message 15, yellow on black; the covered cells

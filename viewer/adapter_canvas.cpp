@@ -18,18 +18,15 @@ constexpr size_t fade_step_ms = 100;
 }  // namespace
 
 void AdapterCanvas::report_failure(std::string_view text) {
-    failed_ = true;
-    set_video_mode(video_, modes::text);
+    leave_graphics();
     pc::write_text(text);
 }
 
 void AdapterCanvas::prepare_image(uint16_t width, uint16_t height, bool first_image) {
     if (first_image) {
         choose_picture_mode(video_, width, height);
-    } else if (is_vesa_mode(video_.adapter_mode)) {
-        vesa_setup(video_, height);
     } else {
-        build_row_table(video_, height);
+        build_picture_rows(video_, height);
     }
     video_.current_bank.reset();
     select_bank(video_, 0);

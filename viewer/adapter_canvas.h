@@ -26,19 +26,18 @@ public:
     void wait_ms(uint32_t ms) override;
     bool take_key() override;
 
+    // Text mode 3 again, which gives the terminal back to the text screen.
+    void leave_graphics() { set_video_mode(video_, modes::text); }
     // The fade to black at the end of a showing; the number of passes.
     int fade_out();
     // One key after the picture: + or - change the brightness; false for any other.
     bool adjust(int key) { return adjust_brightness(palette_, key); }
 
-    const VideoState& video() const { return video_; }
     Palette& palette() { return palette_; }
-    bool failed() const { return failed_; }
 
 private:
     VideoState video_;
     Palette palette_;
-    bool failed_ = false;
 };
 
 }  // namespace lumarex

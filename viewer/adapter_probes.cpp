@@ -11,16 +11,13 @@
 #include "platform/regs.h"
 #include "platform/video_bios.h"
 #include "platform/video_ports.h"
+#include "viewer/video_modes.h"
 
 namespace lumarex {
 
 namespace {
 
 constexpr uint16_t vesa_ok = 0x004F;
-
-uint16_t word_at(std::span<const uint8_t> bytes, size_t at) {
-    return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
-}
 
 // Controller information into block; false when the call failed.
 bool vesa_controller_info(std::array<uint8_t, 256>& block) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 
+#include "viewer/gif_byte_source.h"
 #include "viewer/gif_data_blocks.h"
 #include "viewer/gif_lzw.h"
 #include "viewer/gif_row_writer.h"
@@ -149,6 +150,13 @@ bool FileDecoder::show_image() {
 GifOutcome decode_gif_file(GifInputBuffer& input, GifCanvas& canvas, const GifViewOptions& options) {
     FileDecoder decoder(input, canvas, options);
     return decoder.run();
+}
+
+GifOutcome decode_gif_bytes(std::span<const uint8_t> file, GifCanvas& canvas, const GifViewOptions& options) {
+    MemoryByteSource source(file);
+    GifInputBuffer input(source);
+    input.fill_input_buffer();
+    return decode_gif_file(input, canvas, options);
 }
 
 }  // namespace lumarex

@@ -2,6 +2,7 @@
 // Shows every image of one GIF file in turn: colour tables to the palette,
 // rows to the screen, the graphic-control disposal and delay between images.
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "viewer/gif_canvas.h"
@@ -25,5 +26,8 @@ inline constexpr std::string_view no_colour_table_message = "No color informatio
 
 // The input buffer has been filled (fill_input_buffer) from the start of the file.
 GifOutcome decode_gif_file(GifInputBuffer& input, GifCanvas& canvas, const GifViewOptions& options = {});
+
+// A whole file's bytes through the input buffer, as the viewer shows a picture.
+GifOutcome decode_gif_bytes(std::span<const uint8_t> file, GifCanvas& canvas, const GifViewOptions& options = {});
 
 }  // namespace lumarex

@@ -36,7 +36,7 @@ public:
     }
 
     // Makes sure the next n bytes (n <= largest_reservation) lie in the buffer;
-    // they are then taken with take_reserved(), which does not look at the budget.
+    // they are then taken with take_reserved(n), which does not look at the budget.
     void reserve(int n) {
         budget_ -= n;
         if (budget_ <= 0) {
@@ -44,7 +44,6 @@ public:
             budget_ -= n;
         }
     }
-    uint8_t take_reserved() { return buffer_[pos_++]; }
     // Takes n reserved bytes at once; the pointer lasts until the next reserve or read_byte.
     const uint8_t* take_reserved(int n) {
         const uint8_t* p = buffer_.data() + pos_;

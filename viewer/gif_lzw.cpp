@@ -56,24 +56,17 @@ void GifLzwDecoder::decode_image_data(GifInputBuffer& input, GifRowWriter& rows)
         const size_t length = repeat ? size_t{length_[old_code]} + 1u : length_[c];
         if (repeat) c = old_code;
 
-        if (length <= rows.room()) {
-            // Written in place, last character first.
-            uint8_t* p = rows.write_position() + length - 1;
-            if (repeat) *p-- = first_char;
-            while (c >= first_free) {
-                *p-- = suffix_[c];
-                c = prefix_[c];
-            }
-            *p = static_cast<uint8_t>(c);
-        } else {
-            uint8_t* sp = stack_end;
-            if (repeat) *--sp = first_char;
-            while (c >= first_free) {
-                *--sp = suffix_[c];
-                c = prefix_[c];
-            }
-            *--sp = static_cast<uint8_t>(c);
+        // Last character first: straight into the row when the string fits
+        // there, else onto the stack.
+        const bool in_place = length <= rows.room();
+        uint8_t* const string_end = in_place ? rows.write_position() + length : stack_end;
+        uint8_t* p = string_end;
+        if (repeat) *--p = first_char;
+        while (c >= first_free) {
+            *--p = suffix_[c];
+            c = prefix_[c];
         }
+        *--p = static_cast<uint8_t>(c);
 
         // Filling the table while it has room (rather than while below the
         // current code width's limit) keeps minimum code sizes 0 and 1 in
@@ -90,10 +83,10 @@ void GifLzwDecoder::decode_image_data(GifInputBuffer& input, GifRowWriter& rows)
             ++code_size_;
             limit <<= 1;
         }
-        if (length <= rows.room()) {
+        if (in_place) {
             rows.commit(length);
         } else {
-            rows.put_string(stack_end - length, length);
+            rows.put_string(string_end - length, length);
         }
     }
     blocks.skip_rest();

@@ -14,7 +14,6 @@ public:
     bool done() const { return y_ >= height_; }
     uint16_t row() const { return static_cast<uint16_t>(y_); }
     void advance();
-    int pass() const { return pass_; }
 
 private:
     uint32_t y_ = 0;

@@ -28,10 +28,6 @@ void fill_row_table(VideoState& state, uint16_t height, uint32_t window_bytes) {
     }
 }
 
-uint16_t word_at(std::span<const uint8_t> bytes, size_t at) {
-    return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
-}
-
 }  // namespace
 
 ScreenSize screen_size(uint16_t mode) {
@@ -79,12 +75,16 @@ void vesa_setup(VideoState& state, uint16_t height) {
     fill_row_table(state, height, static_cast<uint32_t>(size) * 1024);
 }
 
-void set_picture_mode(VideoState& state, uint16_t height) {
-    set_video_mode(state, state.adapter_mode);
+void build_picture_rows(VideoState& state, uint16_t height) {
     if (is_vesa_mode(state.adapter_mode))
         vesa_setup(state, height);
     else
         build_row_table(state, height);
+}
+
+void set_picture_mode(VideoState& state, uint16_t height) {
+    set_video_mode(state, state.adapter_mode);
+    build_picture_rows(state, height);
 }
 
 void choose_picture_mode(VideoState& state, uint16_t width, uint16_t height) {

@@ -2,8 +2,10 @@
 // The 256-colour modes the viewer shows pictures in, where each screen row lies
 // in the adapter's banks, and the mode a picture's size asks for.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 namespace lumarex {
 
@@ -17,6 +19,11 @@ constexpr uint16_t vesa_800 = 0x103;
 constexpr uint16_t vga = 0x13;
 constexpr uint16_t text = 0x03;
 }  // namespace modes
+
+// A 16-bit word, low byte first, of a block the video BIOS filled.
+inline uint16_t word_at(std::span<const uint8_t> bytes, size_t at) {
+    return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+}
 
 constexpr bool is_vesa_mode(uint16_t mode) { return mode == modes::vesa_640 || mode == modes::vesa_800; }
 
@@ -57,6 +64,8 @@ void set_video_mode(VideoState& state, uint16_t mode);
 void build_row_table(VideoState& state, uint16_t height);
 // The VESA window's size and step, then the row table in windows of that size.
 void vesa_setup(VideoState& state, uint16_t height);
+// The row table of the mode in use: vesa_setup for the VESA modes, else build_row_table.
+void build_picture_rows(VideoState& state, uint16_t height);
 
 // The first image of a run picks the mode for its size and sets it.
 void choose_picture_mode(VideoState& state, uint16_t width, uint16_t height);

@@ -1,24 +1,16 @@
 #include "viewer/viewer_palette_save.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 
 #include "platform/dos.h"
+#include "viewer/picture_file.h"
 
 namespace lumarex {
 
 namespace {
 
 constexpr size_t global_table_at = 13;
-
-std::vector<uint8_t> read_whole(pc::dos::File& file) {
-    std::vector<uint8_t> bytes;
-    std::array<uint8_t, 16384> chunk{};
-    for (size_t got = file.read(chunk); got > 0; got = file.read(chunk))
-        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got));
-    return bytes;
-}
 
 std::string directory_of(const std::string& path) {
     const size_t end = path.find_last_of("\\/:");
@@ -34,12 +26,9 @@ PaletteSave save_palette(const std::string& path, std::span<const uint8_t> pictu
     const size_t entries = std::min({table_entries, static_cast<size_t>(std::max(colour_count, 0)), target.size() / 3});
     if (global_table_at + table_entries * 3 > picture.size()) return PaletteSave::no_global_table;
 
-    std::vector<uint8_t> now;
-    {
-        pc::dos::File file = pc::dos::File::open(path, "rb");
-        if (!file) return PaletteSave::failed;
-        now = read_whole(file);
-    }
+    std::optional<std::vector<uint8_t>> read_now = read_picture_file(path);
+    if (!read_now) return PaletteSave::failed;
+    std::vector<uint8_t>& now = *read_now;
     if (!std::equal(now.begin(), now.end(), picture.begin(), picture.end())) return PaletteSave::file_changed;
 
     std::copy_n(target.begin(), entries * 3, now.begin() + static_cast<std::ptrdiff_t>(global_table_at));

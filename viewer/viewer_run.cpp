@@ -1,6 +1,5 @@
 #include "viewer/viewer_run.h"
 
-#include <array>
 #include <cstddef>
 #include <span>
 #include <string>
@@ -10,14 +9,11 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/dos.h"
-#include "platform/regs.h"
-#include "platform/video_bios.h"
 #include "uilib/textui.h"
 #include "viewer/adapter_canvas.h"
 #include "viewer/adapter_probes.h"
-#include "viewer/gif_byte_source.h"
 #include "viewer/gif_decoder.h"
-#include "viewer/gif_input_buffer.h"
+#include "viewer/picture_file.h"
 #include "viewer/viewer_command_line.h"
 #include "viewer/viewer_palette_save.h"
 #include "viewer/viewer_prompts.h"
@@ -46,22 +42,6 @@ std::optional<ViewRequest> ask_for_request() {
     pc::write_text("\r\nEnter amount of time to pause: ");
     request.delay_seconds = lumarex::decimal_value(lumarex::read_console_word(longest_typed_delay));
     return request;
-}
-
-std::optional<std::vector<uint8_t>> read_picture(const std::string& path) {
-    pc::dos::File file = pc::dos::File::open(path, "rb");
-    if (!file) return std::nullopt;
-    std::vector<uint8_t> bytes;
-    std::array<uint8_t, 16384> chunk{};
-    for (size_t got = file.read(chunk); got > 0; got = file.read(chunk))
-        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got));
-    return bytes;
-}
-
-void set_text_mode() {
-    pc::Regs r;
-    r.ax = 0x0003;
-    pc::int10(r);
 }
 
 void offer_palette_save(const ViewRequest& request, std::span<const uint8_t> picture, lumarex::Palette& palette) {
@@ -96,17 +76,14 @@ int lumarex_main(int argc, char** argv) {
         request = lumarex::parse_command_line(args);
     }
 
-    const std::optional<std::vector<uint8_t>> picture = read_picture(request.picture);
+    const std::optional<std::vector<uint8_t>> picture = lumarex::read_picture_file(request.picture);
     if (!picture) {
         pc::write_text("\r\nError opening " + request.picture);
         return 0;
     }
 
     lumarex::AdapterCanvas canvas(adapter_mode);
-    lumarex::MemoryByteSource source(*picture);
-    lumarex::GifInputBuffer input(source);
-    input.fill_input_buffer();
-    const lumarex::GifOutcome outcome = lumarex::decode_gif_file(input, canvas, {.fade = request.fade});
+    const lumarex::GifOutcome outcome = lumarex::decode_gif_bytes(*picture, canvas, {.fade = request.fade});
     if (outcome == lumarex::GifOutcome::failed) return 0;
 
     if (outcome != lumarex::GifOutcome::key_pressed) {
@@ -119,7 +96,7 @@ int lumarex_main(int argc, char** argv) {
     }
     if (request.stay) return 0;
     if (request.fade) canvas.fade_out();
-    set_text_mode();
+    canvas.leave_graphics();
     if (canvas.palette().changed) offer_palette_save(request, *picture, canvas.palette());
     return 0;
 }

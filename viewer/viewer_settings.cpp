@@ -58,15 +58,17 @@ bool write_settings(const std::string& path, uint16_t adapter_mode) {
 }
 
 uint16_t settle_adapter_mode(const std::string& path) {
-    if (const std::optional<uint16_t> stored = read_settings(path)) {
-        if (*stored == modes::vesa_640 && vesa_has_800x600()) return modes::vesa_800;
-        return *stored;
+    const std::optional<uint16_t> stored = read_settings(path);
+    uint16_t mode = 0;
+    if (stored) {
+        mode = *stored;
+    } else {
+        pc::clear_window();
+        mode = choose_adapter();
     }
-    pc::clear_window();
-    uint16_t mode = choose_adapter();
     if (mode == modes::vesa_640 && vesa_has_800x600()) mode = modes::vesa_800;
     // A file that cannot be written leaves the choice to this run only.
-    write_settings(path, mode);
+    if (!stored) write_settings(path, mode);
     return mode;
 }
 

@@ -18,10 +18,8 @@ std::optional<uint16_t> read_settings(const std::string& path);
 bool write_settings(const std::string& path, uint16_t adapter_mode);
 
 // The adapter mode for this run: from the file, or asked and then written.
-// Mode 101h becomes 103h when the VESA BIOS has 800x600 (a file holding 101h
-// keeps it).
-// Mode 101h becomes 103h for the run when the VESA BIOS has 800x600; the file
-// keeps what was chosen.
+// Mode 101h becomes 103h when the VESA BIOS has 800x600: at the first start
+// before it is written, later for the run only (a file holding 101h keeps it).
 uint16_t settle_adapter_mode(const std::string& path);
 
 }  // namespace lumarex

@@ -6,10 +6,8 @@
 #include <span>
 #include <string_view>
 
-#include "viewer/gif_byte_source.h"
 #include "viewer/gif_canvas.h"
 #include "viewer/gif_decoder.h"
-#include "viewer/gif_input_buffer.h"
 
 namespace {
 
@@ -47,11 +45,9 @@ private:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    lumarex::MemoryByteSource source(std::span<const uint8_t>(data, size));
-    lumarex::GifInputBuffer input(source);
-    input.fill_input_buffer();
     CheckingCanvas canvas;
-    const lumarex::GifOutcome outcome = lumarex::decode_gif_file(input, canvas, {.fade = (size & 1) != 0});
+    const lumarex::GifOutcome outcome =
+        lumarex::decode_gif_bytes(std::span<const uint8_t>(data, size), canvas, {.fade = (size & 1) != 0});
     if (outcome == lumarex::GifOutcome::key_pressed) std::abort();
     return 0;
 }
