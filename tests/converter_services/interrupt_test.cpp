@@ -12,12 +12,13 @@
 #include "convert/common/interrupt_cleanup.h"
 #include "convert/common/library_message_window.h"
 #include "convert/common/library_object.h"
-#include "platform/machine.h"
 #include "tests/converter_services/library_object_fixture.h"
 #include "tests/support/headless_pc.h"
+#include "tests/support/program_run.h"
 
 namespace {
 
+using testing_support::status_of;
 using Handler = void (*)(int);
 
 Handler handler_of(int sig) {
@@ -26,26 +27,11 @@ Handler handler_of(int sig) {
     return current.sa_handler;
 }
 
-// Runs what may end the program; the status it ended with, or -1.
-template <typename F>
-int status_of(F&& f) {
-    try {
-        f();
-    } catch (const pc::ProgramExit& e) {
-        return e.status;
-    }
-    return -1;
-}
-
 class Interrupt : public testing::Test {
 protected:
     testing_support::HeadlessPc machine;
     converter_test::CompressionObject object{64, 64};
     ~Interrupt() override { convert::remove_interrupt_cleanup(); }
-};
-
-struct SignalCase {
-    int signal;
 };
 
 class Signals : public Interrupt, public testing::WithParamInterface<int> {};

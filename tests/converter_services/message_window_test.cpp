@@ -10,12 +10,14 @@
 #include "platform/machine.h"
 #include "tests/converter_services/library_object_fixture.h"
 #include "tests/support/headless_pc.h"
+#include "tests/support/program_run.h"
 #include "uilib/textui.h"
 
 namespace {
 
 using testing_support::attr_at;
 using testing_support::char_at;
+using testing_support::status_of;
 using testing_support::text_at;
 
 constexpr uint8_t solid_top = 0xDF;
@@ -120,13 +122,7 @@ TEST(MessageWindow, WaitsForTheKeyWithTheWindowShown) {
 // error stream and nothing waits.
 class NoTerminal : public testing::Test {
 protected:
-    NoTerminal() {
-        pc::BootOptions options;
-        options.profile = "clock=virtual";
-        options.headless = true;
-        if (pc::boot(std::move(options)) != 0) throw std::runtime_error("no machine");
-    }
-    ~NoTerminal() override { pc::shutdown(); }
+    testing_support::HeadlessPc machine{testing_support::without_input};
 };
 
 TEST_F(NoTerminal, WindowTextIsOneLineOnTheErrorStream) {
@@ -146,12 +142,7 @@ TEST_F(NoTerminal, WindowTextIsOneLineOnTheErrorStream) {
 
 TEST_F(NoTerminal, OutputOpenFailureIsALineAndStatusOne) {
     testing::internal::CaptureStderr();
-    try {
-        convert::show_output_open_failure();
-        ADD_FAILURE() << "the program goes on";
-    } catch (const pc::ProgramExit& e) {
-        EXPECT_EQ(e.status, 1);
-    }
+    EXPECT_EQ(status_of([] { convert::show_output_open_failure(); }), 1) << "-1: the program went on";
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unable to open output file.\n");
 }
 
@@ -159,13 +150,7 @@ TEST(OutputOpenFailure, WindowKeyAndStatusOne) {
     testing_support::HeadlessPc machine;
     machine.input().key('x');
     fill_rows();
-    int status = -1;
-    try {
-        convert::show_output_open_failure();
-    } catch (const pc::ProgramExit& e) {
-        status = e.status;
-    }
-    EXPECT_EQ(status, 1);
+    EXPECT_EQ(status_of([] { convert::show_output_open_failure(); }), 1);
     EXPECT_TRUE(machine.input().done());
     expect_window(20, 60, 26, "Unable to open output file.");
 }
@@ -174,13 +159,7 @@ TEST(ErrorExit, ShowsTheMessageDestroysTheObjectAndEndsWithStatusOne) {
     testing_support::HeadlessPc machine;
     machine.input().key('x');
     converter_test::CompressionObject object(8, 8);
-    int status = -1;
-    try {
-        convert::raise_error(object.common(), convert::msg_gif_not_a_gif);
-    } catch (const pc::ProgramExit& e) {
-        status = e.status;
-    }
-    EXPECT_EQ(status, 1);
+    EXPECT_EQ(status_of([&] { convert::raise_error(object.common(), convert::msg_gif_not_a_gif); }), 1);
     EXPECT_EQ(text_at(33, 11, 14), "Not a GIF file");
     EXPECT_FALSE(convert::library_object_alive(object.common()));
 }
@@ -191,13 +170,7 @@ TEST(ErrorExit, LibraryErrorFromInsideACall) {
     machine.input().key('x');
     converter_test::CompressionObject object(8, 8);
     object.cinfo.image_width = 0;  // "Empty JPEG image (DNL not supported)"
-    int status = -1;
-    try {
-        object.start();
-    } catch (const pc::ProgramExit& e) {
-        status = e.status;
-    }
-    EXPECT_EQ(status, 1);
+    EXPECT_EQ(status_of([&] { object.start(); }), 1);
     EXPECT_FALSE(convert::library_object_alive(object.common()));
     EXPECT_NE(testing_support::row_text(11).find("Empty JPEG image"), std::string::npos)
         << testing_support::row_text(11);

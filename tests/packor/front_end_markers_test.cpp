@@ -96,7 +96,7 @@ TEST_P(Markers, AreWhatTheSwitchesAskFor) {
     words.push_back(jpg.string());
     bool shown = false;
     if (!GetParam().window.empty())
-        machine.input().check([&] { shown = front_end_test::screen_shows(GetParam().window); }).key('x');
+        machine.input().check([&] { shown = testing_support::screen_shows(GetParam().window); }).key('x');
     testing::internal::CaptureStderr();
     const int status = front_end_test::run_packor(words);
     const std::string text = testing::internal::GetCapturedStderr();

@@ -139,11 +139,7 @@ protected:
         const int wait_status = reap();
         ASSERT_TRUE(WIFEXITED(wait_status)) << "ended by a signal";
         EXPECT_EQ(WEXITSTATUS(wait_status), 1);
-        struct termios after {};
-        ASSERT_EQ(tcgetattr(slave, &after), 0);
-        EXPECT_EQ(after.c_lflag, initial_modes.c_lflag);
-        EXPECT_EQ(after.c_iflag, initial_modes.c_iflag);
-        EXPECT_EQ(after.c_oflag, initial_modes.c_oflag);
+        expect_modes_restored();
     }
 };
 

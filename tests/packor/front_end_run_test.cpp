@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/machine.h"
 #include "tests/packor/front_end_support.h"
 #include "tests/support/headless_pc.h"
 
@@ -13,7 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using front_end_test::run_packor;
-using front_end_test::screen_shows;
+using testing_support::screen_shows;
 using testing_support::text_at;
 
 const std::string usage_first_line = "usage: packor [switches] inputfile outputfile\n";
@@ -218,14 +217,8 @@ TEST_F(FrontEnd, LibraryErrorEndsWithStatusOne) {
 // stream and no run waits.
 class FrontEndWithoutTerminal : public testing::Test {
 protected:
-    FrontEndWithoutTerminal() {
-        pc::BootOptions options;
-        options.profile = "clock=virtual";
-        options.headless = true;
-        if (pc::boot(std::move(options)) != 0) throw std::runtime_error("no machine");
-    }
-    ~FrontEndWithoutTerminal() override { pc::shutdown(); }
     testing_support::TempDir dir;
+    testing_support::HeadlessPc machine{testing_support::without_input};
 };
 
 TEST_F(FrontEndWithoutTerminal, VerboseShowsNoProgressAndTracesAsLines) {

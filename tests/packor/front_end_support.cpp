@@ -4,49 +4,15 @@
 #include <stdexcept>
 #include <iterator>
 #include <memory>
+#include <utility>
 
 #include "convert/packor/packor_run.h"
-#include "platform/machine.h"
 #include "tests/support/file_contents.h"
-#include "tests/support/headless_pc.h"
+#include "tests/support/program_run.h"
+#include "tests/viewer/gif_corpus.h"
 
 namespace front_end_test {
 namespace {
-
-// Codes of one width, least significant bit first, in sub-blocks.
-class CodeWriter {
-public:
-    void put(unsigned code, int width) {
-        acc_ |= static_cast<uint64_t>(code) << bits_;
-        bits_ += width;
-        while (bits_ >= 8) {
-            bytes_.push_back(static_cast<char>(acc_ & 0xFF));
-            acc_ >>= 8;
-            bits_ -= 8;
-        }
-    }
-    std::string blocks() {
-        if (bits_ > 0) bytes_.push_back(static_cast<char>(acc_ & 0xFF));
-        std::string out;
-        for (size_t i = 0; i < bytes_.size(); i += 255) {
-            const size_t n = std::min<size_t>(255, bytes_.size() - i);
-            out += static_cast<char>(n);
-            out.append(bytes_, i, n);
-        }
-        out += '\0';
-        return out;
-    }
-
-private:
-    uint64_t acc_ = 0;
-    int bits_ = 0;
-    std::string bytes_;
-};
-
-void put16(std::string& s, int v) {
-    s += static_cast<char>(v & 0xFF);
-    s += static_cast<char>((v >> 8) & 0xFF);
-}
 
 // Pixel (x, y) of the test picture: an index into a 256-entry ramp palette.
 uint8_t pixel(int x, int y, int width, int height) {
@@ -67,40 +33,32 @@ std::vector<int> file_row_order(int height, bool interlaced) {
 // Every pixel a literal 9-bit code, with a clear code often enough that the
 // code width never grows: a plain but valid LZW stream.
 std::string build_gif(int width, int height, bool interlaced, std::optional<int> end_after) {
-    std::string s = "GIF89a";
-    put16(s, width);
-    put16(s, height);
-    s += static_cast<char>(0xF7);  // global table of 256 entries
-    s += '\0';
-    s += '\0';
-    for (int i = 0; i < 256; ++i) {
-        s += static_cast<char>(i);
-        s += static_cast<char>(255 - i);
-        s += static_cast<char>((i * 3) & 0xFF);
-    }
-    s += ',';
-    put16(s, 0);
-    put16(s, 0);
-    put16(s, width);
-    put16(s, height);
-    s += static_cast<char>(interlaced ? 0x40 : 0);
-    s += static_cast<char>(8);
-    CodeWriter codes;
+    std::vector<std::pair<uint32_t, uint32_t>> codes;
     int since_clear = 0;
     int written = 0;
     for (int y : file_row_order(height, interlaced)) {
         for (int x = 0; x < width; ++x) {
             if (end_after && written == *end_after) break;
-            if (since_clear == 0) codes.put(256, 9);
-            codes.put(pixel(x, y, width, height), 9);
+            if (since_clear == 0) codes.emplace_back(256, 9);
+            codes.emplace_back(pixel(x, y, width, height), 9);
             since_clear = (since_clear + 1) % 200;
             ++written;
         }
     }
-    codes.put(257, 9);
-    s += codes.blocks();
-    s += ';';
-    return s;
+    codes.emplace_back(257, 9);
+
+    gif_test::GifFile file;
+    file.screen_width = static_cast<uint16_t>(width);
+    file.screen_height = static_cast<uint16_t>(height);
+    for (int i = 0; i < 256; ++i)
+        file.global_table.insert(file.global_table.end(), {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i),
+                                                           static_cast<uint8_t>((i * 3) & 0xFF)});
+    gif_test::GifImage image = gif_test::make_image(width, height, {}, 8);
+    image.interlaced = interlaced;
+    image.raw_data = gif_test::pack_codes(codes);
+    file.images.push_back(std::move(image));
+    const std::vector<uint8_t> bytes = gif_test::build_gif(file);
+    return {bytes.begin(), bytes.end()};
 }
 
 [[noreturn]] void throw_error(j_common_ptr cinfo) {
@@ -118,15 +76,7 @@ std::string gif_file_ending_early(int width, int height, int pixels) {
 }
 
 int run_packor(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), "packor");
-    std::vector<char*> argv;
-    for (std::string& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    try {
-        return packor::packor_main(static_cast<int>(arguments.size()), argv.data());
-    } catch (const pc::ProgramExit& e) {
-        return e.status;
-    }
+    return testing_support::run_main(packor::packor_main, "packor", std::move(arguments));
 }
 
 JpegHeader read_jpeg_header(const std::filesystem::path& file) {
@@ -194,18 +144,6 @@ std::vector<Marker> jpeg_markers(const std::filesystem::path& file) {
         markers.push_back(std::move(m));
     }
     return markers;
-}
-
-std::vector<uint8_t> marker_codes(const std::vector<Marker>& markers) {
-    std::vector<uint8_t> codes;
-    for (const Marker& m : markers) codes.push_back(m.code);
-    return codes;
-}
-
-bool screen_shows(const std::string& text) {
-    for (int y = 1; y <= 25; ++y)
-        if (testing_support::row_text(y).find(text) != std::string::npos) return true;
-    return false;
 }
 
 }  // namespace front_end_test

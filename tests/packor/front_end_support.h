@@ -46,9 +46,5 @@ struct Marker {
 
 // Every marker segment of the file in order (entropy-coded data skipped).
 std::vector<Marker> jpeg_markers(const std::filesystem::path& file);
-std::vector<uint8_t> marker_codes(const std::vector<Marker>& markers);
-
-// Whether a row of the text screen holds the text.
-bool screen_shows(const std::string& text);
 
 }  // namespace front_end_test

@@ -41,29 +41,39 @@ protected:
     jpeg_compress_struct cinfo{};
 };
 
+// Packor's switch scan over the words after argv[0]: the index of the first
+// file name, or minus the status the scan ended the program with.
+int scan(jpeg_compress_struct& cinfo, std::vector<std::string> words, packor::PackorSettings& settings,
+         std::string* stderr_text = nullptr) {
+    words.insert(words.begin(), "packor");
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    testing::internal::CaptureStderr();
+    int result = 0;
+    try {
+        result = packor::scan_switches(&cinfo, static_cast<int>(argv.size()), argv.data(), false, settings);
+    } catch (const pc::ProgramExit& e) {
+        result = -e.status;
+    }
+    const std::string text = testing::internal::GetCapturedStderr();
+    if (stderr_text) *stderr_text = text;
+    return result;
+}
+
 class SwitchScan : public SwitchScanEdges, public testing::WithParamInterface<SwitchCase> {};
 
 TEST_P(SwitchScan, Effect) {
     const SwitchCase& c = GetParam();
     std::vector<std::string> words = c.words;
-    words.insert(words.begin(), "packor");
     words.push_back("in.gif");
     words.push_back("out.jpg");
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
     packor::PackorSettings settings;
-    int status = -1;
-    int index = -1;
-    testing::internal::CaptureStderr();
-    try {
-        index = packor::scan_switches(&cinfo, static_cast<int>(argv.size()), argv.data(), false, settings);
-    } catch (const pc::ProgramExit& e) {
-        status = e.status;
-    }
-    const std::string stderr_text = testing::internal::GetCapturedStderr();
+    std::string stderr_text;
+    const int result = scan(cinfo, words, settings, &stderr_text);
+    const int status = result < 0 ? -result : -1;
     ASSERT_EQ(status, c.status) << stderr_text;
     if (status == -1) {
-        EXPECT_EQ(index, static_cast<int>(words.size()) - 2) << "the file names follow the switches";
+        EXPECT_EQ(result, static_cast<int>(words.size()) - 1) << "the file names follow the switches";
         EXPECT_TRUE(c.check(cinfo, settings));
     } else {
         EXPECT_NE(stderr_text.find("usage: packor [switches] inputfile outputfile\n"), std::string::npos)
@@ -127,23 +137,6 @@ const SwitchCase cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, SwitchScan, testing::ValuesIn(cases),
                          [](const testing::TestParamInfo<SwitchCase>& p) { return p.param.name; });
-
-int scan(jpeg_compress_struct& cinfo, std::vector<std::string> words, packor::PackorSettings& settings,
-         std::string* stderr_text = nullptr) {
-    words.insert(words.begin(), "packor");
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    testing::internal::CaptureStderr();
-    int result = 0;
-    try {
-        result = packor::scan_switches(&cinfo, static_cast<int>(argv.size()), argv.data(), false, settings);
-    } catch (const pc::ProgramExit& e) {
-        result = -e.status;
-    }
-    const std::string text = testing::internal::GetCapturedStderr();
-    if (stderr_text) *stderr_text = text;
-    return result;
-}
 
 // A switch that takes an argument and is the last word.
 TEST_F(SwitchScanEdges, MissingArgumentPrintsTheUsage) {

@@ -17,24 +17,20 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
-#include "platform/regs.h"
-#include "platform/video_bios.h"
 #include "platform/video_memory.h"
 #include "tests/support/headless_pc.h"
 #include "tests/support/pty_session.h"
+#include "tests/video/video_fixture.h"
 
 namespace {
+
+using testing_support::terminal_options;
+using video_test::set_mode;
 
 struct FrameSink : pc::OutputSink {
     std::vector<std::string> writes;
     void write(std::string_view b) override { writes.emplace_back(b); }
 };
-
-void set_mode(uint16_t mode) {
-    pc::Regs r;
-    r.ax = mode;
-    pc::int10(r);
-}
 
 pc::Frame solid_frame(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
     pc::Frame f{width, height, {}};
@@ -267,16 +263,10 @@ protected:
         ws.ws_ypixel = 600;
         PtySession::start(ws, program);
     }
-
-    int wait_status() { return reap(); }
 };
 
 int picture_then_text() {
-    pc::BootOptions options;
-    options.profile = "adapter=vga,graphics=kitty";
-    options.executable = "/opt/pictra/pictra";
-    options.require_terminal = true;
-    if (pc::boot(std::move(options)) != 0) return 99;
+    if (pc::boot(terminal_options("adapter=vga,graphics=kitty")) != 0) return 99;
     pc::goto_xy(1, 1);
     pc::write_text("Before");
     pc::present();
@@ -298,7 +288,7 @@ TEST_F(GraphicsSession, APictureInGraphicsModesAndTheTextScreenAfterMode3) {
     ASSERT_TRUE(read_until("\x1b_G"));          // the picture, in the profile's form
     ASSERT_TRUE(read_until("\x1b_Ga=d\x1b\\"));  // removed by the text mode
     ASSERT_TRUE(read_until("BackAgain"));
-    int status = wait_status();
+    int status = reap();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
@@ -306,11 +296,7 @@ TEST_F(GraphicsSession, APictureInGraphicsModesAndTheTextScreenAfterMode3) {
 // The fade's steps, then a wait for a key: the held-back step must come on the
 // screen while the program waits, or the user would be asked to answer a stale picture.
 int fade_then_key(const char* clock) {
-    pc::BootOptions options;
-    options.profile = std::string("adapter=vga,graphics=blocks,clock=") + clock;
-    options.executable = "/opt/pictra/pictra";
-    options.require_terminal = true;
-    if (pc::boot(std::move(options)) != 0) return 99;
+    if (pc::boot(terminal_options(std::string("adapter=vga,graphics=blocks,clock=") + clock)) != 0) return 99;
     set_mode(0x13);
     pc::set_dac_entry(0, {63, 0, 0});
     pc::present();
@@ -322,11 +308,7 @@ int fade_then_key(const char* clock) {
 }
 
 int fade_then_text() {
-    pc::BootOptions options;
-    options.profile = "adapter=vga,graphics=blocks";
-    options.executable = "/opt/pictra/pictra";
-    options.require_terminal = true;
-    if (pc::boot(std::move(options)) != 0) return 99;
+    if (pc::boot(terminal_options("adapter=vga,graphics=blocks")) != 0) return 99;
     set_mode(0x13);
     pc::set_dac_entry(0, {63, 0, 0});
     pc::present();
@@ -348,28 +330,26 @@ TEST_F(GraphicsSession, TheLastStepOfAFadeIsDrawnDuringTheWait) {
     ASSERT_TRUE(read_until("2;255;0;0"));
     ASSERT_TRUE(read_until("2;0;0;255"));
     ASSERT_TRUE(read_until("TextAgain"));
-    int status = wait_status();
+    int status = reap();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-TEST_F(GraphicsSession, AWaitForAKeyShowsTheHeldBackFrame) {
-    for (const char* clock : {"real", "virtual"}) {
-        SCOPED_TRACE(clock);
-        output.clear();
-        consumed = 0;
-        start([clock] { return fade_then_key(clock); });
-        ASSERT_TRUE(read_until("2;255;0;0"));
-        ASSERT_TRUE(read_until("2;0;0;255"));
-        ASSERT_EQ(write(master, "k", 1), 1);
-        int status = wait_status();
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 'k');
-        close(master);
-        close(slave);
-        master = slave = -1;
-        reaped = false;
-    }
+// On either clock.
+class KeyWaitSession : public GraphicsSession, public testing::WithParamInterface<const char*> {};
+
+TEST_P(KeyWaitSession, AWaitForAKeyShowsTheHeldBackFrame) {
+    const char* clock = GetParam();
+    start([clock] { return fade_then_key(clock); });
+    ASSERT_TRUE(read_until("2;255;0;0"));
+    ASSERT_TRUE(read_until("2;0;0;255"));
+    ASSERT_EQ(write(master, "k", 1), 1);
+    int status = reap();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 'k');
 }
+
+INSTANTIATE_TEST_SUITE_P(Clocks, KeyWaitSession, testing::Values("real", "virtual"),
+                         [](const testing::TestParamInfo<const char*>& p) { return std::string(p.param); });
 
 }  // namespace

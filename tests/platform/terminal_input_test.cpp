@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/machine.h"
+#include "tests/support/program_run.h"
 
 namespace {
 
@@ -47,12 +47,7 @@ TEST_F(TerminalInputTest, AHungUpTerminalEndsTheProgram) {
     pc::TerminalInput input(tty[0], resize[0], true);
     close(tty[1]);
     tty[1] = -1;
-    try {
-        input.wait(-1);
-        FAIL() << "no exit";
-    } catch (const pc::ProgramExit& e) {
-        EXPECT_EQ(e.status, 1);
-    }
+    EXPECT_EQ(testing_support::status_of([&] { input.wait(-1); }), 1) << "-1: no exit";
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -38,14 +37,6 @@ protected:
         return status;
     }
 
-    void expect_modes_restored() {
-        struct termios after {};
-        ASSERT_EQ(tcgetattr(slave, &after), 0);
-        EXPECT_EQ(after.c_lflag, initial_modes.c_lflag);
-        EXPECT_EQ(after.c_iflag, initial_modes.c_iflag);
-        EXPECT_EQ(after.c_oflag, initial_modes.c_oflag);
-    }
-
     void resize(int columns, int rows) {
         struct winsize ws {};
         ws.ws_col = static_cast<unsigned short>(columns);
@@ -54,13 +45,7 @@ protected:
     }
 };
 
-pc::BootOptions terminal_options() {
-    pc::BootOptions options;
-    options.profile = "";
-    options.executable = "/opt/pictra/pictra";
-    options.require_terminal = true;
-    return options;
-}
+using testing_support::terminal_options;
 
 int hello_then_key() {
     if (pc::boot(terminal_options()) != 0) return 99;

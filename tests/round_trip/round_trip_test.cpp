@@ -40,7 +40,7 @@ protected:
 
 TEST_P(RoundTrip, APhotographComesBackRecognisably) {
     const std::vector<uint8_t> gif = photo_gif(256, 192, GetParam());
-    const fs::path original = dir.file("PHOTO.GIF", std::string(gif.begin(), gif.end()));
+    const fs::path original = dir.file("PHOTO.GIF", gif);
     const fs::path jpeg = dir.path() / "PHOTO.JPG";
     const fs::path back = dir.path() / "BACK.GIF";
 

@@ -15,16 +15,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string interlaced_gif(int width, int height) {
-    gif_test::GifFile file;
-    file.screen_width = static_cast<uint16_t>(width);
-    file.screen_height = static_cast<uint16_t>(height);
-    file.global_table = gif_test::random_palette(256, 4);
-    gif_test::GifImage image = gif_test::make_image(width, height, gif_test::photo_pixels(width, height, 256, 4), 8);
-    image.interlaced = true;
-    file.images.push_back(std::move(image));
-    const std::vector<uint8_t> bytes = gif_test::build_gif(file);
-    return {bytes.begin(), bytes.end()};
+std::vector<uint8_t> interlaced_gif(int width, int height) {
+    gif_test::GifFile file = gif_test::single_image(width, height, 256, 256, 8, 4);
+    file.images[0].interlaced = true;
+    return gif_test::build_gif(file);
 }
 
 TEST(ConvertersUnderTheShell, DosPathsAndTheProgressInTheShellsScreen) {

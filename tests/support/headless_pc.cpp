@@ -13,8 +13,13 @@
 namespace testing_support {
 
 HeadlessPc::HeadlessPc(const std::string& profile, const std::filesystem::path& start_directory,
-                       const std::filesystem::path& executable) {
-    auto input = std::make_unique<pc::ScriptedInput>();
+                       const std::filesystem::path& executable)
+    : HeadlessPc(std::make_unique<pc::ScriptedInput>(), profile, start_directory, executable) {}
+
+HeadlessPc::HeadlessPc(WithoutInput, const std::string& profile) : HeadlessPc(nullptr, profile, {}, {}) {}
+
+HeadlessPc::HeadlessPc(std::unique_ptr<pc::ScriptedInput> input, const std::string& profile,
+                       const std::filesystem::path& start_directory, const std::filesystem::path& executable) {
     input_ = input.get();
     pc::BootOptions options;
     // PICTRA_TEST_PROFILE runs a whole suite on another machine; a test's own keys
@@ -43,6 +48,11 @@ HeadlessPc::~HeadlessPc() {
     own_program_dir_.reset();
 }
 
+pc::ScriptedInput& HeadlessPc::input() {
+    if (!input_) throw std::logic_error("this machine was booted without input");
+    return *input_;
+}
+
 uint8_t char_at(int x, int y) { return pc::bios().cells[(y - 1) * 160 + (x - 1) * 2]; }
 uint8_t attr_at(int x, int y) { return pc::bios().cells[(y - 1) * 160 + (x - 1) * 2 + 1]; }
 
@@ -54,6 +64,12 @@ std::string text_at(int x, int y, int len) {
 }
 
 std::string row_text(int y) { return text_at(1, y, 80); }
+
+bool screen_shows(const std::string& text) {
+    for (int y = 1; y <= 25; ++y)
+        if (row_text(y).find(text) != std::string::npos) return true;
+    return false;
+}
 
 std::vector<std::string> file_names_in(const std::filesystem::path& directory) {
     std::vector<std::string> names;

@@ -1,6 +1,6 @@
 #pragma once
-// A booted emulated PC for one test: headless, virtual clock, scripted input, and
-// readers for the cells of the text screen.
+// A booted emulated PC for one test: headless, virtual clock, scripted input (or
+// none at all), and readers for the cells of the text screen.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -14,6 +14,11 @@ namespace testing_support {
 
 class TempDir;
 
+// Nobody at the keyboard: the machine has no input at all, as a program run from
+// a script without a terminal.
+struct WithoutInput {};
+inline constexpr WithoutInput without_input{};
+
 class HeadlessPc {
 public:
     // profile: extra PICTRA_MACHINE keys ("ems=off,mouse=on"); clock=virtual is
@@ -23,16 +28,21 @@ public:
     // side never share the files a program keeps beside itself (swap files, settings).
     explicit HeadlessPc(const std::string& profile = "", const std::filesystem::path& start_directory = {},
                         const std::filesystem::path& executable = {});
+    explicit HeadlessPc(WithoutInput, const std::string& profile = "");
     ~HeadlessPc();
     HeadlessPc(const HeadlessPc&) = delete;
     HeadlessPc& operator=(const HeadlessPc&) = delete;
 
-    pc::ScriptedInput& input() { return *input_; }
+    // Not for a machine without input.
+    pc::ScriptedInput& input();
 
     // The program's own directory (host path).
     const std::filesystem::path& program_directory() const { return program_directory_; }
 
 private:
+    HeadlessPc(std::unique_ptr<pc::ScriptedInput> input, const std::string& profile,
+               const std::filesystem::path& start_directory, const std::filesystem::path& executable);
+
     pc::ScriptedInput* input_;
     std::unique_ptr<TempDir> own_program_dir_;
     std::filesystem::path program_directory_;
@@ -45,6 +55,8 @@ uint8_t attr_at(int x, int y);
 std::string text_at(int x, int y, int len);
 // The 80 characters of row y.
 std::string row_text(int y);
+// Whether a row of the text screen holds the text.
+bool screen_shows(const std::string& text);
 
 // The names in a host directory, sorted.
 std::vector<std::string> file_names_in(const std::filesystem::path& directory);

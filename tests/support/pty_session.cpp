@@ -12,6 +12,14 @@
 
 namespace testing_support {
 
+pc::BootOptions terminal_options(const std::string& profile) {
+    pc::BootOptions options;
+    options.profile = profile;
+    options.executable = "/opt/pictra/pictra";
+    options.require_terminal = true;
+    return options;
+}
+
 PtySession::~PtySession() {
     if (child > 0 && !reaped) {
         kill(child, SIGKILL);
@@ -61,6 +69,14 @@ int PtySession::reap() {
     waitpid(child, &status, 0);
     reaped = true;
     return status;
+}
+
+void PtySession::expect_modes_restored() {
+    struct termios after {};
+    ASSERT_EQ(tcgetattr(slave, &after), 0);
+    EXPECT_EQ(after.c_lflag, initial_modes.c_lflag);
+    EXPECT_EQ(after.c_iflag, initial_modes.c_iflag);
+    EXPECT_EQ(after.c_oflag, initial_modes.c_oflag);
 }
 
 }  // namespace testing_support

@@ -11,7 +11,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/machine.h"
+
 namespace testing_support {
+
+// What a program in the session's child boots with: on the terminal, as the
+// installed program, on the machine of the given profile (whatever the runner's
+// environment names).
+pc::BootOptions terminal_options(const std::string& profile = "");
 
 class PtySession : public ::testing::Test {
 protected:
@@ -26,6 +33,8 @@ protected:
     void type(std::string_view bytes);
     // Waits for the child to end; its wait status.
     int reap();
+    // The pty's modes are those it had before the program ran.
+    void expect_modes_restored();
 
     int master = -1, slave = -1;
     pid_t child = -1;

@@ -9,11 +9,13 @@
 #include "platform/machine.h"
 #include "platform/text_screen.h"
 #include "tests/support/headless_pc.h"
+#include "tests/support/program_run.h"
 #include "uilib/textui.h"
 
 using testing_support::attr_at;
 using testing_support::char_at;
 using testing_support::row_text;
+using testing_support::status_of;
 using testing_support::text_at;
 
 namespace {
@@ -48,17 +50,6 @@ protected:
         const std::optional<std::string> directory = pc::dos::dos_path(dir.path().string());
         if (!directory) throw std::runtime_error("the temporary directory has no DOS path");
         return *directory + "\\" + name;
-    }
-
-    // Runs body, which must end the program; returns its exit status.
-    template <typename Body>
-    std::optional<int> exit_status(Body body) {
-        try {
-            body();
-        } catch (const pc::ProgramExit& exit) {
-            return exit.status;
-        }
-        return std::nullopt;
     }
 
     void expect_failure_screen(const std::string& headline, const std::string& reason, const std::string& prompt) {
@@ -145,7 +136,7 @@ TEST_F(MessageFile, MissingFileEndsTheProgramAfterAKey) {
         screen_seen = true;
     });
     machine.input().key('x');
-    EXPECT_EQ(exit_status([] { get_message(0); }), 1);
+    EXPECT_EQ(status_of([] { get_message(0); }), 1);
     EXPECT_TRUE(screen_seen);
     EXPECT_TRUE(machine.input().done());
     EXPECT_EQ(pc::bios().cursor_col, 0);
@@ -168,7 +159,7 @@ TEST_P(DamagedMessageFile, EndsTheProgramWithTheReadErrorScreen) {
     // Something on the screen that the error screen clears.
     put_text_at(1, 1, "panel", 15, 1);
     machine.input().key(' ');
-    EXPECT_EQ(exit_status([&] { get_message(c.number); }), 1);
+    EXPECT_EQ(status_of([&] { get_message(c.number); }), 1);
     expect_failure_screen("Error reading from message file", c.reason, "Press any key to exit");
     EXPECT_EQ(pc::bios().cursor_row, 24);
     EXPECT_EQ(pc::bios().cursor_col, 0);

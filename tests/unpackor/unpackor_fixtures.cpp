@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include <gif_lib.h>
 #include <jerror.h>
@@ -14,6 +15,7 @@
 #include "platform/machine.h"
 #include "platform/scripted_input.h"
 #include "tests/support/headless_pc.h"
+#include "tests/support/program_run.h"
 
 namespace unpackor_test {
 
@@ -172,14 +174,8 @@ IndexedPicture giflib_decode(const std::filesystem::path& gif) {
 }
 
 int run_in_process(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), "unpackor");
-    std::vector<char*> argv;
-    for (std::string& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
     try {
-        return unpackor_main(static_cast<int>(arguments.size()), argv.data());
-    } catch (const pc::ProgramExit& exit) {
-        return exit.status;
+        return testing_support::run_main(unpackor_main, "unpackor", std::move(arguments));
     } catch (const pc::ScriptExhausted&) {
         // A window waited for a key that no test gave: say which.
         throw std::runtime_error("unexpected window: " + testing_support::row_text(11));

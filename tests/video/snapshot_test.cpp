@@ -1,38 +1,19 @@
 // The PNG snapshot of the graphics screen, read back with libpng, shows video
 // memory through the colour registers.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <filesystem>
-#include <optional>
 
 #include "platform/png_snapshot.h"
+#include "tests/support/png_file.h"
 #include "video_fixture.h"
 
 namespace {
 
 using namespace video_test;
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-};
-
-std::optional<Picture> read_png(const std::filesystem::path& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
-    image.format = PNG_FORMAT_RGB;
-    Picture p;
-    p.width = static_cast<int>(image.width);
-    p.height = static_cast<int>(image.height);
-    p.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, p.rgb.data(), 0, nullptr)) {
-        png_image_free(&image);
-        return std::nullopt;
-    }
-    return p;
-}
+using testing_support::PngPicture;
+using testing_support::read_png;
 
 void set_colour(uint8_t index, uint8_t r, uint8_t g, uint8_t b) {
     pc::port_out(0x3C8, index);
@@ -63,7 +44,7 @@ void draw_pattern() {
         }
 }
 
-void expect_pattern(const Picture& p, int width, int height) {
+void expect_pattern(const PngPicture& p, int width, int height) {
     ASSERT_EQ(p.width, width);
     ASSERT_EQ(p.height, height);
     int wrong = 0;

@@ -5,7 +5,6 @@
 #include <ostream>
 #include <string>
 
-#include "platform/machine.h"
 #include "platform/video_ports.h"
 #include "tests/support/headless_pc.h"
 #include "viewer/adapter_choice.h"
@@ -95,12 +94,11 @@ INSTANTIATE_TEST_SUITE_P(Keys, MenuTest,
 }  // namespace
 
 TEST(AdapterQuestion, WithoutAnyoneToAnswerTheCardFoundIsTaken) {
-    pc::BootOptions options;
-    options.profile = "clock=virtual,adapter=tseng";
-    options.headless = true;  // and no input at all: a script with no terminal
-    ASSERT_EQ(pc::boot(std::move(options)), 0);
-    uint16_t unanswered = lumarex::choose_adapter();  // must not wait for a key nobody can press
-    pc::shutdown();
+    uint16_t unanswered = 0;
+    {  // a script with no terminal
+        testing_support::HeadlessPc script(testing_support::without_input, "adapter=tseng");
+        unanswered = lumarex::choose_adapter();  // must not wait for a key nobody can press
+    }
     // The same card, confirmed by a user, gives the same mode.
     testing_support::HeadlessPc machine("adapter=tseng");
     machine.input().keys("y");

@@ -42,7 +42,7 @@ TEST_P(BankTest, ScreenEqualsLibraryDecode) {
     const std::vector<uint8_t> gif = picture_gif(c.width, c.height);
 
     lumarex::AdapterCanvas canvas(c.adapter_mode);
-    EXPECT_EQ(display_test::show_gif(gif, canvas), lumarex::GifOutcome::trailer);
+    EXPECT_EQ(lumarex::decode_gif_bytes(gif, canvas), lumarex::GifOutcome::trailer);
     EXPECT_EQ(pc::current_video_mode(), c.shown_mode);
 
     const display_test::Comparison seen = display_test::compare_with_library(gif, c.width, c.height);

@@ -40,14 +40,9 @@ TEST_P(AdapterCorpus, ScreenEqualsLibraryDecode) {
     const Screenful& s = GetParam();
     testing_support::HeadlessPc machine(s.profile);
     const std::vector<uint8_t> gif = gif_test::build_gif(s.item.file);
-    int width = 0;
-    int height = 0;
-    for (const auto& image : s.item.file.images) {
-        width = std::max<int>(width, image.width);
-        height = std::max<int>(height, image.height);
-    }
+    const auto [width, height] = gif_test::largest_image(s.item.file);
     lumarex::AdapterCanvas canvas(s.adapter_mode);
-    EXPECT_EQ(display_test::show_gif(gif, canvas, {.fade = s.fade}), lumarex::GifOutcome::trailer);
+    EXPECT_EQ(lumarex::decode_gif_bytes(gif, canvas, {.fade = s.fade}), lumarex::GifOutcome::trailer);
     if (s.fade) {
         const lumarex::Palette& palette = canvas.palette();
         const auto used = static_cast<std::ptrdiff_t>(palette.count) * 3;

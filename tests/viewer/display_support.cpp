@@ -7,18 +7,8 @@
 
 #include "platform/video_memory.h"
 #include "tests/viewer/gif_reference.h"
-#include "viewer/gif_byte_source.h"
-#include "viewer/gif_input_buffer.h"
 
 namespace display_test {
-
-lumarex::GifOutcome show_gif(std::span<const uint8_t> gif, lumarex::AdapterCanvas& canvas,
-                             const lumarex::GifViewOptions& options) {
-    lumarex::MemoryByteSource source(gif);
-    lumarex::GifInputBuffer input(source);
-    input.fill_input_buffer();
-    return lumarex::decode_gif_file(input, canvas, options);
-}
 
 Comparison compare_with_library(std::span<const uint8_t> gif, int picture_width, int picture_height) {
     Comparison out;

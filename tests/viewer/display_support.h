@@ -10,9 +10,6 @@
 
 namespace display_test {
 
-lumarex::GifOutcome show_gif(std::span<const uint8_t> gif, lumarex::AdapterCanvas& canvas,
-                             const lumarex::GifViewOptions& options = {});
-
 // The rows and columns of the picture that the current mode shows, from
 // pc::screen_rgb(), and the same part of the library's picture with every
 // component cut to the DAC's six bits and widened again.

@@ -14,22 +14,14 @@
 namespace {
 
 using gif_test::build_gif;
-using gif_test::decode_into;
+using lumarex::decode_gif_bytes;
 using gif_test::GifFile;
 using gif_test::GifImage;
 using gif_test::make_image;
 using gif_test::pack_codes;
 using gif_test::RecordingCanvas;
+using gif_test::single_image;
 using lumarex::GifOutcome;
-
-GifFile one_image(int width, int height, int m = 2) {
-    GifFile file;
-    file.screen_width = static_cast<uint16_t>(width);
-    file.screen_height = static_cast<uint16_t>(height);
-    file.global_table = gif_test::random_palette(4, 5);
-    file.images.push_back(make_image(width, height, gif_test::photo_pixels(width, height, 4, 5), m));
-    return file;
-}
 
 GifImage raw_image(int width, int height, int m, std::vector<uint8_t> data) {
     GifImage image = make_image(width, height, {}, m);
@@ -112,7 +104,7 @@ TEST(GifBadInput, EachCaseStopsAtADefinedPoint) {
          GifOutcome::trailer, {0, 1}, {1, 1}},
         {"no trailer",
          [] {
-             GifFile file = one_image(3, 2);
+             GifFile file = single_image(3, 2, 4, 4, 2, 5);
              file.trailer = false;
              return build_gif(file);
          },
@@ -120,7 +112,7 @@ TEST(GifBadInput, EachCaseStopsAtADefinedPoint) {
     };
     for (const Case& c : cases) {
         RecordingCanvas canvas(8, 8);
-        EXPECT_EQ(decode_into(c.bytes(), canvas), c.outcome) << c.name;
+        EXPECT_EQ(decode_gif_bytes(c.bytes(), canvas), c.outcome) << c.name;
         EXPECT_EQ(canvas.rows, c.rows) << c.name;
         EXPECT_TRUE(canvas.rows_had_image_width) << c.name;
         if (!c.first_row.empty()) {
@@ -132,7 +124,7 @@ TEST(GifBadInput, EachCaseStopsAtADefinedPoint) {
 // A file cut anywhere shows exactly the complete rows that precede the cut and
 // ends cleanly; the picture spans several input buffer fills.
 TEST(GifBadInput, FilesCutAnywhereKeepWhatWasDecoded) {
-    GifFile file = one_image(240, 200, 8);
+    GifFile file = single_image(240, 200, 4, 4, 8, 5);
     file.global_table = gif_test::random_palette(256, 8);
     file.images[0].pixels = gif_test::photo_pixels(240, 200, 256, 8);
     file.images[0].block_sizes = {255, 1, 100};
@@ -144,7 +136,7 @@ TEST(GifBadInput, FilesCutAnywhereKeepWhatWasDecoded) {
     for (size_t cut = 0; cut < whole.size(); cut += (cut < 1000 || whole.size() - cut < 600) ? 1 : 97) {
         const std::vector<uint8_t> part(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
         RecordingCanvas canvas(240, 200);
-        const GifOutcome outcome = decode_into(part, canvas);
+        const GifOutcome outcome = decode_gif_bytes(part, canvas);
         ASSERT_TRUE(outcome == GifOutcome::file_ended || outcome == GifOutcome::failed) << "cut at " << cut;
         ASSERT_GE(canvas.rows.size(), previous_rows) << "cut at " << cut;
         previous_rows = canvas.rows.size();
@@ -169,7 +161,7 @@ TEST(GifBadInput, RandomBytesAfterAHeaderEndCleanly) {
             bytes.push_back(static_cast<uint8_t>(state >> 16));
         }
         RecordingCanvas canvas(64, 64);
-        const GifOutcome outcome = decode_into(bytes, canvas);
+        const GifOutcome outcome = decode_gif_bytes(bytes, canvas);
         EXPECT_NE(outcome, GifOutcome::failed);
         EXPECT_TRUE(canvas.rows_had_image_width);
     }

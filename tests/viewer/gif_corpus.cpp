@@ -274,6 +274,15 @@ GifFile single_image(int width, int height, int colours, int table_entries, int 
     return file;
 }
 
+ImageExtent largest_image(const GifFile& file) {
+    ImageExtent extent;
+    for (const GifImage& image : file.images) {
+        extent.width = std::max<int>(extent.width, image.width);
+        extent.height = std::max<int>(extent.height, image.height);
+    }
+    return extent;
+}
+
 namespace {
 
 CorpusItem single(std::string name, int width, int height, int colours, int table_entries, int m,

@@ -79,6 +79,15 @@ GifImage make_image(int width, int height, std::vector<uint8_t> pixels, int mini
 GifFile single_image(int width, int height, int colours, int table_entries, int minimum_code_size, uint32_t seed,
                      bool photo = true);
 
+struct ImageExtent {
+    int width = 0;
+    int height = 0;
+};
+
+// The largest width and the largest height among the file's images: the area a
+// decode of the whole file covers.
+ImageExtent largest_image(const GifFile& file);
+
 struct CorpusItem {
     std::string name;
     GifFile file;

@@ -22,19 +22,14 @@ class CorpusTest : public testing::TestWithParam<CorpusItem> {};
 TEST_P(CorpusTest, ScreenEqualsLibraryDecode) {
     const CorpusItem& item = GetParam();
     const std::vector<uint8_t> bytes = gif_test::build_gif(item.file);
-    int width = 0;
-    int height = 0;
-    for (const auto& image : item.file.images) {
-        width = std::max<int>(width, image.width);
-        height = std::max<int>(height, image.height);
-    }
+    const auto [width, height] = gif_test::largest_image(item.file);
 
     const gif_test::ReferencePicture expected = gif_test::reference_picture(bytes, width, height);
     ASSERT_TRUE(expected.ok) << expected.error;
 
     gif_test::RecordingCanvas canvas(width, height);
     canvas.log_rows = false;
-    EXPECT_EQ(gif_test::decode_into(bytes, canvas), lumarex::GifOutcome::trailer);
+    EXPECT_EQ(lumarex::decode_gif_bytes(bytes, canvas), lumarex::GifOutcome::trailer);
     EXPECT_TRUE(canvas.rows_had_image_width);
     const std::vector<uint8_t> actual = canvas.rgb();
     ASSERT_EQ(actual.size(), expected.rgb.size());

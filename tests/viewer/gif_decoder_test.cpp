@@ -11,7 +11,7 @@
 namespace {
 
 using gif_test::build_gif;
-using gif_test::decode_into;
+using lumarex::decode_gif_bytes;
 using gif_test::GifFile;
 using gif_test::make_image;
 using gif_test::RecordingCanvas;
@@ -20,12 +20,7 @@ using lumarex::GifOutcome;
 std::vector<uint8_t> bytes_of(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 
 GifFile small_file(int width, int height, int colours = 4) {
-    GifFile file;
-    file.screen_width = static_cast<uint16_t>(width);
-    file.screen_height = static_cast<uint16_t>(height);
-    file.global_table = gif_test::random_palette(colours, 3);
-    file.images.push_back(make_image(width, height, gif_test::photo_pixels(width, height, colours, 3), 2));
-    return file;
+    return gif_test::single_image(width, height, colours, colours, 2, 3);
 }
 
 struct FailureCase {
@@ -47,7 +42,7 @@ TEST(GifDecoderFailure, ReportsTheTwoMessagesAndDrawsNothing) {
     };
     for (const FailureCase& c : cases) {
         RecordingCanvas canvas(8, 8);
-        EXPECT_EQ(decode_into(c.bytes, canvas), GifOutcome::failed) << c.name;
+        EXPECT_EQ(decode_gif_bytes(c.bytes, canvas), GifOutcome::failed) << c.name;
         EXPECT_EQ(canvas.failure, c.message) << c.name;
         EXPECT_EQ(canvas.events, std::vector<std::string>{"failure"}) << c.name;
     }
@@ -64,9 +59,9 @@ TEST(GifDecoder, VersionBytesAreNotChecked) {
     odd[3] = 'x';
     odd[4] = 'y';
     odd[5] = 'z';
-    EXPECT_EQ(decode_into(v89, a), GifOutcome::trailer);
-    EXPECT_EQ(decode_into(v87, b), GifOutcome::trailer);
-    EXPECT_EQ(decode_into(odd, c), GifOutcome::trailer);
+    EXPECT_EQ(decode_gif_bytes(v89, a), GifOutcome::trailer);
+    EXPECT_EQ(decode_gif_bytes(v87, b), GifOutcome::trailer);
+    EXPECT_EQ(decode_gif_bytes(odd, c), GifOutcome::trailer);
     EXPECT_EQ(a.screen, b.screen);
     EXPECT_EQ(a.screen, c.screen);
     EXPECT_EQ(a.screen, file.images[0].pixels);
@@ -89,7 +84,7 @@ TEST(GifDecoder, InterlacedRowsArriveInPassOrder) {
         GifFile file = small_file(5, c.height);
         file.images[0].interlaced = true;
         RecordingCanvas canvas(5, c.height);
-        EXPECT_EQ(decode_into(build_gif(file), canvas), GifOutcome::trailer);
+        EXPECT_EQ(decode_gif_bytes(build_gif(file), canvas), GifOutcome::trailer);
         EXPECT_EQ(canvas.rows, c.order) << "height " << c.height;
         EXPECT_EQ(canvas.screen, file.images[0].pixels) << "height " << c.height;
     }
@@ -115,7 +110,7 @@ GifFile animation() {
 TEST(GifDecoder, GraphicControlClearsAndWaitsUntilChanged) {
     RecordingCanvas canvas(16, 16);
     canvas.log_rows = false;
-    EXPECT_EQ(decode_into(build_gif(animation()), canvas), GifOutcome::trailer);
+    EXPECT_EQ(decode_gif_bytes(build_gif(animation()), canvas), GifOutcome::trailer);
     const std::vector<std::string> expected = {
         "table 4",
         "prepare 16x16 first", "dac target",
@@ -128,7 +123,7 @@ TEST(GifDecoder, GraphicControlClearsAndWaitsUntilChanged) {
 TEST(GifDecoder, FadingLoadsTheCurrentPaletteAndFadesInAfterEachImage) {
     RecordingCanvas canvas(16, 16);
     canvas.log_rows = false;
-    EXPECT_EQ(decode_into(build_gif(animation()), canvas, {.fade = true}), GifOutcome::trailer);
+    EXPECT_EQ(decode_gif_bytes(build_gif(animation()), canvas, {.fade = true}), GifOutcome::trailer);
     const std::vector<std::string> expected = {
         "table 4",
         "prepare 16x16 first", "dac current", "fade in",
@@ -142,7 +137,7 @@ TEST(GifDecoder, AKeyAfterAnImageEndsTheShowing) {
     RecordingCanvas canvas(16, 16);
     canvas.log_rows = false;
     canvas.keys_waiting = 2;
-    EXPECT_EQ(decode_into(build_gif(animation()), canvas), GifOutcome::key_pressed);
+    EXPECT_EQ(decode_gif_bytes(build_gif(animation()), canvas), GifOutcome::key_pressed);
     EXPECT_EQ(canvas.events.back(), "key");
     EXPECT_EQ(canvas.keys_waiting, 1);
     EXPECT_EQ(std::count(canvas.events.begin(), canvas.events.end(), "prepare 8x4"), 0);
@@ -153,7 +148,7 @@ TEST(GifDecoder, TheLongestDelayDoesNotWrap) {
     file.images[0].has_control = true;
     file.images[0].delay = 65535;
     RecordingCanvas canvas(4, 4);
-    decode_into(build_gif(file), canvas);
+    decode_gif_bytes(build_gif(file), canvas);
     EXPECT_EQ(canvas.events.back(), "wait 655350");
 }
 
@@ -168,7 +163,7 @@ TEST(GifDecoder, PassesOverExtensionsAndStrayBytes) {
     // The first 0x2C after the comments is the image separator: comment text holds none.
     bytes.insert(at, extra.begin(), extra.end());
     RecordingCanvas canvas(12, 7);
-    EXPECT_EQ(decode_into(bytes, canvas), GifOutcome::trailer);
+    EXPECT_EQ(decode_gif_bytes(bytes, canvas), GifOutcome::trailer);
     EXPECT_EQ(canvas.screen, file.images[0].pixels);
 }
 
@@ -178,7 +173,7 @@ TEST(GifDecoder, ColourTablesOverwriteOnlyTheirEntries) {
     file.images.push_back(make_image(4, 4, std::vector<uint8_t>(16, 3), 2));
     file.images[1].local_table = gif_test::random_palette(4, 77);
     RecordingCanvas canvas(4, 4);
-    decode_into(build_gif(file), canvas);
+    decode_gif_bytes(build_gif(file), canvas);
     EXPECT_EQ(canvas.colour_count, 4);
     EXPECT_TRUE(std::equal(canvas.target.begin(), canvas.target.begin() + 12, file.images[1].local_table.begin()));
     EXPECT_TRUE(std::equal(canvas.target.begin() + 12, canvas.target.end(), file.global_table.begin() + 12));

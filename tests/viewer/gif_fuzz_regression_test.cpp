@@ -3,19 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
+#include "tests/support/file_contents.h"
 #include "tests/viewer/gif_corpus.h"
 #include "tests/viewer/recording_canvas.h"
 
 namespace {
 
-std::vector<uint8_t> read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testing_support::file_bytes;
 
 std::vector<std::filesystem::path> files_in(const char* relative) {
     std::vector<std::filesystem::path> files;
@@ -29,7 +25,7 @@ TEST(GifFuzzRegression, FormerCrashesEndCleanly) {
     ASSERT_FALSE(files.empty());
     for (const auto& path : files) {
         gif_test::RecordingCanvas canvas(64, 64);
-        const lumarex::GifOutcome outcome = gif_test::decode_into(read_file(path), canvas);
+        const lumarex::GifOutcome outcome = lumarex::decode_gif_bytes(file_bytes(path), canvas);
         EXPECT_NE(outcome, lumarex::GifOutcome::key_pressed) << path;
         EXPECT_TRUE(canvas.rows_had_image_width) << path;
     }
@@ -40,9 +36,9 @@ TEST(GifFuzzRegression, SeedCorpusMatchesTheGenerator) {
     for (const gif_test::CorpusItem& item : gif_test::seed_corpus()) {
         const auto path = std::filesystem::path(PICTRA_SOURCE_DIR) / "tests/fuzz/gif_corpus" / (item.name + ".gif");
         const std::vector<uint8_t> bytes = gif_test::build_gif(item.file);
-        EXPECT_EQ(read_file(path), bytes) << path;
+        EXPECT_EQ(file_bytes(path), bytes) << path;
         gif_test::RecordingCanvas canvas(item.file.screen_width, item.file.screen_height);
-        EXPECT_EQ(gif_test::decode_into(bytes, canvas), lumarex::GifOutcome::trailer) << item.name;
+        EXPECT_EQ(lumarex::decode_gif_bytes(bytes, canvas), lumarex::GifOutcome::trailer) << item.name;
         EXPECT_FALSE(canvas.rows.empty()) << item.name;
     }
 }

@@ -2,17 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <string>
 #include <vector>
 
+#include "tests/support/file_contents.h"
 #include "tests/viewer/gif_reference.h"
 
 TEST(Logo, IsA320By200GifWithTheNameInItsBrightestColour) {
-    std::ifstream in(std::filesystem::path(PICTRA_PROGRAM_DIR) / "LOGO.IMG", std::ios::binary);
-    ASSERT_TRUE(in) << "LOGO.IMG is not in the program directory";
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::filesystem::path logo = std::filesystem::path(PICTRA_PROGRAM_DIR) / "LOGO.IMG";
+    ASSERT_TRUE(std::filesystem::exists(logo)) << "LOGO.IMG is not in the program directory";
+    const std::vector<uint8_t> bytes = testing_support::file_bytes(logo);
     ASSERT_GE(bytes.size(), 13u);
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 6), "GIF89a");
     EXPECT_EQ(bytes[6] | bytes[7] << 8, 320);

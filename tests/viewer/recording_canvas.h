@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "viewer/gif_canvas.h"
+#include "viewer/gif_decoder.h"
 
 namespace gif_test {
 
@@ -45,22 +46,5 @@ public:
 private:
     uint16_t image_width_ = 0;
 };
-
-}  // namespace gif_test
-
-#include "viewer/gif_byte_source.h"
-#include "viewer/gif_decoder.h"
-#include "viewer/gif_input_buffer.h"
-
-namespace gif_test {
-
-// Decodes bytes as the viewer does: fill the buffer, then decode the file.
-inline lumarex::GifOutcome decode_into(std::span<const uint8_t> bytes, RecordingCanvas& canvas,
-                                       const lumarex::GifViewOptions& options = {}) {
-    lumarex::MemoryByteSource source(bytes);
-    lumarex::GifInputBuffer input(source);
-    input.fill_input_buffer();
-    return lumarex::decode_gif_file(input, canvas, options);
-}
 
 }  // namespace gif_test

@@ -2,18 +2,18 @@
 // the PNG it leaves shows, pixel for pixel over what the mode shows, the GIF
 // library's picture of the same file.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/video_memory.h"
 #include "tests/support/headless_pc.h"
+#include "tests/support/png_file.h"
 #include "tests/support/subprocess.h"
 #include "tests/viewer/gif_corpus.h"
 #include "tests/viewer/gif_reference.h"
@@ -21,30 +21,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Snapshot {
-    bool ok = false;
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgb;
-};
-
-Snapshot read_png(const fs::path& path) {
-    Snapshot out;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return out;
-    image.format = PNG_FORMAT_RGB;
-    out.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr)) {
-        png_image_free(&image);
-        return out;
-    }
-    out.ok = true;
-    out.width = static_cast<int>(image.width);
-    out.height = static_cast<int>(image.height);
-    return out;
-}
 
 struct ViewerRun {
     gif_test::CorpusItem item;
@@ -73,22 +49,18 @@ TEST_P(ViewerSnapshot, PngEqualsLibraryDecodeOverTheVisibleArea) {
     const fs::path program = dir.path() / "lumarex";
     fs::copy_file(fs::path(PICTRA_PROGRAM_DIR) / "lumarex", program);
     const std::vector<uint8_t> gif = gif_test::build_gif(r.item.file);
-    const fs::path picture = dir.file("PICTURE.GIF", std::string(gif.begin(), gif.end()));
+    const fs::path picture = dir.file("PICTURE.GIF", gif);
     const fs::path png = dir.path() / "screen.png";
 
     // A delay, so that nothing waits for a key; the virtual clock takes no time.
     const testing_support::ProcessResult ran = testing_support::run_without_terminal(
         program, {picture.string(), "1"}, std::string("adapter=") + r.adapter + ",clock=virtual,snapshot=" + png.string());
     ASSERT_EQ(ran.status, 0) << ran.err;
-    const Snapshot seen = read_png(png);
-    ASSERT_TRUE(seen.ok) << "no snapshot was written";
+    const std::optional<testing_support::PngPicture> snapshot = testing_support::read_png(png);
+    ASSERT_TRUE(snapshot) << "no snapshot was written";
+    const testing_support::PngPicture& seen = *snapshot;
 
-    int width = 0;
-    int height = 0;
-    for (const auto& image : r.item.file.images) {
-        width = std::max<int>(width, image.width);
-        height = std::max<int>(height, image.height);
-    }
+    const auto [width, height] = gif_test::largest_image(r.item.file);
     const gif_test::ReferencePicture reference = gif_test::reference_picture(gif, width, height);
     ASSERT_TRUE(reference.ok) << reference.error;
     const int shown_width = std::min(width, seen.width);

@@ -3,24 +3,23 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/video_bios.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/headless_pc.h"
+#include "tests/support/program_run.h"
 #include "tests/viewer/gif_corpus.h"
 #include "viewer/viewer_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::screen_shows;
 
 int run_viewer(std::vector<std::string> args) {
-    args.insert(args.begin(), "LUMAREX");
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    return lumarex_main(static_cast<int>(args.size()), argv.data());
+    return testing_support::call_main(lumarex_main, "LUMAREX", std::move(args));
 }
 
 std::string gif_bytes(int width, int height) {
@@ -31,12 +30,6 @@ std::string gif_bytes(int width, int height) {
     file.images.push_back(gif_test::make_image(width, height, gif_test::flat_pixels(width, height, 16, 5), 4));
     const std::vector<uint8_t> bytes = gif_test::build_gif(file);
     return {bytes.begin(), bytes.end()};
-}
-
-bool screen_shows(const std::string& text) {
-    for (int y = 1; y <= 25; ++y)
-        if (testing_support::row_text(y).find(text) != std::string::npos) return true;
-    return false;
 }
 
 class ViewerProgram : public testing::Test {
