@@ -167,6 +167,9 @@ int replace_file(std::string_view from, std::string_view to);
 // as a full disk or a failing device would. Every kind counts separately.
 enum class FileFault { open_for_writing, write, rename, close };
 void inject_file_fault(FileFault kind, int nth_call, int error);
+// For tests: the n-th next call of a kind raises signal in this process before it
+// does anything, as a closed terminal, a kill or a power cut at that moment would.
+void inject_file_kill(FileFault kind, int nth_call, int signal);
 void clear_file_faults();
 
 // The host path a DOS path names. An existing name resolves through the DOS view;

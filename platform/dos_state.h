@@ -33,6 +33,9 @@ struct Kernel {
     // failing one (0: none planned) and the error it reports.
     std::array<int, 4> fault_countdown{};
     std::array<int, 4> fault_error{};
+    // Signals tests asked for, per kind: calls still to pass and the signal.
+    std::array<int, 4> kill_countdown{};
+    std::array<int, 4> kill_signal{};
     // The aliases handed out so far, per host directory (device, inode): a name
     // keeps its alias for the whole run even when other names come and go beside
     // it, so a path the program built earlier still names the same file.

@@ -48,7 +48,7 @@ bool restore_file_backup(Shell& shell, const std::string& path) {
     int error = 0;
     if (rebuild.is_open() && !copy_rest(copy, rebuild.out(), error)) rebuild.fail(error);
     if (!rebuild.commit()) {
-        file_error_notice(format_text("Error writing %s", {path_without_drive(path)}), rebuild.error());
+        failed_rebuild_notice(rebuild, path_without_drive(path));
         return false;
     }
     return true;

@@ -3,6 +3,9 @@
 #include <cerrno>
 #include <utility>
 
+#include "shell/file_error_notice.h"
+#include "uilib/message_format.h"
+
 std::string directory_of(const std::string& path) {
     size_t cut = path.find_last_of("\\/:");
     return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
@@ -48,4 +51,8 @@ bool FileRebuild::commit() {
     }
     committed_ = true;
     return true;
+}
+
+void failed_rebuild_notice(const FileRebuild& rebuild, std::string_view shown_name) {
+    file_error_notice(format_text("Error writing %s", {std::string(shown_name)}), rebuild.error());
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/dos.h"
 
@@ -37,6 +38,10 @@ private:
     bool created_ = false;
     bool committed_ = false;
 };
+
+// "Error writing NAME" with the system's text for the rebuild's error: the notice
+// of every failed rebuild, so each says the same about what became of the file.
+void failed_rebuild_notice(const FileRebuild& rebuild, std::string_view shown_name);
 
 // The directory part of a DOS path: through its last '\', '/' or ':' ("" for none).
 std::string directory_of(const std::string& path);

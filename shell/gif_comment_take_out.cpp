@@ -58,7 +58,7 @@ bool write_without_comment(Shell& shell, pc::dos::File& picture, const std::stri
     }
     picture.close();
     if (rebuild.commit()) return true;
-    file_error_notice(format_text("Error writing %s", {path_without_drive(path)}), rebuild.error());
+    failed_rebuild_notice(rebuild, path_without_drive(path));
     return false;
 }
 

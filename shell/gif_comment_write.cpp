@@ -95,6 +95,6 @@ bool write_gif_comment(Shell&, const std::string& path, std::string_view text) {
     }
     picture.close();
     if (rebuild.commit()) return true;
-    file_error_notice(format_text("Error writing %s", {shown}), rebuild.error());
+    failed_rebuild_notice(rebuild, shown);
     return false;
 }

@@ -143,6 +143,6 @@ void write_jpeg_comment(Shell& shell, const std::string& path, bool edit) {
         rebuild.fail(error);
         file_error_notice(format_text("Error reading %s", {path_without_drive(path)}), error);
     } else if (!rebuild.commit()) {
-        file_error_notice(write_error, rebuild.error());
+        failed_rebuild_notice(rebuild, path_without_drive(path));
     }
 }
