@@ -129,6 +129,12 @@ public:
     long tell() const;
     // Next byte or -1 at the end.
     int get_byte();
+    // The first offset at or after offset that does not lie in a hole of a
+    // sparse file: offset itself where the file system cannot tell, the file's
+    // length when only a hole follows. Every byte of a hole reads as 0x00, so a
+    // reader that only looks for other bytes may skip to here. The position is
+    // unchanged; -1 on failure.
+    int64_t next_data(int64_t offset);
     // False when closing (writing back) failed.
     bool close();
     // C library error number of the last failure (or of the failed open).

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -316,6 +317,35 @@ int File::get_byte() {
     if (buffer_pos_ < buffer_len_) return buffer_[buffer_pos_++];
     uint8_t b = 0;
     return read(std::span<uint8_t>(&b, 1)) == 1 ? b : -1;
+}
+
+int64_t File::next_data(int64_t offset) {
+    if (device_) return offset;
+    if (fd_ < 0 || offset < 0) {
+        error_ = fd_ < 0 ? EBADF : EINVAL;
+        return -1;
+    }
+    // lseek moves the host position, which the read-ahead stands on: the
+    // logical position is put back afterwards.
+    const long at = tell();
+    off_t found = ::lseek(fd_, static_cast<off_t>(offset), SEEK_DATA);
+    int error = found < 0 ? errno : 0;
+    if (found < 0 && error == ENXIO) {
+        struct stat st {};
+        found = ::fstat(fd_, &st) == 0 ? std::max<off_t>(st.st_size, static_cast<off_t>(offset)) : -1;
+        if (found < 0) error = errno;
+    } else if (found < 0 && (error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP)) {
+        found = static_cast<off_t>(offset);
+    }
+    if (at >= 0) {
+        buffer_pos_ = buffer_len_ = 0;
+        ::lseek(fd_, static_cast<off_t>(at), SEEK_SET);
+    }
+    if (found < 0) {
+        error_ = error;
+        return -1;
+    }
+    return static_cast<int64_t>(found);
 }
 
 bool File::close() {
