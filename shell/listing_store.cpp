@@ -1,9 +1,12 @@
 #include "shell/listing_store.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "platform/ems.h"
 #include "platform/machine.h"
+#include "platform/signal_removal.h"
 
 bool ems_present() {
     auto device = pc::dos::File::open("EMMXXXX0", "rb");
@@ -63,7 +66,20 @@ bool recreate_swap_file(ListingStore& store, pc::dos::File& file, int n) {
     return file.is_open();
 }
 
+namespace {
+
+std::vector<std::string> all_swap_file_names(const ListingStore& store) {
+    std::vector<std::string> names;
+    for (int n = 1; n <= 5; ++n) names.push_back(swap_file_name(store, n));
+    return names;
+}
+
+}  // namespace
+
 void open_swap_files(ListingStore& store) {
+    // Named before they exist: a signal that ends the run at any later moment
+    // (Ctrl+C, a closed terminal, a kill) takes them away as a quit does.
+    pc::dos::remove_on_signal(all_swap_file_names(store));
     pc::dos::File* files[] = {&store.vm1, &store.vm2, &store.vm3, &store.vm5};
     const int numbers[] = {1, 2, 3, 5};
     for (int i = 0; i < 4; ++i) {
@@ -107,6 +123,7 @@ void release_listing_store(ListingStore& store) {
         store.vm2.close();
         store.vm3.close();
         store.vm5.close();
-        for (int n = 1; n <= 5; ++n) pc::dos::remove_file(swap_file_name(store, n));
+        for (const auto& name : all_swap_file_names(store)) pc::dos::remove_file(name);
+        pc::dos::remove_on_signal({});
     }
 }
