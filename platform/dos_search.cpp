@@ -106,8 +106,7 @@ bool DirectorySearch::find_first(std::string_view pattern, uint8_t attributes) {
     auto loc = resolve(directory, false, error);
     if (!loc) return false;
     std::string host_directory = host_of(*loc);
-    UniqueFd dir(::open(host_directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!dir) return false;
+    if (!is_host_directory(host_directory)) return false;
     PaddedName pattern_name = make_template(last);
 
     if (!loc->components.empty()) {
@@ -126,7 +125,10 @@ bool DirectorySearch::find_first(std::string_view pattern, uint8_t attributes) {
         }
     }
 
-    auto listing = read_directory_fd(dir.get());
+    // A directory the user may not read still has its way out: "." and ".."
+    // stand, only its own entries are missing.
+    UniqueFd dir(::open(host_directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    auto listing = dir ? read_directory_fd(dir.get()) : std::nullopt;
     if (listing) {
         for (const auto& entry : *listing) {
             if (!matches(pattern_name, pad_name(entry.dos))) continue;

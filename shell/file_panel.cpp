@@ -24,14 +24,18 @@ bool name_before(const ListingEntry& a, const ListingEntry& b) {
                                         [](char x, char y) { return static_cast<uint8_t>(x) < static_cast<uint8_t>(y); });
 }
 
-// Collects, in search order, the matches of one search into the listing until it is full.
-void collect(std::vector<ListingEntry>& found, std::string_view pattern, uint8_t attributes, bool directories) {
+constexpr std::string_view parent_name = "..";
+
+// Collects, in search order, the matches of one search into the listing until it
+// holds limit entries. ".." is not among them: it has its own place.
+void collect(std::vector<ListingEntry>& found, std::string_view pattern, uint8_t attributes, bool directories,
+             size_t limit) {
     pc::dos::DirectorySearch search;
-    for (bool more = search.find_first(pattern, attributes); more && found.size() < listing_capacity;
+    for (bool more = search.find_first(pattern, attributes); more && found.size() < limit;
          more = search.find_next()) {
         const auto& e = search.entry();
         if (directories) {
-            if (!(e.attributes & pc::dos::attr_directory) || e.name == ".") continue;
+            if (!(e.attributes & pc::dos::attr_directory) || e.name == "." || e.name == parent_name) continue;
             found.push_back({e.name, EntryKind::directory});
         } else {
             found.push_back({e.name, EntryKind::picture});
@@ -134,9 +138,16 @@ int scan_directory(Shell& shell, char drive) {
     std::vector<ListingEntry> found;
     found.reserve(listing_capacity);
     std::string d(1, drive);
-    collect(found, d + ":*.GIF", 0, false);
-    collect(found, d + ":*.JPG", 0, false);
-    collect(found, d + ":*.*", pc::dos::attr_directory, true);
+    // Every directory but the root keeps its way out, however many pictures it
+    // holds and whether or not its entries can be read; the cap counts it.
+    pc::dos::DirectorySearch parent;
+    bool has_parent = parent.find_first(d + ":" + std::string(parent_name), pc::dos::attr_directory) &&
+                      parent.entry().name == parent_name;
+    size_t picture_limit = listing_capacity - (has_parent ? 1 : 0);
+    collect(found, d + ":*.GIF", 0, false, picture_limit);
+    collect(found, d + ":*.JPG", 0, false, picture_limit);
+    if (has_parent) found.push_back({std::string(parent_name), EntryKind::directory});
+    collect(found, d + ":*.*", pc::dos::attr_directory, true, listing_capacity);
     if (shell.store.ems_frame != 0)
         store_in_ems(shell, found);
     else

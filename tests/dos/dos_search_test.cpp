@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/dos/dos_fixture.h"
+#include "tests/support/unprivileged_run.h"
 
 namespace {
 
@@ -133,6 +134,25 @@ TEST(DosSearchLinks, LinksAreFollowedAndBrokenOnesSkipped) {
     EXPECT_EQ(pc::dos::change_directory("C:\\LD"), 0);
     EXPECT_EQ(dos_testing::current_dir(3), "LD");
     EXPECT_EQ(pc::dos::host_path("..\\TARGET.GIF"), (disk.path() / "target.gif").string());
+}
+
+// A directory its user may not read still shows the way out; its own entries
+// are not there.
+TEST(DosSearchUnreadable, ListsOnlyDotAndDotDot) {
+    testing_support::TempDir disk;
+    disk.file("LOCKED/A.GIF", "");
+    std::filesystem::permissions(disk.path() / "LOCKED", std::filesystem::perms::none);
+    std::string failures = testing_support::run_unprivileged([&] {
+        boot_on(disk, "LOCKED");
+        std::string out;
+        if (dos_testing::current_dir(3) != "LOCKED") out += "not in LOCKED; ";
+        if (search_names("C:*.*", attr_directory) != Names{".", ".."}) out += "*.* does not list . and .. alone; ";
+        if (!search_names("C:*.GIF", 0).empty()) out += "*.GIF lists a picture; ";
+        if (pc::dos::DirectorySearch s; !s.find_first("C:\\LOCKED\\..", attr_directory)) out += ".. not found by name; ";
+        return out;
+    });
+    std::filesystem::permissions(disk.path() / "LOCKED", std::filesystem::perms::owner_all);
+    EXPECT_EQ(failures, "");
 }
 
 }  // namespace

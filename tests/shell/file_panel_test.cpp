@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "tests/shell/shell_harness.h"
+#include "tests/support/unprivileged_run.h"
 #include "uilib/textui.h"
 
 using namespace testing_support;
@@ -202,6 +204,61 @@ TEST(FilePanel, TwoThousandCapKeepsGifsThenJpegsThenDirectories) {
     });
     machine.input().key(key_f3);
     EXPECT_EQ(run_shell(), 0);
+}
+
+// Below the root, ".." is one of the 2000 and always among them: with more
+// pictures than the cap the user can still leave.
+TEST(FilePanel, TheCapKeepsTheWayOut) {
+    TempDir dir;
+    for (int i = 0; i < 2005; ++i) dir.file("MANY/" + numbered(i, "GIF"));
+    dir.dir("MANY/SUB");
+    HeadlessPc machine(root_profile(dir), dir.path() / "MANY");
+    machine.input().check([] {
+        EXPECT_EQ(name_at(3, 3), "..");
+        EXPECT_EQ(attr_at(3, 3), 0x0A);  // a directory, under the bar
+        EXPECT_EQ(name_at(3, 4), "P0000.GIF");
+        // 2000 entries in all: 26 pages, the last name of page 25 is entry 1999.
+        EXPECT_EQ(text_at(4, 20, static_cast<int>(format_message(12, {1, 26}).size())), format_message(12, {1, 26}));
+    });
+    machine.input().key(key_pgup).key(key_pgup).check([] {
+        EXPECT_EQ(name_at(63, 18), "P1998.GIF");
+        EXPECT_FALSE(screen_shows("SUB"));
+    });
+    machine.input().key(key_home).key(key_enter).check([] {
+        EXPECT_EQ(panel_column(0)[0], "MANY") << "the parent is shown";
+    });
+    machine.input().key(key_f3);
+    EXPECT_EQ(run_shell(), 0);
+}
+
+// A directory its user may not read is listed with "..", by which the user leaves.
+TEST(FilePanel, AnUnreadableDirectoryHasTheWayOut) {
+    TempDir dir;
+    dir.file("OPEN/LOCKED/A.GIF");
+    dir.file("OPEN/B.GIF");
+    std::filesystem::permissions(dir.path() / "OPEN" / "LOCKED", std::filesystem::perms::none);
+    std::string failures = run_unprivileged([&] {
+        std::string out;
+        auto expect = [&out](bool held, const char* what) {
+            if (!held) out += std::string(what) + "; ";
+        };
+        HeadlessPc machine(root_profile(dir), dir.path() / "OPEN");
+        machine.input().check([&] {
+            expect(panel_column(0)[0] == ".." && panel_column(0)[1] == "B.GIF" && panel_column(0)[2] == "LOCKED",
+                   "OPEN lists .., B.GIF and LOCKED");
+        });
+        machine.input().key(key_down).key(key_down).key(key_enter).check([&] {
+            expect(row_text(20).find("LOCKED") != std::string::npos, "LOCKED was entered");
+            expect(name_at(3, 3) == "..", "LOCKED lists ..");
+            expect(name_at(3, 4).empty(), "LOCKED lists nothing else");
+        });
+        machine.input().key(key_enter).check([&] { expect(name_at(3, 5) == "LOCKED", ".. leads back to OPEN"); });
+        machine.input().key(key_f3);
+        expect(run_shell() == 0, "the shell quits");
+        return out;
+    });
+    std::filesystem::permissions(dir.path() / "OPEN" / "LOCKED", std::filesystem::perms::owner_all);
+    EXPECT_EQ(failures, "");
 }
 
 TEST(FilePanel, ClicksMoveTheBarToTheClickedName) {
