@@ -2,6 +2,7 @@
 
 #include "platform/console.h"
 #include "shell/color_dialog.h"
+#include "shell/command_support.h"
 #include "shell/confirm_quit.h"
 #include "shell/file_commands.h"
 #include "shell/file_panel.h"
@@ -38,6 +39,23 @@ int next_key(Shell& shell) {
     return key;
 }
 
+// The commands that act on the name under the cursor.
+bool acts_on_cursor_name(int key) {
+    switch (key) {
+        case key_enter:
+        case 'D':
+        case key_alt_d:
+        case 'E':
+        case 'R':
+        case 'S':
+        case key_view:
+        case 'W':
+            return true;
+        default:
+            return false;
+    }
+}
+
 void show_popup_help(const Shell& shell, int topic) {
     const auto& c = shell.config;
     show_help(topic, 16, c.popup_background, c.popup_highlight);
@@ -59,6 +77,10 @@ void main_loop(Shell& shell) {
             else if (key == key_view)
                 key = key_enter;
         }
+
+        // An empty cell (a page without names) gives them nothing to act on;
+        // an empty name would stand for the directory itself.
+        if (acts_on_cursor_name(key) && cursor_name(shell).empty()) continue;
 
         switch (key) {
             case key_enter:

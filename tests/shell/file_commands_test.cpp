@@ -1,8 +1,14 @@
 // The commands on the name under the cursor, driven through the whole shell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
+#include "platform/text_screen.h"
 #include "tests/shell/shell_harness.h"
 #include "uilib/textui.h"
 
@@ -32,6 +38,21 @@ std::string screen_text() {
     std::string all;
     for (int y = 1; y <= 25; ++y) all += row_text(y);
     return all;
+}
+
+// Name and size of every file below a directory.
+std::vector<std::pair<std::string, uintmax_t>> files_below(const fs::path& directory) {
+    std::vector<std::pair<std::string, uintmax_t>> files;
+    for (const auto& e : fs::recursive_directory_iterator(directory))
+        files.emplace_back(e.path().string(), e.is_regular_file() ? e.file_size() : 0);
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::array<uint8_t, 4000> screen_cells() {
+    std::array<uint8_t, 4000> cells;
+    std::memcpy(cells.data(), pc::bios().cells, cells.size());
+    return cells;
 }
 
 }  // namespace
@@ -191,3 +212,35 @@ TEST(EnterViews, EnterViewsAPictureAndVShowsItsCommentButDirectoriesStay) {
     machine.input().key(key_f3);
     EXPECT_EQ(run_shell(), 0);
 }
+
+// The second page of exactly 80 names is empty: the cursor stands on an empty
+// cell, where every command on the cursor's name does nothing at all.
+class OnAnEmptyCell : public testing::TestWithParam<int> {};
+
+TEST_P(OnAnEmptyCell, ACommandChangesNothingAndAsksNothing) {
+    TempDir dir;
+    // "..", 78 pictures and a JPEG: 80 names.
+    for (int i = 0; i < 78; ++i) dir.file("pics/P" + std::to_string(1000 + i) + ".GIF", "GIF89a");
+    dir.file("pics/NOTE.JPG", "\xFF\xD8");
+    auto before = files_below(dir.path() / "pics");
+    HeadlessPc machine("drives=C:/;D:" + dir.path().string(), dir.path() / "pics", program_dir_without_viewer(dir) / "pictra");
+    std::array<uint8_t, 4000> empty_page{};
+    machine.input().key(key_pgdn).check([&] {
+        ASSERT_EQ(name_at(3, 3), "");
+        empty_page = screen_cells();
+    });
+    machine.input().key(GetParam()).check([&] { EXPECT_EQ(screen_cells(), empty_page); });
+    machine.input().key(key_f3);
+    EXPECT_EQ(run_shell(), 0);
+    EXPECT_TRUE(machine.input().done());
+    EXPECT_EQ(files_below(dir.path() / "pics"), before)
+        << "nothing deleted, renamed or written";
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandKeys, OnAnEmptyCell,
+                         testing::Values(key_enter, 'D', 'd', 288 /* Alt+D */, 'E', 'R', 'S', 'V', 'W'),
+                         [](const testing::TestParamInfo<int>& p) {
+                             return p.param == key_enter ? std::string("Enter")
+                                    : p.param == 288     ? std::string("AltD")
+                                                         : std::string(1, static_cast<char>(p.param));
+                         });
