@@ -83,7 +83,7 @@ struct FoundEntry {
 // the wildcards * and ? with DOS's 8.3 matching. With search attribute 0 only
 // ordinary files match; hidden (host dot-files), system and directory entries match
 // only when their bit is in the search attribute. "." and ".." appear as on DOS:
-// in every directory but a drive's root. Regular files carry attr_archive;
+// in every directory but a drive's root, also one whose entries cannot be read. Regular files carry attr_archive;
 // links are followed, and an entry whose link leads nowhere, a device, pipe or
 // socket is not listed. find_first is false when nothing matches or the
 // directory does not exist.

@@ -9,7 +9,8 @@ namespace pc::dos {
 
 // Replaces the set of such files by these DOS paths (at most 8); an empty set
 // removes none. The host paths are worked out here, so that the signal handler
-// has nothing left to do but unlink them.
+// has nothing left to do but unlink them. While files are set, this module
+// holds the termination hook of pc::signals.
 void remove_on_signal(std::span<const std::string> dos_paths);
 
 }  // namespace pc::dos
