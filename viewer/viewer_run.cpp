@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/visible_text.h"
 #include "uilib/textui.h"
 #include "viewer/adapter_canvas.h"
 #include "viewer/adapter_probes.h"
@@ -97,7 +98,7 @@ int lumarex_main(int argc, char** argv) {
     {
         lumarex::PictureFile picture(request.picture);
         if (!picture) {
-            pc::write_text("\r\nError opening " + request.picture);
+            pc::write_text("\r\nError opening " + pc::visible_text(request.picture));
             return 0;
         }
         outcome = lumarex::decode_gif_source(picture, canvas, {.fade = request.fade});

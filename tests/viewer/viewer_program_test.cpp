@@ -254,6 +254,15 @@ TEST_F(ViewerProgram, NegativeDelayWaitsForAKeyInsteadOfHours) {
     EXPECT_EQ(pc::current_video_mode(), 3);
 }
 
+TEST_F(ViewerProgram, ControlCharactersOfANameAreShownNotObeyed) {
+    dir.file("LUMAREX.CFG", "95");
+    testing_support::HeadlessPc machine("adapter=paradise", dir.path(), program);
+    const int beeps = pc::beep_count();
+    EXPECT_EQ(run_viewer({"A\x1b]0;owned\x07\r\nB.GIF"}), 0);
+    EXPECT_TRUE(screen_shows("Error opening A^[]0;owned^G^M^JB.GIF"));
+    EXPECT_EQ(pc::beep_count(), beeps);
+}
+
 TEST_F(ViewerProgram, KeyWhileDrawingEndsTheShowingWithoutAdjusting) {
     dir.file("LUMAREX.CFG", "95");
     dir.file("PIC.GIF", gif_bytes(64, 64));
