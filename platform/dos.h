@@ -101,6 +101,8 @@ private:
 
 // ---- files ----
 
+struct FileStamp;
+
 // A stream on a DOS path, opened with a C library mode ("rb", "wb", "w+b", "r+b",
 // "ab", "a+b"; 'b' and 't' change nothing). Closed by its destructor. Device
 // names, as the whole last component in any directory and any case: EMMXXXX0
@@ -141,6 +143,11 @@ public:
     int error() const { return error_; }
 
 private:
+    // Host services on an open file that have files of their own
+    // (dos_file_stamp.h, dos_flush.h).
+    friend std::optional<FileStamp> file_stamp(const File& file);
+    friend int flush_to_disk(File& file);
+
     bool refill();
     void drop_read_ahead();
 

@@ -152,11 +152,15 @@ GifOutcome decode_gif_file(GifInputBuffer& input, GifCanvas& canvas, const GifVi
     return decoder.run();
 }
 
-GifOutcome decode_gif_bytes(std::span<const uint8_t> file, GifCanvas& canvas, const GifViewOptions& options) {
-    MemoryByteSource source(file);
+GifOutcome decode_gif_source(GifByteSource& source, GifCanvas& canvas, const GifViewOptions& options) {
     GifInputBuffer input(source);
     input.fill_input_buffer();
     return decode_gif_file(input, canvas, options);
+}
+
+GifOutcome decode_gif_bytes(std::span<const uint8_t> file, GifCanvas& canvas, const GifViewOptions& options) {
+    MemoryByteSource source(file);
+    return decode_gif_source(source, canvas, options);
 }
 
 }  // namespace lumarex

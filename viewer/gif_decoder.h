@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "viewer/gif_byte_source.h"
 #include "viewer/gif_canvas.h"
 #include "viewer/gif_input_buffer.h"
 
@@ -27,7 +28,10 @@ inline constexpr std::string_view no_colour_table_message = "No color informatio
 // The input buffer has been filled (fill_input_buffer) from the start of the file.
 GifOutcome decode_gif_file(GifInputBuffer& input, GifCanvas& canvas, const GifViewOptions& options = {});
 
-// A whole file's bytes through the input buffer, as the viewer shows a picture.
+// A file read piece by piece through the input buffer, as the viewer shows a picture.
+GifOutcome decode_gif_source(GifByteSource& source, GifCanvas& canvas, const GifViewOptions& options = {});
+
+// A whole file's bytes, decoded as decode_gif_source decodes a file.
 GifOutcome decode_gif_bytes(std::span<const uint8_t> file, GifCanvas& canvas, const GifViewOptions& options = {});
 
 }  // namespace lumarex

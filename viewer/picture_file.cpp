@@ -1,20 +1,21 @@
 #include "viewer/picture_file.h"
 
-#include <array>
-#include <cstddef>
-
-#include "platform/dos.h"
+#include <algorithm>
 
 namespace lumarex {
 
-std::optional<std::vector<uint8_t>> read_picture_file(const std::string& path) {
-    pc::dos::File file = pc::dos::File::open(path, "rb");
-    if (!file) return std::nullopt;
-    std::vector<uint8_t> bytes;
-    std::array<uint8_t, 16384> chunk{};
-    for (size_t got = file.read(chunk); got > 0; got = file.read(chunk))
-        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got));
-    return bytes;
+PictureFile::PictureFile(const std::string& path) : file_(pc::dos::File::open(path, "rb")) {
+    if (file_) as_read_.stamp = pc::dos::file_stamp(file_);
+}
+
+size_t PictureFile::read(std::span<uint8_t> out) {
+    const size_t got = file_.read(out);
+    const size_t kept = as_read_.leading.size();
+    if (kept < picture_leading_bytes) {
+        const size_t more = std::min(got, picture_leading_bytes - kept);
+        as_read_.leading.insert(as_read_.leading.end(), out.begin(), out.begin() + static_cast<std::ptrdiff_t>(more));
+    }
+    return got;
 }
 
 }  // namespace lumarex

@@ -21,10 +21,13 @@ uint16_t decimal_value(std::string_view text) {
     bool negative = false;
     if (at < text.size() && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
     uint32_t value = 0;
-    // Only the low 16 bits are kept, so the sum may wrap freely.
-    for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); ++at)
-        value = (value * 10 + static_cast<uint32_t>(text[at] - '0')) & 0xFFFF;
-    if (negative) value = (0x10000 - value) & 0xFFFF;
+    for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); ++at) {
+        value = value * 10 + static_cast<uint32_t>(text[at] - '0');
+        // Taken in 16 bits, a larger number would wrap to a wait nobody asked for.
+        if (value > 0xFFFF) return 0;
+    }
+    // Kept in 16 bits, a negative number would be a wait of many hours.
+    if (negative) return 0;
     return static_cast<uint16_t>(value);
 }
 

@@ -16,7 +16,8 @@ struct ViewRequest {
 };
 
 // The decimal value of text as the C library's atoi reads it (leading blanks,
-// a sign, digits; anything else ends it, nothing gives 0), kept in 16 bits.
+// a sign, digits; anything else ends it, nothing gives 0). What is not a
+// number from 0 to 65535, a negative or a larger one, gives 0 as well.
 uint16_t decimal_value(std::string_view text);
 
 // args: the arguments after the program name; at least one.

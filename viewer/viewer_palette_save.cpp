@@ -1,10 +1,13 @@
 #include "viewer/viewer_palette_save.h"
 
 #include <algorithm>
-#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "platform/dos.h"
-#include "viewer/picture_file.h"
+#include "platform/dos_file_stamp.h"
+#include "platform/dos_flush.h"
 
 namespace lumarex {
 
@@ -12,42 +15,54 @@ namespace {
 
 constexpr size_t global_table_at = 13;
 
-std::string directory_of(const std::string& path) {
-    const size_t end = path.find_last_of("\\/:");
-    return end == std::string::npos ? std::string{} : path.substr(0, end + 1);
+bool write_at(pc::dos::File& file, size_t offset, std::span<const uint8_t> bytes) {
+    return file.seek(static_cast<long>(offset), SEEK_SET) && file.write(bytes) == bytes.size();
 }
 
 }  // namespace
 
-PaletteSave save_palette(const std::string& path, std::span<const uint8_t> picture,
-                         std::span<const uint8_t> target, int colour_count) {
-    if (picture.size() <= global_table_at || (picture[10] & 0x80) == 0) return PaletteSave::no_global_table;
-    const size_t table_entries = size_t{2} << (picture[10] & 0x07);
+PaletteSaveResult save_palette(const std::string& path, const PictureAsRead& as_read,
+                               std::span<const uint8_t> target, int colour_count) {
+    const std::vector<uint8_t>& leading = as_read.leading;
+    if (leading.size() <= global_table_at || (leading[10] & 0x80) == 0) return {PaletteSave::no_global_table};
+    const size_t table_entries = size_t{2} << (leading[10] & 0x07);
+    const size_t table_end = global_table_at + table_entries * 3;
+    if (table_end > leading.size()) return {PaletteSave::no_global_table};
     const size_t entries = std::min({table_entries, static_cast<size_t>(std::max(colour_count, 0)), target.size() / 3});
-    if (global_table_at + table_entries * 3 > picture.size()) return PaletteSave::no_global_table;
 
-    std::optional<std::vector<uint8_t>> read_now = read_picture_file(path);
-    if (!read_now) return PaletteSave::failed;
-    std::vector<uint8_t>& now = *read_now;
-    if (!std::equal(now.begin(), now.end(), picture.begin(), picture.end())) return PaletteSave::file_changed;
+    pc::dos::File file = pc::dos::File::open(path, "r+b");
+    if (!file) return {PaletteSave::cannot_open, file.error()};
+    if (!as_read.stamp || pc::dos::file_stamp(file) != as_read.stamp) return {PaletteSave::file_changed};
+    std::vector<uint8_t> now(table_end);
+    if (file.read(now) != now.size() || !std::equal(now.begin(), now.end(), leading.begin()))
+        return {PaletteSave::file_changed};
 
-    std::copy_n(target.begin(), entries * 3, now.begin() + static_cast<std::ptrdiff_t>(global_table_at));
-    const std::string directory = directory_of(path);
-    const std::string temporary = directory + pc::dos::temporary_name(directory);
-    {
-        pc::dos::File out = pc::dos::File::open(temporary, "wb");
-        if (!out) return PaletteSave::failed;
-        const bool written = out.write(now) == now.size();
-        if (!out.close() || !written) {
-            pc::dos::remove_file(temporary);
-            return PaletteSave::failed;
-        }
+    if (!write_at(file, global_table_at, target.first(entries * 3))) {
+        const int error = file.error();
+        // Half a table would leave a picture that was never shown: back to the old one.
+        write_at(file, global_table_at, std::span(leading).subspan(global_table_at, entries * 3));
+        pc::dos::flush_to_disk(file);
+        return {PaletteSave::write_failed, error};
     }
-    if (pc::dos::replace_file(temporary, path) != 0) {
-        pc::dos::remove_file(temporary);
-        return PaletteSave::failed;
+    if (const int error = pc::dos::flush_to_disk(file); error != 0) return {PaletteSave::write_failed, error};
+    if (!file.close()) return {PaletteSave::write_failed, file.error()};
+    return {PaletteSave::saved};
+}
+
+std::string palette_not_saved_reason(const PaletteSaveResult& result) {
+    switch (result.outcome) {
+    case PaletteSave::saved:
+        return {};
+    case PaletteSave::no_global_table:
+        return "The picture holds no whole global color table.";
+    case PaletteSave::file_changed:
+        return "The picture was changed on the disk since it was shown.";
+    case PaletteSave::cannot_open:
+        return std::string("The picture cannot be written: ") + std::strerror(result.error);
+    case PaletteSave::write_failed:
+        return std::string("Writing into the picture failed: ") + std::strerror(result.error);
     }
-    return PaletteSave::saved;
+    return {};
 }
 
 }  // namespace lumarex

@@ -1,7 +1,6 @@
 #include "viewer/viewer_run.h"
 
 #include <cstddef>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/visible_text.h"
 #include "uilib/textui.h"
 #include "viewer/adapter_canvas.h"
 #include "viewer/adapter_probes.h"
@@ -44,12 +44,28 @@ std::optional<ViewRequest> ask_for_request() {
     return request;
 }
 
-void offer_palette_save(const ViewRequest& request, std::span<const uint8_t> picture, lumarex::Palette& palette) {
+// A save that did not happen stays on the screen until the user has seen it.
+void show_palette_not_saved(std::string_view reason) {
+    constexpr size_t widest = 60;
+    draw_box(9, 10, 70, 14, 16, 7, 2);
+    put_text_at(-1, 11, "The new palette was not saved.", 0, 7);
+    put_text_at(-1, 12, reason.substr(0, widest), 0, 7);
+    put_text_at(-1, 13, "Press any key to continue", 0, 7);
+    wait_key();
+}
+
+void offer_palette_save(const ViewRequest& request, const lumarex::PictureAsRead& as_read,
+                        lumarex::Palette& palette) {
     hide_cursor(1);
     draw_box(17, 11, 62, 13, 16, 7, 2);
     put_text_at(-1, 12, "Do you wish to save the new palette? (Y/N)", 0, 7);
     const int key = wait_key();
-    if (key == 'y' || key == 'Y') lumarex::save_palette(request.picture, picture, palette.target, palette.count);
+    if (key == 'y' || key == 'Y') {
+        const lumarex::PaletteSaveResult saved =
+            lumarex::save_palette(request.picture, as_read, palette.target, palette.count);
+        if (saved.outcome != lumarex::PaletteSave::saved)
+            show_palette_not_saved(lumarex::palette_not_saved_reason(saved));
+    }
     hide_cursor(0);
     pc::set_attribute(7);
     pc::clear_window();
@@ -76,14 +92,18 @@ int lumarex_main(int argc, char** argv) {
         request = lumarex::parse_command_line(args);
     }
 
-    const std::optional<std::vector<uint8_t>> picture = lumarex::read_picture_file(request.picture);
-    if (!picture) {
-        pc::write_text("\r\nError opening " + request.picture);
-        return 0;
-    }
-
+    lumarex::PictureAsRead as_read;
     lumarex::AdapterCanvas canvas(adapter_mode);
-    const lumarex::GifOutcome outcome = lumarex::decode_gif_bytes(*picture, canvas, {.fade = request.fade});
+    lumarex::GifOutcome outcome{};
+    {
+        lumarex::PictureFile picture(request.picture);
+        if (!picture) {
+            pc::write_text("\r\nError opening " + pc::visible_text(request.picture));
+            return 0;
+        }
+        outcome = lumarex::decode_gif_source(picture, canvas, {.fade = request.fade});
+        as_read = picture.as_read();
+    }
     if (outcome == lumarex::GifOutcome::failed) return 0;
 
     if (outcome != lumarex::GifOutcome::key_pressed) {
@@ -97,6 +117,6 @@ int lumarex_main(int argc, char** argv) {
     if (request.stay) return 0;
     if (request.fade) canvas.fade_out();
     canvas.leave_graphics();
-    if (canvas.palette().changed) offer_palette_save(request, *picture, canvas.palette());
+    if (canvas.palette().changed) offer_palette_save(request, as_read, canvas.palette());
     return 0;
 }

@@ -37,6 +37,12 @@ INSTANTIATE_TEST_SUITE_P(
                     LineCase{{"A.GIF", "10", "/stay"}, 10, false, false},
                     LineCase{{"A.GIF", "/stay"}, 0, false, true}, LineCase{{"A.GIF", "/STAY"}, 0, false, true},
                     LineCase{{"A.GIF", "abc"}, 0, false, false}, LineCase{{"A.GIF", "12x"}, 12, false, false},
-                    LineCase{{"A.GIF", "70000"}, 70000 - 65536, false, false}));
+                    LineCase{{"A.GIF", "5x"}, 5, false, false}, LineCase{{"A.GIF", " +7"}, 7, false, false},
+                    LineCase{{"A.GIF", ""}, 0, false, false}, LineCase{{"A.GIF", "-"}, 0, false, false},
+                    // Negative and out-of-range numbers wait no time at all instead of hours.
+                    LineCase{{"A.GIF", "-5"}, 0, false, false}, LineCase{{"A.GIF", "-5", "/fade"}, 0, false, false},
+                    LineCase{{"A.GIF", "-65531"}, 0, false, false}, LineCase{{"A.GIF", "65535"}, 65535, false, false},
+                    LineCase{{"A.GIF", "65536"}, 0, false, false}, LineCase{{"A.GIF", "70000"}, 0, false, false},
+                    LineCase{{"A.GIF", "99999999999999999999"}, 0, false, false}));
 
 }  // namespace

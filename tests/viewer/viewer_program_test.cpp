@@ -1,15 +1,27 @@
 // The viewer as a program: settings file, failures, the palette save.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/dos.h"
 #include "platform/video_bios.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/headless_pc.h"
 #include "tests/support/program_run.h"
+#include "tests/support/unprivileged_child.h"
 #include "tests/viewer/gif_corpus.h"
 #include "viewer/viewer_run.h"
 
@@ -99,14 +111,156 @@ TEST_F(ViewerProgram, BrightenedPaletteIsSavedIntoTheGlobalTable) {
     EXPECT_EQ(saved.substr(13 + 48), original.substr(13 + 48));
 }
 
-TEST_F(ViewerProgram, PaletteIsNotSavedIntoAFileThatChanged) {
+// The picture's bytes after one + and a saved palette.
+std::string brightened_once(std::string gif) {
+    for (size_t i = 13; i < 13 + 48; ++i) gif[i] = static_cast<char>(std::min(255, static_cast<uint8_t>(gif[i]) + 1));
+    return gif;
+}
+
+// The rows of the box a failed palette save shows.
+std::string notice_rows() {
+    std::string rows;
+    for (int y = 10; y <= 14; ++y) rows += testing_support::row_text(y) + "\n";
+    return rows;
+}
+
+class PaletteSave : public ViewerProgram {
+protected:
+    PaletteSave() { dir.file("LUMAREX.CFG", "95"); }
+
+    // Shows PIC.GIF, brightens it once and answers Y to the save question;
+    // `meanwhile` runs before the answer. The notice box's rows when the viewer
+    // then waits for a key (a save that did not happen), else empty.
+    std::string brighten_and_save(const std::function<void()>& meanwhile = [] {}) {
+        testing_support::HeadlessPc machine("adapter=paradise", dir.path(), program);
+        std::string notice;
+        machine.input().check([] {}).keys("+x").check(meanwhile).keys("y");
+        machine.input().check([&] { notice = notice_rows(); }).key(' ');
+        run_viewer({"PIC.GIF"});
+        return notice;
+    }
+};
+
+TEST_F(PaletteSave, AHardLinkedPictureKeepsItsLink) {
+    const std::string original = gif_bytes(64, 64);
+    const fs::path picture = dir.file("PIC.GIF", original);
+    const fs::path link = dir.path() / "LINK.GIF";
+    fs::create_hard_link(picture, link);
+    struct stat before {};
+    ASSERT_EQ(::stat(picture.c_str(), &before), 0);
+
+    EXPECT_EQ(brighten_and_save(), "");
+    struct stat after {};
+    ASSERT_EQ(::stat(picture.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, 2u);
+    EXPECT_EQ(testing_support::file_contents(picture), brightened_once(original));
+    EXPECT_EQ(testing_support::file_contents(link), brightened_once(original));
+}
+
+TEST_F(PaletteSave, WorksInADirectoryTheUserMayNotWrite) {
+    const std::string original = gif_bytes(64, 64);
+    const fs::path picture = dir.file("PIC.GIF", original);
+    fs::permissions(picture, fs::perms(0666));
+    fs::permissions(dir.path(), fs::perms(0555));
+    const std::optional<std::string> notice = testing_support::run_unprivileged([&] {
+        // The directory must really refuse a new file, or the case proves nothing.
+        const bool refused = ::open((dir.path() / "PROBE").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600) < 0;
+        return (refused ? "" : "the directory took a new file\n") + brighten_and_save();
+    });
+    fs::permissions(dir.path(), fs::perms(0755));
+    ASSERT_TRUE(notice) << "the unprivileged run did not end normally";
+    EXPECT_EQ(*notice, "");
+    EXPECT_EQ(testing_support::file_contents(picture), brightened_once(original));
+    EXPECT_EQ(testing_support::file_names_in(dir.path()), (std::vector<std::string>{"LUMAREX.CFG", "PIC.GIF", "lumarex"}));
+}
+
+TEST_F(PaletteSave, AReadOnlyPictureIsLeftAloneWithANotice) {
+    const std::string original = gif_bytes(64, 64);
+    const fs::path picture = dir.file("PIC.GIF", original);
+    fs::permissions(picture, fs::perms(0444));
+    const std::optional<std::string> notice = testing_support::run_unprivileged([&] { return brighten_and_save(); });
+    ASSERT_TRUE(notice) << "the unprivileged run did not end normally";
+    EXPECT_NE(notice->find("The new palette was not saved."), std::string::npos) << *notice;
+    EXPECT_NE(notice->find("The picture cannot be written: Permission denied"), std::string::npos) << *notice;
+    EXPECT_EQ(testing_support::file_contents(picture), original);
+}
+
+TEST_F(PaletteSave, AFailedWriteIsReportedAndTheOldTableKept) {
+    const std::string original = gif_bytes(64, 64);
+    const fs::path picture = dir.file("PIC.GIF", original);
+    const std::string notice =
+        brighten_and_save([] { pc::dos::inject_file_fault(pc::dos::FileFault::write, 1, ENOSPC); });
+    pc::dos::clear_file_faults();
+    EXPECT_NE(notice.find("Writing into the picture failed: No space left on device"), std::string::npos) << notice;
+    EXPECT_EQ(testing_support::file_contents(picture), original);
+}
+
+struct Change {
+    const char* what;
+    // Changes the shown picture on the disk; returns what the file then holds.
+    std::function<std::string(const fs::path& picture, const std::string& original)> change;
+};
+
+void PrintTo(const Change& c, std::ostream* os) { *os << c.what; }
+
+class PaletteSaveAfterAChange : public PaletteSave, public testing::WithParamInterface<Change> {};
+
+TEST_P(PaletteSaveAfterAChange, LeavesTheFileAloneWithANotice) {
+    const std::string original = gif_bytes(64, 64);
+    const fs::path picture = dir.file("PIC.GIF", original);
+    std::string changed;
+    const std::string notice = brighten_and_save([&] { changed = GetParam().change(picture, original); });
+    EXPECT_NE(notice.find("The picture was changed on the disk since it was shown."), std::string::npos) << notice;
+    EXPECT_EQ(testing_support::file_contents(picture), changed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, PaletteSaveAfterAChange,
+    testing::Values(
+        Change{"shortened",
+               [](const fs::path& picture, const std::string& original) {
+                   const std::string shortened = original.substr(0, 40);
+                   std::ofstream(picture, std::ios::binary | std::ios::trunc) << shortened;
+                   return shortened;
+               }},
+        // Same size and time: only the bytes tell.
+        Change{"colour_rewritten_time_put_back",
+               [](const fs::path& picture, const std::string& original) {
+                   const fs::file_time_type when = fs::last_write_time(picture);
+                   std::string other = original;
+                   other[20] = static_cast<char>(other[20] ^ 0x55);
+                   std::fstream(picture, std::ios::binary | std::ios::in | std::ios::out) << other;
+                   fs::last_write_time(picture, when);
+                   return other;
+               }},
+        // The same bytes, but another file now stands under the name.
+        Change{"replaced_by_a_copy",
+               [](const fs::path& picture, const std::string& original) {
+                   const fs::path copy = picture.parent_path() / "COPY.TMP";
+                   std::ofstream(copy, std::ios::binary) << original;
+                   fs::rename(copy, picture);
+                   return original;
+               }}));
+
+TEST_F(ViewerProgram, NegativeDelayWaitsForAKeyInsteadOfHours) {
     dir.file("LUMAREX.CFG", "95");
-    const fs::path picture = dir.file("PIC.GIF", gif_bytes(64, 64));
-    const std::string shortened = testing_support::file_contents(picture).substr(0, 40);
+    dir.file("PIC.GIF", gif_bytes(64, 64));
     testing_support::HeadlessPc machine("adapter=paradise", dir.path(), program);
-    machine.input().check([] {}).keys("+x").check([&] { dir.file("PIC.GIF", shortened); }).keys("y");
-    EXPECT_EQ(run_viewer({"PIC.GIF"}), 0);
-    EXPECT_EQ(testing_support::file_contents(picture), shortened);
+    machine.input().check([] {}).keys("x");
+    EXPECT_EQ(run_viewer({"PIC.GIF", "-5"}), 0);
+    EXPECT_TRUE(machine.input().done());
+    EXPECT_LT(pc::now_ms(), 60'000u);
+    EXPECT_EQ(pc::current_video_mode(), 3);
+}
+
+TEST_F(ViewerProgram, ControlCharactersOfANameAreShownNotObeyed) {
+    dir.file("LUMAREX.CFG", "95");
+    testing_support::HeadlessPc machine("adapter=paradise", dir.path(), program);
+    const int beeps = pc::beep_count();
+    EXPECT_EQ(run_viewer({"A\x1b]0;owned\x07\r\nB.GIF"}), 0);
+    EXPECT_TRUE(screen_shows("Error opening A^[]0;owned^G^M^JB.GIF"));
+    EXPECT_EQ(pc::beep_count(), beeps);
 }
 
 TEST_F(ViewerProgram, KeyWhileDrawingEndsTheShowingWithoutAdjusting) {
