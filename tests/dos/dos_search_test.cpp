@@ -6,11 +6,12 @@
 
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/dos/dos_fixture.h"
-#include "tests/support/unprivileged_run.h"
+#include "tests/support/unprivileged_child.h"
 
 namespace {
 
@@ -142,7 +143,7 @@ TEST(DosSearchUnreadable, ListsOnlyDotAndDotDot) {
     testing_support::TempDir disk;
     disk.file("LOCKED/A.GIF", "");
     std::filesystem::permissions(disk.path() / "LOCKED", std::filesystem::perms::none);
-    std::string failures = testing_support::run_unprivileged([&] {
+    std::optional<std::string> failures = testing_support::run_unprivileged([&] {
         boot_on(disk, "LOCKED");
         std::string out;
         if (dos_testing::current_dir(3) != "LOCKED") out += "not in LOCKED; ";
@@ -152,7 +153,8 @@ TEST(DosSearchUnreadable, ListsOnlyDotAndDotDot) {
         return out;
     });
     std::filesystem::permissions(disk.path() / "LOCKED", std::filesystem::perms::owner_all);
-    EXPECT_EQ(failures, "");
+    ASSERT_TRUE(failures) << "the unprivileged run did not end normally";
+    EXPECT_EQ(*failures, "");
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "tests/shell/shell_harness.h"
-#include "tests/support/unprivileged_run.h"
+#include "tests/support/unprivileged_child.h"
 #include "uilib/textui.h"
 
 using namespace testing_support;
@@ -237,7 +239,7 @@ TEST(FilePanel, AnUnreadableDirectoryHasTheWayOut) {
     dir.file("OPEN/LOCKED/A.GIF");
     dir.file("OPEN/B.GIF");
     std::filesystem::permissions(dir.path() / "OPEN" / "LOCKED", std::filesystem::perms::none);
-    std::string failures = run_unprivileged([&] {
+    std::optional<std::string> failures = run_unprivileged([&] {
         std::string out;
         auto expect = [&out](bool held, const char* what) {
             if (!held) out += std::string(what) + "; ";
@@ -258,7 +260,8 @@ TEST(FilePanel, AnUnreadableDirectoryHasTheWayOut) {
         return out;
     });
     std::filesystem::permissions(dir.path() / "OPEN" / "LOCKED", std::filesystem::perms::owner_all);
-    EXPECT_EQ(failures, "");
+    ASSERT_TRUE(failures) << "the unprivileged run did not end normally";
+    EXPECT_EQ(*failures, "");
 }
 
 TEST(FilePanel, ClicksMoveTheBarToTheClickedName) {
