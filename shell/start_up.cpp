@@ -4,6 +4,7 @@
 #include "platform/dos.h"
 #include "platform/machine.h"
 #include "platform/multiplex.h"
+#include "shell/kept_copy_notice.h"
 #include "shell/listing_store.h"
 #include "shell/main_screen.h"
 #include "shell/shell.h"
@@ -104,6 +105,9 @@ void start_up(Shell& shell) {
     hide_cursor(1);
     paint_main_screen(shell);
     shell.regions[10] = {1, 78, 1, 18, panel_click_key};
+    // Copies that earlier runs kept are told about on the screen the user
+    // will work on; they stay where they are.
+    leftover_copy_notices(shell);
 
     shell.redraw = true;
     shell.page = 1;
