@@ -105,12 +105,12 @@ void start_up(Shell& shell) {
     hide_cursor(1);
     paint_main_screen(shell);
     shell.regions[10] = {1, 78, 1, 18, panel_click_key};
-    // Copies that earlier runs kept are told about on the screen the user
-    // will work on; they stay where they are.
-    leftover_copy_notices(shell);
 
     shell.redraw = true;
     shell.page = 1;
+    // Copies that earlier runs kept are told about on the screen the user
+    // will work on; they stay where they are.
+    leftover_copy_notices(shell);
 }
 
 void clean_up(Shell& shell) {
