@@ -164,6 +164,7 @@ KilledRun run_killed(FileFault kind, int n, int signal, const std::string& targe
 
 TEST_P(EveryStep, AKillAtEveryCallLeavesTheFileWholeAndNothingALaterRunKeeps) {
     const bool hard_link = GetParam();
+    int copies_left = 0;
     {
         for (FileFault kind : every_kind) {
             int kills = 0;
@@ -174,6 +175,7 @@ TEST_P(EveryStep, AKillAtEveryCallLeavesTheFileWholeAndNothingALaterRunKeeps) {
                 if (run.killed) ++kills;
                 const std::string now = d.picture();
                 auto leftovers = pc::dos::leftover_backups();
+                if (!leftovers.empty()) ++copies_left;
                 // Rewritten in place, the file may be cut short only while its
                 // copy is whole.
                 bool copy_of_old = false;
@@ -199,6 +201,12 @@ TEST_P(EveryStep, AKillAtEveryCallLeavesTheFileWholeAndNothingALaterRunKeeps) {
                 EXPECT_GT(kills, 0) << kind_name(kind) << " never met the replacement";
             }
         }
+    }
+    // Only a rewrite in place makes a copy, and some kills must fall while it exists.
+    if (hard_link) {
+        EXPECT_GT(copies_left, 0);
+    } else {
+        EXPECT_EQ(copies_left, 0);
     }
 }
 
