@@ -1,6 +1,8 @@
 // Comment work on large pictures, timed headless beside a plain copy (cp) or read
 // (cat) of the same file in the same run: adding a comment to a 50 MB JPEG and to a
-// 50 MB GIF, and copying out the comment at the end of a 50 MB GIF.
+// 50 MB GIF, and copying out the comment at the end of a 50 MB GIF. A save flushes
+// the new picture to the disk before it takes the old one's place, so the GIF save
+// is also shown beside a copy that is flushed (dd conv=fsync).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -97,7 +99,7 @@ int main(int argc, char** argv) {
     // Medians of several rounds, ours and the reference taking turns, so that a
     // cold cache or a busy moment does not decide the ratio.
     constexpr int rounds = 7;
-    std::vector<double> jpeg, jpeg_ref, gif, gif_ref, tail, tail_ref;
+    std::vector<double> jpeg, jpeg_ref, gif, gif_ref, tail, tail_ref, synced_ref;
     for (int i = 0; i < rounds; ++i) {
         jpeg_ref.push_back(run({"cp", (work / "BIG.JPG").string(), (work / "COPY.JPG").string()}));
         auto start = Clock::now();
@@ -105,6 +107,10 @@ int main(int argc, char** argv) {
         jpeg.push_back(seconds_since(start));
 
         gif_ref.push_back(run({"cp", (work / "BIG.GIF").string(), (work / "COPY.GIF").string()}));
+        // A save reaches the disk before it replaces the picture; a copy that is
+        // flushed too shows what of the cost is the flush.
+        synced_ref.push_back(run({"dd", "if=" + (work / "BIG.GIF").string(), "of=" + (work / "SYNCED.GIF").string(),
+                                  "bs=1M", "conv=fsync", "status=none"}));
         start = Clock::now();
         write_gif_comment(shell, drive + ":BIG.GIF", comment);
         gif.push_back(seconds_since(start));
@@ -117,6 +123,7 @@ int main(int argc, char** argv) {
     }
     report("add a comment to a 50 MB JPEG", bench::median(jpeg), "cp", bench::median(jpeg_ref));
     report("add a comment to a 50 MB GIF", bench::median(gif), "cp", bench::median(gif_ref));
+    report("add a comment to a 50 MB GIF", bench::median(gif), "dd conv=fsync", bench::median(synced_ref));
     report("copy out the comment at the end of a 50 MB GIF", bench::median(tail), "cat", bench::median(tail_ref));
 
     release_listing_store(shell.store);

@@ -126,9 +126,10 @@ public:
     // Short counts at the end of the file or on an error.
     size_t read(std::span<uint8_t> out);
     size_t write(std::span<const uint8_t> data);
-    // whence as SEEK_SET / SEEK_CUR / SEEK_END; false on failure.
-    bool seek(long offset, int whence);
-    long tell() const;
+    // whence as SEEK_SET / SEEK_CUR / SEEK_END; false on failure. Offsets are
+    // 64-bit: host files may be far larger than DOS's 4 GiB.
+    bool seek(int64_t offset, int whence);
+    int64_t tell() const;
     // Next byte or -1 at the end.
     int get_byte();
     // The first offset at or after offset that does not lie in a hole of a
@@ -137,6 +138,9 @@ public:
     // reader that only looks for other bytes may skip to here. The position is
     // unchanged; -1 on failure.
     int64_t next_data(int64_t offset);
+    // Makes the file exactly length bytes long: cut, or extended by a hole that
+    // reads as 0x00 (a write fault of the file layer). The position is unchanged.
+    bool set_length(int64_t length);
     // False when closing (writing back) failed.
     bool close();
     // C library error number of the last failure (or of the failed open).
@@ -148,6 +152,7 @@ private:
     friend std::optional<FileStamp> file_stamp(const File& file);
     friend int flush_to_disk(File& file);
 
+    friend class FileReplacement;
     bool refill();
     void drop_read_ahead();
 
@@ -172,13 +177,95 @@ int rename_file(std::string_view from, std::string_view to);
 // directory `directory` (e.g. program_directory()).
 std::string temporary_name(std::string_view directory);
 
-// Moves a file over another in one step: afterwards the target is either the
-// whole new file or, on failure, untouched. 0 or a C library error number.
+// Moves a finished file over another in one step: afterwards the target is
+// either the whole new file or, on failure, untouched. The new file's data reach
+// the disk before, its directory entry after. 0 or a C library error number.
 int replace_file(std::string_view from, std::string_view to);
+
+// ---- replacing a file's contents safely ----
+
+// A new version of a file, written through out() and put in the file's place by
+// commit. Until then the old file stays as it was; a failure or a kill at any
+// point leaves it either whole and old or whole and new.
+//
+// The new bytes go into an unnamed file in the target's directory (or, where the
+// file system has none, a hidden file of a unique name created exclusively),
+// locked for the writer's whole life, so that another run can tell a live
+// writer's file from a dead one's. commit flushes it to the disk, gives it the
+// old file's owner, group and mode, names it only at the moment it replaces the
+// target, and flushes the directory. A target reached through a symbolic link is
+// replaced where the link leads.
+//
+// Where a new file cannot take the old one's place without changing what the
+// user sees -- the target has more than one hard link, its directory takes no new
+// file while the target itself is writable, or its owner or group cannot be kept
+// -- the target is rewritten in place instead, from a complete copy of the old
+// file made and flushed first (in the program directory, else $TMPDIR or /tmp).
+// The copy is removed once the target is whole again; when the rewrite fails, the
+// copy is left, kept_copy() names it and leftover_backups() reports it.
+class FileReplacement {
+public:
+    FileReplacement() = default;
+    // target is a DOS path; the file need not exist yet.
+    explicit FileReplacement(std::string_view target);
+    // Without a commit the new content is dropped and nothing is left behind.
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    bool is_open() const { return out_.is_open(); }
+    File& out() { return out_; }
+    // 0, or the C library error number of the failure (also error()).
+    int commit();
+    // The first failure: of creating the new file, or of the commit.
+    int error() const { return error_; }
+    // The host path of the copy of the old file a failed in-place rewrite left.
+    const std::string& kept_copy() const { return kept_copy_; }
+    // Whether the target is (to be) rewritten in place.
+    bool in_place() const { return in_place_; }
+
+private:
+    int fail(int error);
+    int commit_by_rename();
+    int commit_in_place();
+    void discard();
+
+    std::string target_;   // host path, through links
+    std::string directory_;  // its host directory
+    bool target_exists_ = false;
+    uint32_t target_uid_ = 0, target_gid_ = 0, target_mode_ = 0;
+    bool in_place_ = false;
+    File out_;
+    int held_ = -1;        // the new file, locked; a second descriptor beside out_'s
+    std::string named_;    // host name of the new file when it has one
+    int target_fd_ = -1;   // the target opened for the rewrite in place
+    int error_ = 0;
+    bool finished_ = false;
+    std::string kept_copy_;
+};
+
+// Removes the hidden temporaries of replacements in a DOS directory whose
+// writer has died (killed between naming the file and moving it, or on a file
+// system without unnamed files). A file another run still holds is never
+// touched, nor any other file.
+void remove_stale_temporaries(std::string_view directory);
+
+// A copy of a file that an in-place rewrite made and did not remove: the rewrite
+// failed or was cut short.
+struct LeftoverBackup {
+    std::string copy;      // host path of the copy
+    std::string original;  // host path of the file it is a copy of ("" when unknown)
+};
+// The copies in the program directory, $TMPDIR and /tmp whose writer is no
+// longer running, in name order. They are never removed automatically.
+std::vector<LeftoverBackup> leftover_backups();
 
 // For tests: makes the n-th next call (1 = the next) of a kind fail with error,
 // as a full disk or a failing device would. Every kind counts separately.
-enum class FileFault { open_for_writing, write, rename, close };
+// flush counts the flushes to the disk (of files and directories), attributes
+// the changes of owner, group and mode.
+enum class FileFault { open_for_writing, write, rename, close, flush, attributes };
+constexpr size_t file_fault_kinds = 6;
 void inject_file_fault(FileFault kind, int nth_call, int error);
 // For tests: the n-th next call of a kind raises signal in this process before it
 // does anything, as a closed terminal, a kill or a power cut at that moment would.

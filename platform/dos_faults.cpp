@@ -3,10 +3,13 @@
 #include "platform/dos_faults.h"
 
 #include <csignal>
+#include <tuple>
 
 #include "platform/dos_state.h"
 
 namespace pc::dos {
+
+static_assert(std::tuple_size_v<decltype(detail::Kernel::fault_countdown)> == file_fault_kinds);
 
 void inject_file_fault(FileFault kind, int nth_call, int error) {
     auto& k = detail::kernel();

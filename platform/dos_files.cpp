@@ -287,7 +287,7 @@ size_t File::write(std::span<const uint8_t> data) {
     return done;
 }
 
-bool File::seek(long offset, int whence) {
+bool File::seek(int64_t offset, int whence) {
     if (device_) return true;
     if (fd_ < 0) {
         error_ = EBADF;
@@ -305,12 +305,32 @@ bool File::seek(long offset, int whence) {
     return true;
 }
 
-long File::tell() const {
+int64_t File::tell() const {
     if (device_) return 0;
     if (fd_ < 0) return -1;
     off_t host = ::lseek(fd_, 0, SEEK_CUR);
     if (host < 0) return -1;
-    return static_cast<long>(host) - static_cast<long>(buffer_len_ - buffer_pos_);
+    return static_cast<int64_t>(host) - static_cast<int64_t>(buffer_len_ - buffer_pos_);
+}
+
+bool File::set_length(int64_t length) {
+    if (device_) return true;
+    if (fd_ < 0 || length < 0) {
+        error_ = fd_ < 0 ? EBADF : EINVAL;
+        return false;
+    }
+    if (int fault = 0; detail::fault_due(FileFault::write, fault)) {
+        error_ = fault;
+        return false;
+    }
+    const int64_t at = tell();
+    buffer_pos_ = buffer_len_ = 0;
+    if (at >= 0) ::lseek(fd_, static_cast<off_t>(at), SEEK_SET);
+    if (::ftruncate(fd_, static_cast<off_t>(length)) != 0) {
+        error_ = errno;
+        return false;
+    }
+    return true;
 }
 
 int File::get_byte() {
@@ -327,7 +347,7 @@ int64_t File::next_data(int64_t offset) {
     }
     // lseek moves the host position, which the read-ahead stands on: the
     // logical position is put back afterwards.
-    const long at = tell();
+    const int64_t at = tell();
     off_t found = ::lseek(fd_, static_cast<off_t>(offset), SEEK_DATA);
     int error = found < 0 ? errno : 0;
     if (found < 0 && error == ENXIO) {

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 namespace pc::dos::detail {
@@ -84,6 +86,13 @@ std::string host_parent(const std::string& path) {
 std::string host_base_name(const std::string& path) {
     size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string host_through_links(const std::string& host_path) {
+    struct stat st {};
+    if (::lstat(host_path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return host_path;
+    std::unique_ptr<char, decltype(&std::free)> real(::realpath(host_path.c_str(), nullptr), &std::free);
+    return real ? std::string(real.get()) : host_path;
 }
 
 }  // namespace pc::dos::detail

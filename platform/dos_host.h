@@ -47,5 +47,8 @@ bool host_path_within(const std::string& path, const std::string& root, std::vec
 std::string host_parent(const std::string& path);
 // Last component of a host path.
 std::string host_base_name(const std::string& path);
+// Where a symbolic link at host_path leads (the path itself when it is none, or
+// leads nowhere), so that replacing a file keeps the link.
+std::string host_through_links(const std::string& host_path);
 
 }  // namespace pc::dos::detail

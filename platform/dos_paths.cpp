@@ -102,6 +102,14 @@ std::optional<Location> resolve(std::string_view path, bool allow_new, int& erro
     return loc;
 }
 
+bool is_device_path(std::string_view path) {
+    std::string_view directory, last;
+    split_last_component(path, directory, last);
+    std::string name = upper_ascii(last);
+    if (name == "NUL" || name == "PRN" || name == "EMMXXXX0") return true;
+    return name.size() == 4 && name.compare(0, 3, "LPT") == 0 && name[3] >= '1' && name[3] <= '3';
+}
+
 std::string host_of(const Location& location) {
     return host_join(kernel().drives[static_cast<size_t>(location.drive)].root, location.components);
 }

@@ -23,6 +23,10 @@ void split_last_component(std::string_view path, std::string_view& directory, st
 // failure, with the C library error number in error.
 std::optional<Location> resolve(std::string_view path, bool allow_new, int& error);
 
+// Whether the last component is a device name of the PC (NUL, PRN, LPT1-LPT3,
+// EMMXXXX0), which names no file in any directory.
+bool is_device_path(std::string_view path);
+
 // The host path of a location.
 std::string host_of(const Location& location);
 

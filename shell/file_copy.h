@@ -1,5 +1,6 @@
 #pragma once
-// Copying bytes from one open file to another in large blocks.
+// Copying bytes from one open file to another in large blocks; the holes of a
+// sparse file are kept as holes.
 #include <cstdint>
 
 #include "platform/dos.h"
@@ -10,4 +11,4 @@ bool copy_bytes(pc::dos::File& from, pc::dos::File& to, uint64_t count, int& err
 // Copies from the current position of from to its end.
 bool copy_rest(pc::dos::File& from, pc::dos::File& to, int& error);
 // The length of an open file; its position is unchanged. -1 on failure.
-long file_length(pc::dos::File& file);
+int64_t file_length(pc::dos::File& file);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "shell/file_error_notice.h"
+#include "shell/kept_copy_notice.h"
 #include "uilib/message_format.h"
 
 std::string directory_of(const std::string& path) {
@@ -11,24 +12,24 @@ std::string directory_of(const std::string& path) {
     return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
 }
 
-FileRebuild::FileRebuild(std::string target) : target_(std::move(target)) {
-    std::string directory = directory_of(target_);
-    temporary_ = directory + pc::dos::temporary_name(directory);
-    out_ = pc::dos::File::open(temporary_, "wb");
-    created_ = out_.is_open();
-    if (!created_) error_ = out_.error() != 0 ? out_.error() : EIO;
+namespace {
+
+std::string cleared_directory(const std::string& target) {
+    pc::dos::remove_stale_temporaries(directory_of(target));
+    return target;
 }
 
-FileRebuild::~FileRebuild() {
-    if (committed_ || !created_) return;
-    out_.close();
-    pc::dos::remove_file(temporary_);
+}  // namespace
+
+FileRebuild::FileRebuild(std::string target)
+    : target_(std::move(target)), replacement_(cleared_directory(target_)) {
+    if (!replacement_.is_open()) error_ = replacement_.error() != 0 ? replacement_.error() : EIO;
 }
 
 bool FileRebuild::write(std::span<const uint8_t> bytes) {
     if (error_ != 0) return false;
-    if (out_.write(bytes) == bytes.size()) return true;
-    error_ = out_.error() != 0 ? out_.error() : EIO;
+    if (out().write(bytes) == bytes.size()) return true;
+    error_ = out().error() != 0 ? out().error() : EIO;
     return false;
 }
 
@@ -37,22 +38,18 @@ void FileRebuild::fail(int error) {
 }
 
 bool FileRebuild::commit() {
-    if (error_ != 0 || !out_.is_open()) {
+    if (error_ != 0 || !replacement_.is_open()) {
         fail(EIO);
         return false;
     }
-    if (!out_.close()) {
-        error_ = out_.error() != 0 ? out_.error() : EIO;
-        return false;
-    }
-    if (int e = pc::dos::replace_file(temporary_, target_); e != 0) {
+    if (int e = replacement_.commit(); e != 0) {
         error_ = e;
         return false;
     }
-    committed_ = true;
     return true;
 }
 
 void failed_rebuild_notice(const FileRebuild& rebuild, std::string_view shown_name) {
     file_error_notice(format_text("Error writing %s", {std::string(shown_name)}), rebuild.error());
+    if (!rebuild.kept_copy().empty()) kept_copy_notice(rebuild.kept_copy());
 }

@@ -1,7 +1,8 @@
 #pragma once
-// A new version of a file, written to a temporary file in the same directory and
-// then moved over the file in one step: until that step the old file stays as it
-// was, and a failure at any point leaves it untouched.
+// A new version of a file, written aside and put in the file's place only by
+// commit (through the platform's file replacement): until then the old file stays
+// as it was, and a failure or a kill at any point leaves it whole, old or new,
+// with its owner, group, mode and links.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -11,36 +12,37 @@
 
 class FileRebuild {
 public:
-    // Creates the temporary file beside target (a DOS path).
+    // Clears away what killed runs left in target's directory (a DOS path), then
+    // opens the new version.
     explicit FileRebuild(std::string target);
-    // Removes the temporary file unless it was committed.
-    ~FileRebuild();
+    // Drops the new version unless it was committed; nothing is left behind.
+    ~FileRebuild() = default;
     FileRebuild(const FileRebuild&) = delete;
     FileRebuild& operator=(const FileRebuild&) = delete;
 
-    bool is_open() const { return out_.is_open(); }
-    pc::dos::File& out() { return out_; }
-    const std::string& temporary_path() const { return temporary_; }
+    bool is_open() const { return replacement_.is_open(); }
+    pc::dos::File& out() { return replacement_.out(); }
     // Appends bytes; false (error recorded) when not all were written.
     bool write(std::span<const uint8_t> bytes);
     // Records a failure met while producing the bytes; commit then refuses.
     void fail(int error);
-    // Closes the temporary file and moves it over the target; false on failure.
+    // Puts the new version in the target's place; false on failure.
     bool commit();
     // The error number of the first failure.
     int error() const { return error_; }
+    // Host path of the copy of the old file that a failed rewrite in place left
+    // (the file as it was); "" when there is none.
+    const std::string& kept_copy() const { return replacement_.kept_copy(); }
 
 private:
     std::string target_;
-    std::string temporary_;
-    pc::dos::File out_;
+    pc::dos::FileReplacement replacement_;
     int error_ = 0;
-    bool created_ = false;
-    bool committed_ = false;
 };
 
-// "Error writing NAME" with the system's text for the rebuild's error: the notice
-// of every failed rebuild, so each says the same about what became of the file.
+// "Error writing NAME" with the system's text for the rebuild's error, and where
+// the file as it was is kept when a copy was left: the notice of every failed
+// rebuild, so each says the same about what became of the file.
 void failed_rebuild_notice(const FileRebuild& rebuild, std::string_view shown_name);
 
 // The directory part of a DOS path: through its last '\', '/' or ':' ("" for none).

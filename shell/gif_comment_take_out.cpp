@@ -46,7 +46,7 @@ bool write_without_comment(Shell& shell, pc::dos::File& picture, const std::stri
                            uint32_t end) {
     long length = file_length(picture);
     FileRebuild rebuild(path);
-    shell.target_name = rebuild.temporary_path();
+    shell.target_name = path;  // the new version is made in its directory
     int error = 0;
     if (length < 0)
         rebuild.fail(picture.error());

@@ -124,7 +124,7 @@ void write_jpeg_comment(Shell& shell, const std::string& path, bool edit) {
     FileRebuild rebuild(path);
     if (!rebuild.is_open()) {
         picture.close();
-        one_line_notice(format_message(25, {path_without_drive(rebuild.temporary_path())}));
+        one_line_notice(format_message(25, {path_without_drive(path)}));
         return;
     }
     if (!jpeg::starts_as_jpeg(picture)) {

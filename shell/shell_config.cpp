@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/dos.h"
+#include "shell/file_rebuild.h"
 #include "shell/shell_config.h"
 
 namespace {
@@ -97,28 +98,9 @@ std::string settings_path() {
     return path + ".CFG";
 }
 
-std::string directory_of(const std::string& path) {
-    size_t separator = path.find_last_of("\\/:");
-    return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
-}
-
 bool write_all(pc::dos::File& file, std::span<const uint8_t> bytes) {
     bool written = file.write(bytes) == bytes.size();
     return file.close() && written;
-}
-
-enum class Outcome { done, failed, no_temporary_file };
-
-// Writes the new settings beside the old file and moves them over it in one step,
-// so that a full disk or an interruption leaves the old settings whole.
-Outcome replace_settings(const std::string& target, std::span<const uint8_t> bytes) {
-    std::string directory = directory_of(target);
-    std::string temporary = directory + pc::dos::temporary_name(directory);
-    auto file = pc::dos::File::open(temporary, "wb");
-    if (!file) return Outcome::no_temporary_file;
-    if (write_all(file, bytes) && pc::dos::replace_file(temporary, target) == 0) return Outcome::done;
-    pc::dos::remove_file(temporary);
-    return Outcome::failed;
 }
 
 }  // namespace
@@ -157,9 +139,18 @@ void save_config(const ShellConfig& config, int notice_shown) {
     // stays as it is.
     if (pc::dos::File::open(target, "rb") && !pc::dos::File::open(target, "r+b")) return;
 
-    if (replace_settings(target, bytes) != Outcome::no_temporary_file) return;
-    // No scratch file can be made beside it (a directory that takes no new files):
-    // the settings file itself may still be writable.
+    // The settings are replaced as a picture is, so that a full disk or an
+    // interruption leaves the old settings whole.
+    {
+        FileRebuild rebuild(target);
+        if (rebuild.is_open()) {
+            rebuild.write(bytes);
+            rebuild.commit();
+            return;
+        }
+    }
+    // No new file can be made in the program directory and there is no old one
+    // to replace: the settings file is created directly, if it can be.
     auto file = pc::dos::File::open(target, "wb");
     if (file) write_all(file, bytes);
 }

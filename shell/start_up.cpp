@@ -4,6 +4,7 @@
 #include "platform/dos.h"
 #include "platform/machine.h"
 #include "platform/multiplex.h"
+#include "shell/kept_copy_notice.h"
 #include "shell/listing_store.h"
 #include "shell/main_screen.h"
 #include "shell/shell.h"
@@ -107,6 +108,9 @@ void start_up(Shell& shell) {
 
     shell.redraw = true;
     shell.page = 1;
+    // Copies that earlier runs kept are told about on the screen the user
+    // will work on; they stay where they are.
+    leftover_copy_notices(shell);
 }
 
 void clean_up(Shell& shell) {

@@ -28,6 +28,9 @@ const std::map<int, std::vector<Arg>>& formatted_messages() {
         {25, {Arg::string}},              // open failure: path
         {38, {Arg::string}},              // not a JPEG: path
         {40, {Arg::string}},              // W on a GIF: cursor name
+        {78, {Arg::string}},              // kept copy: host path
+        {79, {Arg::string}},              // leftover copy: the original's host path
+        {80, {Arg::string}},              // leftover copy: its host path
     };
     return table;
 }
@@ -99,6 +102,11 @@ std::string formatted(int n) {
     case 25: return format_text(t, {"ABCDEFGH.GIF"});
     case 38: return format_text(t, {"C:ABCDEFGH.JPG"});
     case 40: return format_text(t, {"ABCDEFGH.GIF"});
+    // Host paths are cut from their front to what the notice line leaves.
+    case 78: case 79: case 80: {
+        const size_t room = 76 - format_text(t, {""}).size();
+        return format_text(t, {std::string(room, 'p')});
+    }
     default: return t;
     }
 }
@@ -171,6 +179,10 @@ const Room kRooms[] = {
     {64, 1, 36, "about box"},
     {67, 57, 72, "batch delete box, L + 4 wide and centred, must reach \"<N>\" at 66-68"},
     {68, 12, 74, "batch delete box L + 4 wide; names of 12 are shown in a field of L spaces"},
+    {78, 1, 76, "notice box line, 76 wide at most"},
+    {79, 1, 76, "notice box line"},
+    {80, 1, 76, "notice box line"},
+    {81, 1, 76, "notice box line"},
 };
 
 TEST(MessageRoom, EveryMessageFitsWhereItIsShown) {

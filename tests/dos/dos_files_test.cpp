@@ -199,6 +199,40 @@ TEST_F(DosFiles, TemporaryNamesAreFreeShortNames) {
     EXPECT_FALSE(std::filesystem::exists(disk.path() / "PICS" / second));
 }
 
+// Positions past 4 GiB, as host files may have them; the length set either way.
+TEST_F(DosFiles, PositionsAndLengthsPastFourGibibytes) {
+    constexpr int64_t far = 5'000'000'000;
+    File f = File::open("C:\\BIG.BIN", "w+b");
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f.seek(far, SEEK_SET));
+    EXPECT_EQ(f.tell(), far);
+    EXPECT_EQ(dos_testing::put(f, "end"), 3u);
+    EXPECT_EQ(f.tell(), far + 3);
+    ASSERT_TRUE(f.seek(-3, SEEK_END));
+    EXPECT_EQ(f.tell(), far);
+    EXPECT_EQ(take(f, 3), "end");
+
+    // set_length cuts or extends by a hole and leaves the position alone.
+    ASSERT_TRUE(f.seek(10, SEEK_SET));
+    ASSERT_TRUE(f.set_length(far + 1));
+    EXPECT_EQ(f.tell(), 10);
+    EXPECT_EQ(std::filesystem::file_size(disk.path() / "BIG.BIN"), static_cast<uintmax_t>(far + 1));
+    ASSERT_TRUE(f.set_length(6));
+    EXPECT_EQ(std::filesystem::file_size(disk.path() / "BIG.BIN"), 6u);
+    pc::dos::inject_file_fault(pc::dos::FileFault::write, 1, ENOSPC);
+    EXPECT_FALSE(f.set_length(100));
+    EXPECT_EQ(f.error(), ENOSPC);
+    pc::dos::clear_file_faults();
+    EXPECT_EQ(std::filesystem::file_size(disk.path() / "BIG.BIN"), 6u);
+
+    // A directory listing shows DOS's 32-bit size: a larger file shows the largest.
+    ASSERT_TRUE(f.set_length(far));
+    f.close();
+    pc::dos::DirectorySearch search;
+    ASSERT_TRUE(search.find_first("C:\\BIG.BIN", 0));
+    EXPECT_EQ(search.entry().size, 0xFFFFFFFFu);
+}
+
 TEST(DosEmsDevice, OpensOnlyWhenEmsIsPresent) {
     for (bool ems : {true, false}) {
         testing_support::HeadlessPc machine(ems ? "ems=on" : "ems=off");

@@ -279,7 +279,8 @@ INSTANTIATE_TEST_SUITE_P(Steps, FailingSave,
                          ::testing::Values(Fault{"open", pc::dos::FileFault::open_for_writing},
                                            Fault{"write", pc::dos::FileFault::write},
                                            Fault{"rename", pc::dos::FileFault::rename},
-                                           Fault{"close", pc::dos::FileFault::close}),
+                                           Fault{"close", pc::dos::FileFault::close},
+                                           Fault{"flush", pc::dos::FileFault::flush}),
                          [](const auto& test) { return std::string(test.param.what); });
 
 TEST_F(ConfigFile, AFailedWriteKeepsTheOldSettings) {

@@ -176,7 +176,7 @@ TEST(GifCommentWrite, AReadOnlyPictureStaysUnchanged) {
     EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), before);
 }
 
-// A fault at each write, rename, close and open for writing that the save makes:
+// A fault at each write, rename, close, flush and open for writing that the save makes:
 // either the fault fell where nothing depends on it and the save is whole, or the
 // user is told and the picture is byte for byte as before, with no file left over.
 TEST(GifCommentWrite, AFailureAtAnyStepLeavesThePictureIntact) {
@@ -190,7 +190,8 @@ TEST(GifCommentWrite, AFailureAtAnyStepLeavesThePictureIntact) {
         ASSERT_TRUE(write_gif_comment(s.shell, "C:PIC.GIF", text));
         after = testing_support::file_contents(dir.path() / "PIC.GIF");
     }
-    for (FileFault kind : {FileFault::open_for_writing, FileFault::write, FileFault::rename, FileFault::close}) {
+    for (FileFault kind :
+         {FileFault::open_for_writing, FileFault::write, FileFault::rename, FileFault::close, FileFault::flush}) {
         int failures = 0;
         for (int n = 1; n <= 10; ++n) {
             testing_support::TempDir dir;

@@ -299,7 +299,8 @@ TEST_P(JpegForms, AFailingDiskLeavesThePictureWhole) {
     using pc::dos::FileFault;
     const std::string original = picture(0xC0, com("old"));
     const std::string written = picture(0xC0, com("old") + com("Hi"));
-    for (FileFault kind : {FileFault::open_for_writing, FileFault::write, FileFault::rename, FileFault::close}) {
+    for (FileFault kind :
+         {FileFault::open_for_writing, FileFault::write, FileFault::rename, FileFault::close, FileFault::flush}) {
         int failures = 0;
         for (int n = 1; n <= 8; ++n) {
             Rig rig(GetParam());
@@ -346,6 +347,22 @@ TEST(JpegWrite, AWriteThatFailsShowsTheSystemsReason) {
     pc::dos::inject_file_fault(pc::dos::FileFault::rename, 1, ENOSPC);
     write_jpeg_comment(rig.shell, path, false);
     EXPECT_TRUE(rig.machine.input().done());
+    EXPECT_EQ(rig.bytes("PIC.JPG"), picture());
+}
+
+// The new version cannot be made: the notice names the picture, as the file the
+// user knows, never a work file.
+TEST(JpegWrite, ANewVersionThatCannotBeMadeIsReportedByThePicturesName) {
+    Rig rig;
+    std::string path = rig.put("PIC.JPG", picture());
+    rig.store("Hi");
+    std::string notice;
+    rig.at_key([&] { notice = row_text(11) + row_text(12); });
+    // The first open for writing is the check that the picture may be written.
+    pc::dos::inject_file_fault(pc::dos::FileFault::open_for_writing, 2, ENOSPC);
+    write_jpeg_comment(rig.shell, path, false);
+    pc::dos::clear_file_faults();
+    EXPECT_NE(notice.find(format_message(25, {"PIC.JPG"})), std::string::npos) << notice;
     EXPECT_EQ(rig.bytes("PIC.JPG"), picture());
 }
 

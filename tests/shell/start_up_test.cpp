@@ -1,5 +1,8 @@
 // The checks at start-up and what the shell leaves behind.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -193,4 +196,57 @@ TEST(StartUp, SettingsFileColoursThePanelAndAltCRepaintsInTheNewOnes) {
     });
     machine.input().key(key_f3);
     EXPECT_EQ(run_shell(), 0);
+}
+
+// Copies a cut-short save kept, and an IMAGE.TMP of an earlier version, are told
+// about once the screen is up; each notice waits for a key and nothing is removed.
+TEST(StartUp, KeptCopiesOfEarlierRunsAreToldAboutAndKept) {
+    TempDir dir;
+    dir.file("A.GIF");
+    auto bin = private_program_dir(dir);
+    const std::string original = (dir.path() / "A.GIF").string();
+    dir.file("bin/.PICTRA-00000000000000AB.BAK", "the picture as it was");
+    dir.file("bin/.PICTRA-00000000000000AB.WHO", original);
+    dir.file("bin/IMAGE.TMP", "older backup");
+    HeadlessPc machine("", dir.path(), bin / "pictra");
+    std::string first, second;
+    machine.input()
+        .check([&] {
+            EXPECT_EQ(name_at(3, 4), "A.GIF");  // the panel is up beneath
+            first = row_text(11) + "|" + row_text(12);
+            auto x = row_text(11).find("A save");
+            ASSERT_NE(x, std::string::npos);
+            EXPECT_EQ(attr_at(static_cast<int>(x) + 1, 11), 0x0E);
+        })
+        .key('x')
+        .check([&] { second = row_text(11) + "|" + row_text(12); })
+        .key('x')
+        .check([] { EXPECT_FALSE(screen_shows("has been kept")); })
+        .key(key_f3);
+    EXPECT_EQ(run_shell(), 0);
+    EXPECT_NE(first.find("A save that was cut short left a copy of"), std::string::npos) << first;
+    EXPECT_NE(first.find("A.GIF"), std::string::npos) << first;
+    EXPECT_NE(first.find(".PICTRA-00000000000000AB.BAK; it has been kept"), std::string::npos) << first;
+    EXPECT_NE(second.find("IMAGE.TMP in the program directory may hold an earlier picture"), std::string::npos)
+        << second;
+    EXPECT_NE(second.find("IMAGE.TMP"), second.rfind("IMAGE.TMP")) << "its host path below: " << second;
+    EXPECT_EQ(file_names_in(bin), (std::vector<std::string>{".PICTRA-00000000000000AB.BAK",
+                                                             ".PICTRA-00000000000000AB.WHO", "IMAGE.TMP",
+                                                             "PICTRA.HLI", "PICTRA.HLP", "PICTRA.MSG", "pictra"}));
+}
+
+// A copy whose writer still runs is none of this run's business.
+TEST(StartUp, ACopyAnotherRunIsStillWritingIsNotToldAbout) {
+    TempDir dir;
+    auto bin = private_program_dir(dir);
+    const auto copy = dir.file("bin/.PICTRA-00000000000000CD.BAK", "being written");
+    dir.file("bin/.PICTRA-00000000000000CD.WHO", "/somewhere/P.GIF");
+    int fd = ::open(copy.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    HeadlessPc machine("", dir.path(), bin / "pictra");
+    machine.input().check([] { EXPECT_FALSE(screen_shows("cut short")); }).key(key_f3);
+    EXPECT_EQ(run_shell(), 0);
+    ::close(fd);
+    EXPECT_TRUE(fs::exists(copy));
 }

@@ -1,0 +1,38 @@
+// What killed or failed replacements left: temporaries whose writer is gone,
+// which a later run removes, and copies of files rewritten in place, which are
+// only ever reported.
+#include "platform/dos.h"
+#include "platform/dos_host.h"
+#include "platform/dos_paths.h"
+#include "platform/dos_scratch.h"
+
+namespace pc::dos {
+
+void remove_stale_temporaries(std::string_view directory) {
+    using namespace detail;
+    std::string path(directory);
+    if (path.empty() || path.back() == '\\' || path.back() == '/' || path.back() == ':') path += '.';
+    int error = 0;
+    auto location = resolve(path, false, error);
+    if (!location) return;
+    const std::string host = host_of(*location);
+    if (is_host_directory(host)) remove_stale_in(host);
+}
+
+std::vector<LeftoverBackup> leftover_backups() {
+    using namespace detail;
+    std::vector<LeftoverBackup> found;
+    for (const std::string& directory : spare_directories()) {
+        for (const std::string& name : scratch_names(directory, backup_extension)) {
+            const std::string copy = in_directory(directory, name);
+            UniqueFd fd = open_scratch_for_check(copy);
+            if (!fd || !lock_is_free(fd.get())) continue;
+            const std::string record =
+                copy.substr(0, copy.size() - backup_extension.size()) + std::string(record_extension);
+            found.push_back({copy, read_record(record)});
+        }
+    }
+    return found;
+}
+
+}  // namespace pc::dos
