@@ -23,7 +23,7 @@ int centred(const std::string& text) { return (80 - static_cast<int>(text.size()
 const std::string h = header(), i = image();
 const std::string with_abc = h + bytes({0x21, 0xFE, 3, 'A', 'B', 'C', 0}) + i + trailer;
 
-TEST(GifCommentEdit, LeavingTheEditorWithoutSavingPutsThePictureBack) {
+TEST(GifCommentEdit, LeavingTheEditorWithoutSavingLeavesThePictureUntouched) {
     testing_support::TempDir dir;
     dir.file("PIC.GIF", with_abc);
     Session s(dir.path());
@@ -31,8 +31,8 @@ TEST(GifCommentEdit, LeavingTheEditorWithoutSavingPutsThePictureBack) {
     s.input()
         .check([&] {
             in_editor = true;
-            EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), h + i + trailer);
-            EXPECT_EQ(testing_support::file_contents(s.program_directory() / "IMAGE.TMP"), with_abc);
+            EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), with_abc);
+            EXPECT_FALSE(fs::exists(s.program_directory() / "IMAGE.TMP"));
         })
         .key(27)
         .key('N');
@@ -123,26 +123,31 @@ TEST(GifCommentEdit, APictureThatCannotBeOpened) {
     EXPECT_TRUE(seen);
 }
 
-// A take-out that fails does not start the editor; the notice goes and the
-// working box stays.
-TEST(GifCommentEdit, AFailedTakeOutTellsTheUserAndKeepsThePicture) {
+// The picture is changed only by the save: a save that cannot put the new
+// picture in place tells the user and brings the editor back with the text.
+TEST(GifCommentEdit, AFailedSaveTellsTheUserAndKeepsThePicture) {
     testing_support::TempDir dir;
     dir.file("PIC.GIF", with_abc);
     Session s(dir.path());
     std::string notice;
-    s.input().check([&] { notice = testing_support::row_text(11); }).key(' ');
     pc::dos::inject_file_fault(pc::dos::FileFault::rename, 1, EIO);
+    s.input()
+        .key(key_alt_q)
+        .check([&] { notice = testing_support::row_text(11); })
+        .key(' ')
+        .check([&] {
+            EXPECT_EQ(text_at(2, 2, 3), "ABC");
+            EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), with_abc);
+        })
+        .key(27)
+        .key('N');
     edit_gif_comment(s.shell, "C:PIC.GIF");
     pc::dos::clear_file_faults();
     EXPECT_NE(notice.find("Error writing PIC.GIF"), std::string::npos) << notice;
     EXPECT_TRUE(s.input().done());
     EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), with_abc);
     EXPECT_FALSE(fs::exists(s.program_directory() / "IMAGE.TMP"));
-    std::string m51 = get_message(51);
-    int half = static_cast<int>(m51.size()) / 2;
-    EXPECT_EQ(text_at(centred(m51), 11, static_cast<int>(m51.size())), m51);
-    EXPECT_EQ(char_at(37 - half, 10), 0xDA);
-    EXPECT_EQ(char_at(41 + half, 12), 0xD9);
+    EXPECT_EQ(testing_support::file_names_in(dir.path()), std::vector<std::string>{"PIC.GIF"});
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace {
 struct ScanCase {
     const char* what;
     std::string file;
-    uint32_t expected;  // offset of the first size byte, 0 for none
+    uint64_t expected;  // offset of the first size byte, 0 for none
 };
 
 TEST(GifCommentScan, FindsTheFirstAcceptedCommentByItsRules) {
