@@ -150,4 +150,71 @@ TEST(GifCommentEdit, AFailedSaveTellsTheUserAndKeepsThePicture) {
     EXPECT_EQ(testing_support::file_names_in(dir.path()), std::vector<std::string>{"PIC.GIF"});
 }
 
+// A comment larger than the editor (30 lines of 104 characters): said at entry,
+// and saved shortened only after the question naming what is lost.
+TEST(GifCommentEdit, ACommentLargerThanTheEditorIsSavedShortenedOnlyAfterTheQuestion) {
+    std::vector<std::string> lines;
+    std::string stored;
+    for (int n = 0; n < 30; ++n) {
+        lines.push_back(std::string(104, static_cast<char>('A' + n % 26)));
+        stored += (n ? "\r\n" : "") + lines.back();
+    }
+    const std::string original = h + comment_extension(stored) + i + trailer;
+    // What the editor holds: each line in 78 and 26, as far as 23 lines go.
+    std::string shortened;
+    for (int row = 0; row < 23; ++row) {
+        const std::string& line = lines[static_cast<size_t>(row / 2)];
+        shortened += (row ? "\r\n" : "") + (row % 2 == 0 ? line.substr(0, 78) : line.substr(78));
+    }
+    testing_support::TempDir dir;
+    dir.file("PIC.GIF", original);
+    Session s(dir.path());
+    const std::string question = format_message(71, {3120L - (11 * 104 + 78), 3120L});
+    std::string entry_line1, entry_line2, asked, answers;
+    s.input()
+        .check([&] {
+            entry_line1 = testing_support::row_text(11);
+            entry_line2 = testing_support::row_text(12);
+        })
+        .key(' ')
+        .key(key_alt_q)
+        .check([&] {
+            asked = testing_support::row_text(11);
+            answers = text_at(53, 12, 3) + text_at(62, 12, 3);
+        })
+        .key('n')
+        .check([&] {
+            EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), original);
+            EXPECT_EQ(text_at(2, 2, 78), lines[0].substr(0, 78));  // back in the editor
+        })
+        .key(shell_test::key_esc)
+        .key('Y')
+        .check([] { EXPECT_NE(testing_support::row_text(11).find("Saving keeps only"), std::string::npos); })
+        .key('Y');
+    edit_gif_comment(s.shell, "C:PIC.GIF");
+    EXPECT_TRUE(s.input().done());
+    EXPECT_NE(entry_line1.find(get_message(69)), std::string::npos) << entry_line1;
+    EXPECT_NE(entry_line2.find(get_message(70)), std::string::npos) << entry_line2;
+    EXPECT_NE(asked.find(question), std::string::npos) << asked;
+    EXPECT_NE(asked.find("1898 of 3120"), std::string::npos) << asked;
+    EXPECT_EQ(answers, "<Y><N>");
+    dir.file("REF.GIF", h + i + trailer);
+    ASSERT_TRUE(write_gif_comment(s.shell, "C:REF.GIF", shortened));
+    EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), testing_support::file_contents(dir.path() / "REF.GIF"));
+}
+
+// A comment that fits goes back byte for byte, without notice or question.
+TEST(GifCommentEdit, ACommentThatFitsIsSavedWithoutAQuestion) {
+    std::string stored;
+    for (int n = 0; n < 23; ++n) stored += (n ? "\r\n" : "") + std::string(78, static_cast<char>('a' + n));
+    const std::string original = h + comment_extension(stored) + i + trailer;
+    testing_support::TempDir dir;
+    dir.file("PIC.GIF", original);
+    Session s(dir.path());
+    s.input().key(key_alt_q);
+    edit_gif_comment(s.shell, "C:PIC.GIF");
+    EXPECT_TRUE(s.input().done());
+    EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), h + i + comment_extension(stored) + trailer);
+}
+
 }  // namespace
