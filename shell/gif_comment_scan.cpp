@@ -3,6 +3,7 @@
 // a file the walk cannot follow (damaged, cut short, or written by an older
 // version of the shell without its trailer) is read by the byte scan the shell
 // has always used. Both run over the same bytes in one pass.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -119,6 +120,21 @@ public:
                 skip_ -= n;
                 continue;
             }
+            if (state_ == State::sub_block) {
+                // Image data is most of a picture: hop from size byte to size
+                // byte without the general step.
+                const uint8_t* at = p;
+                while (at < end && *at != 0) at += *at + 1;
+                if (at > end) {
+                    skip_ = static_cast<uint64_t>(at - end);
+                    offset += static_cast<uint64_t>(end - p);
+                    p = end;
+                    continue;
+                }
+                offset += static_cast<uint64_t>(at - p);
+                p = at;
+                if (p == end) continue;
+            }
             const uint8_t b = *p++;
             ++offset;
             step(b, offset);
@@ -232,13 +248,17 @@ uint64_t find_gif_comment(pc::dos::File& picture) {
     // The pictures run to many megabytes: they are read in large blocks, and
     // the holes of a sparse file are not read at all.
     std::vector<uint8_t> block(256 * 1024);
+    constexpr size_t piece_bytes = 16 * 1024;
     auto offset = static_cast<uint64_t>(start);
     const auto settled = [&] {
         if (walk.verdict() == BlockWalk::Verdict::walking) return false;
         return walk.verdict() != BlockWalk::Verdict::damaged || scan.found().has_value();
     };
+    // A hole reads as zeros: only where the bytes read so far end in one can a
+    // hole follow, so only there is the file system asked.
+    bool after_zero = true;
     while (!settled()) {
-        const int64_t data = picture.next_data(static_cast<int64_t>(offset));
+        const int64_t data = after_zero ? picture.next_data(static_cast<int64_t>(offset)) : -1;
         if (data > static_cast<int64_t>(offset) && picture.seek(static_cast<long>(data), SEEK_SET)) {
             const uint64_t hole = static_cast<uint64_t>(data) - offset;
             walk.feed_zeros(hole, offset);
@@ -251,11 +271,14 @@ uint64_t find_gif_comment(pc::dos::File& picture) {
             walk.end_of_file();
             break;
         }
-        const uint8_t* p = block.data();
-        walk.feed(p, p + got, offset);
-        // The byte scan only matters while the walk may yet fail.
-        if (walk.verdict() != BlockWalk::Verdict::found && walk.verdict() != BlockWalk::Verdict::no_comment)
-            scan.feed(p, p + got, offset);
+        after_zero = block[got - 1] == 0;
+        // In pieces that stay in the processor's nearest cache for both readers.
+        for (size_t at = 0; at < got && !settled(); at += piece_bytes) {
+            const uint8_t* p = block.data() + at;
+            const size_t n = std::min(piece_bytes, got - at);
+            if (!scan.found()) scan.feed(p, p + n, offset + at);
+            walk.feed(p, p + n, offset + at);
+        }
         offset += got;
     }
     std::optional<uint64_t> result;

@@ -107,9 +107,13 @@ struct EditingShell {
     }
 };
 
+// Two different pictures, so that one put in the other's place shows.
+std::string picture_of(const std::string& name, const std::string& comment) {
+    return h + (comment.empty() ? "" : comment_extension(comment)) + i + (name == "Y" ? i : "") + trailer;
+}
+
 TEST(TwoShells, EditingTwoPicturesAtOnceEndsAsEachUserLeftThem) {
-    const std::string saved_by[2] = {h + i + comment_extension("Old+X") + trailer,
-                                     h + i + comment_extension("Old+Y") + trailer};
+    const std::string names[2] = {"X", "Y"};
     for (int order = 0; order < 8; ++order) {
         const bool save[2] = {(order & 1) != 0, (order & 2) != 0};
         const int first = (order & 4) != 0 ? 1 : 0;
@@ -117,8 +121,7 @@ TEST(TwoShells, EditingTwoPicturesAtOnceEndsAsEachUserLeftThem) {
                      ", " + (first == 0 ? "X" : "Y") + " first");
         ProgramDirectory program;
         testing_support::TempDir pictures;
-        pictures.file("X.GIF", with_old);
-        pictures.file("Y.GIF", with_old);
+        for (const std::string& name : names) pictures.file(name + ".GIF", picture_of(name, "Old " + name));
         const auto program_files = testing_support::file_names_in(program.dir.path());
         EditingShell shells[2];
         shells[0].start(pictures.path(), program, "X", save[0]);
@@ -126,12 +129,17 @@ TEST(TwoShells, EditingTwoPicturesAtOnceEndsAsEachUserLeftThem) {
         shells[1].start(pictures.path(), program, "Y", save[1]);
         ASSERT_TRUE(shells[1].in_editor());
         // Both editors are open: neither picture has changed.
-        EXPECT_EQ(testing_support::file_contents(pictures.path() / "X.GIF"), with_old);
-        EXPECT_EQ(testing_support::file_contents(pictures.path() / "Y.GIF"), with_old);
+        for (const std::string& name : names)
+            EXPECT_EQ(testing_support::file_contents(pictures.path() / (name + ".GIF")), picture_of(name, "Old " + name));
         EXPECT_EQ(shells[first].go_on(), 0);
         EXPECT_EQ(shells[1 - first].go_on(), 0);
-        EXPECT_EQ(testing_support::file_contents(pictures.path() / "X.GIF"), save[0] ? saved_by[0] : with_old);
-        EXPECT_EQ(testing_support::file_contents(pictures.path() / "Y.GIF"), save[1] ? saved_by[1] : with_old);
+        for (int k = 0; k < 2; ++k) {
+            const std::string& name = names[k];
+            const std::string want = save[k] ? picture_of(name, "").insert(h.size() + i.size() * (k + 1),
+                                                                           comment_extension("Old " + name + "+" + name))
+                                             : picture_of(name, "Old " + name);
+            EXPECT_EQ(testing_support::file_contents(pictures.path() / (name + ".GIF")), want) << name;
+        }
         EXPECT_EQ(testing_support::file_names_in(pictures.path()), (std::vector<std::string>{"X.GIF", "Y.GIF"}));
         EXPECT_EQ(testing_support::file_names_in(program.dir.path()), program_files);
     }
