@@ -217,4 +217,29 @@ TEST(GifCommentEdit, ACommentThatFitsIsSavedWithoutAQuestion) {
     EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), h + i + comment_extension(stored) + trailer);
 }
 
+// Another program (or a second shell) changed the comment while the editor was
+// open: the save does not cut into the picture as it is now, says so, and the
+// editor comes back.
+TEST(GifCommentEdit, AChangeMadeMeanwhileIsNotOverwritten) {
+    testing_support::TempDir dir;
+    dir.file("PIC.GIF", with_abc);
+    Session s(dir.path());
+    const std::string theirs = h + i + comment_extension("Theirs") + trailer;
+    std::string notice;
+    s.input()
+        .check([&] { dir.file("PIC.GIF", theirs); })
+        .keys("X")
+        .key(key_alt_q)
+        .check([&] { notice = testing_support::row_text(11) + testing_support::row_text(12); })
+        .key(' ')
+        .check([&] { EXPECT_EQ(text_at(2, 2, 3), "XBC"); })
+        .key(27)
+        .key('N');
+    edit_gif_comment(s.shell, "C:PIC.GIF");
+    EXPECT_TRUE(s.input().done());
+    EXPECT_NE(notice.find(format_message(73, {"PIC.GIF"})), std::string::npos) << notice;
+    EXPECT_NE(notice.find(get_message(74)), std::string::npos) << notice;
+    EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), theirs);
+}
+
 }  // namespace

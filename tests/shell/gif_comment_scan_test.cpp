@@ -1,6 +1,8 @@
 // The signature and the byte scan that finds the first accepted comment.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "shell/gif_comment.h"
 #include "tests/shell/gif_fixtures.h"
 
@@ -81,6 +83,18 @@ TEST(GifCommentScan, TheBlocksOfAWellFormedPictureAreWalkedByTheirLengths) {
     const std::string data = bytes({0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 6, 0x00, 0x21, 0xFE, 1, 'Q', 0, 0});
     EXPECT_EQ(find(h + data + comment_extension("Hi") + trailer), h.size() + data.size() + 2);
     EXPECT_EQ(find(h + data + trailer), 0u);
+    // Image data of many sub-blocks, across the blocks the search reads, each
+    // with a false comment inside.
+    std::string big = bytes({0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 8});
+    for (int n = 0; n < 2500; ++n) {
+        const int size = 1 + (n * 37) % 255;
+        big += static_cast<char>(size);
+        std::string block(static_cast<size_t>(size), '\x55');
+        block.replace(0, std::min<size_t>(5, block.size()), bytes({0x00, 0x21, 0xFE, 1, 'Q'}).substr(0, block.size()));
+        big += block;
+    }
+    big += bytes({0});
+    EXPECT_EQ(find(h + big + comment_extension("Hi") + trailer), h.size() + big.size() + 2);
     // A graphic control extension whose data ends in 0x21 0xFE, then the comment.
     const std::string control = bytes({0x21, 0xF9, 4, 0, 0x21, 0xFE, 1, 0});
     EXPECT_EQ(find(h + control + i + comment_extension("Hi") + trailer), h.size() + control.size() + i.size() + 2);
