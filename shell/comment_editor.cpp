@@ -5,14 +5,15 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/console.h"
 #include "shell/comment_store.h"
 #include "shell/editor_text.h"
-#include "shell/file_backup.h"
 #include "shell/file_error_notice.h"
 #include "shell/gif_comment.h"
+#include "shell/gif_comment_extension.h"
 #include "shell/path_text.h"
 #include "shell/shell.h"
 #include "uilib/textui.h"
@@ -121,24 +122,37 @@ struct Session {
     Shell& shell;
     const std::string& path;
     EditorTarget target;
-    bool start_from_store;
+    const GifCommentExtension* replacing;
     std::array<uint8_t, 4000> entry_screen{};
 
     void put_screen_back() const { pc::restore_rect(1, 1, 80, 25, entry_screen); }
 
-    // The picture's comment was taken out before the editor started; the picture
-    // gets it back from the backup whenever no new comment takes its place.
-    void put_picture_back() const {
-        if (target == EditorTarget::gif && start_from_store) restore_file_backup(shell, path);
+    // The edited comment must still be the picture's: another program may have
+    // changed the picture while the editor was open, and its change stays.
+    bool picture_still_holds_it() const {
+        const auto now = current_gif_comment_extension(path);
+        if (now && now->start == replacing->start && now->end == replacing->end && now->text == replacing->text)
+            return true;
+        file_error_notice(format_message(73, {path_without_drive(path)}), get_message(74));
+        return false;
     }
 
-    bool save(const EditorText& text) const {
+    // Saved (true), or nothing when the editor goes on: the user declined to
+    // lose what did not fit, or the save failed after its notice.
+    std::optional<bool> save(const EditorText& text) const {
+        const StoredFit& fit = text.stored_fit();
+        if (fit.left_out > 0 && confirm_shortened_save(shell, fit.left_out, fit.characters) != 'Y')
+            return std::nullopt;
         const std::string comment = text.comment(get_message(54));
         if (target == EditorTarget::gif) {
-            const bool written = write_gif_comment(shell, path, comment);
-            if (!written) put_picture_back();
+            bool written = false;
+            if (!replacing)
+                written = write_gif_comment(shell, path, comment);
+            else if (picture_still_holds_it())
+                written = replace_gif_comment(shell, path, *replacing, comment);
+            if (!written) return std::nullopt;
             put_screen_back();
-            return written;
+            return true;
         }
         const auto* bytes = reinterpret_cast<const uint8_t*>(comment.data());
         if (!fill_comment_store(shell, std::span(bytes, comment.size()))) {
@@ -150,14 +164,8 @@ struct Session {
         return true;
     }
 
+    // The picture on disk was never changed: there is nothing to put back.
     bool leave_without_saving() const {
-        if (target == EditorTarget::gif && start_from_store) {
-            const auto& c = shell.config;
-            const int h = message_length(47) / 2;
-            draw_box(37 - h, 10, 42 + h, 12, 16, c.popup_background, 2);
-            put_message_at(-1, 11, 47, c.popup_color, c.popup_background);
-            put_picture_back();
-        }
         put_screen_back();
         return false;
     }
@@ -165,8 +173,9 @@ struct Session {
 
 }  // namespace
 
-bool comment_editor(Shell& shell, const std::string& path, EditorTarget target, bool start_from_store) {
-    Session session{shell, path, target, start_from_store};
+bool comment_editor(Shell& shell, const std::string& path, EditorTarget target, bool start_from_store,
+                    const GifCommentExtension* replacing) {
+    Session session{shell, path, target, target == EditorTarget::gif ? replacing : nullptr};
     pc::save_rect(1, 1, 80, 25, session.entry_screen);
     CursorShapeKeeper cursor_kept;
 
@@ -179,6 +188,8 @@ bool comment_editor(Shell& shell, const std::string& path, EditorTarget target, 
         text.set_modified();
         text.load(comment_store_text(shell));
         screen.all_lines();
+        // Said before any key, so that nobody edits a part believing it whole.
+        if (!text.stored_fit().fits()) file_error_notice(get_message(69), get_message(70));
     }
 
     for (;;) {
@@ -186,10 +197,12 @@ bool comment_editor(Shell& shell, const std::string& path, EditorTarget target, 
         const int key = wait_key();
         switch (key) {
         case editor_key::escape:
-            if ((text.modified() ? confirm_save(shell) : 'N') == 'Y') return session.save(text);
-            return session.leave_without_saving();
+            if ((text.modified() ? confirm_save(shell) : 'N') != 'Y') return session.leave_without_saving();
+            if (const auto saved = session.save(text)) return *saved;
+            break;
         case editor_key::alt_q:
-            return session.save(text);
+            if (const auto saved = session.save(text)) return *saved;
+            break;
         case editor_key::alt_i:
             // Importing a text file is not offered yet.
             break;

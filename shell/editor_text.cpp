@@ -19,18 +19,32 @@ void EditorText::set_line(int n, std::string_view text) {
 bool EditorText::load(std::string_view text) {
     for (auto& l : lines_) l.clear();
     text = text.substr(0, text.find('\0'));
+    fit_ = StoredFit{};
+    for (char c : text)
+        if (c != carriage_return && c != line_feed) ++fit_.characters;
     size_t row = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
+    size_t shown = 0;
+    bool all = true;
+    for (size_t i = 0; i < text.size() && all; ++i) {
         const char c = text[i];
         if (c == carriage_return || c == line_feed) {
             if (c == carriage_return && i + 1 < text.size() && text[i + 1] == line_feed) ++i;
-            if (++row == lines_.size()) return i + 1 == text.size();
+            if (++row == lines_.size()) all = i + 1 == text.size();
             continue;
         }
-        if (lines_[row].size() == static_cast<size_t>(editor_line_width) && ++row == lines_.size()) return false;
+        if (lines_[row].size() == static_cast<size_t>(editor_line_width)) {
+            fit_.split = true;
+            if (++row == lines_.size()) {
+                all = false;
+                break;
+            }
+        }
         lines_[row].push_back(c);
+        ++shown;
     }
-    return true;
+    fit_.left_out = fit_.characters - shown;
+    if (!all) fit_.split = true;
+    return all;
 }
 
 std::string EditorText::comment(std::string_view empty_text) const {

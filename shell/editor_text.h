@@ -44,6 +44,15 @@ struct KeyEffect {
     int column = 0;  // the column of a cell redraw
 };
 
+// How a stored comment went into the area: characters counts its bytes other
+// than line ends; left_out, those of them that found no room.
+struct StoredFit {
+    size_t characters = 0;
+    size_t left_out = 0;
+    bool split = false;  // a line was longer than 78 or there were more than 23
+    bool fits() const { return !split && left_out == 0; }
+};
+
 class EditorText {
 public:
     // Lines 0-22, each at most 78 bytes; bytes past a line's end are blanks.
@@ -61,6 +70,8 @@ public:
     // bytes runs on into the next line; what does not fit into 23 lines is left out.
     // True when all of it fit.
     bool load(std::string_view text);
+    // What the last load made of its text.
+    const StoredFit& stored_fit() const { return fit_; }
 
     // The comment a save makes: bytes of 80h and above become spaces, trailing
     // spaces go, lines up to the last one with text are joined by CR LF. A text
@@ -82,4 +93,5 @@ private:
     int row_ = 0;
     bool insert_ = false;
     bool modified_ = false;
+    StoredFit fit_{};
 };

@@ -138,6 +138,9 @@ int scan_directory(Shell& shell, char drive) {
     std::vector<ListingEntry> found;
     found.reserve(listing_capacity);
     std::string d(1, drive);
+    // A save killed between naming its new file and moving it into place left
+    // that file behind, hidden; the next look at the directory takes it away.
+    pc::dos::remove_stale_temporaries(d + ":");
     // Every directory but the root keeps its way out, however many pictures it
     // holds and whether or not its entries can be read; the cap counts it.
     pc::dos::DirectorySearch parent;

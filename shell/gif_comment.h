@@ -1,7 +1,8 @@
 #pragma once
 // The GIF bytes the shell reads and writes: signature, the first comment
-// extension (found by the byte scan the shell has always used), the comment shown,
-// copied, taken out for editing and written back, and the size of the first image.
+// extension (found by walking the GIF's blocks, or by the shell's old byte scan
+// in a file the walk cannot follow), the comment shown, copied, edited and
+// written back, and the size of the first image.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -12,12 +13,14 @@
 #include "uilib/textui.h"
 
 struct Shell;
+struct GifCommentExtension;
 
 // Rewinds and reads at most 6 bytes (stopping after a line feed). Empty, after the
 // unreadable-header notice, when nothing can be read.
 std::string read_signature(Shell& shell, pc::dos::File& picture);
-// Offset of the first accepted comment's first size byte, or 0 (the stream is then closed).
-uint32_t find_gif_comment(pc::dos::File& picture);
+// Offset of the first accepted comment's first size byte (its first data byte is
+// below 0x80), or 0 (the stream is then closed).
+uint64_t find_gif_comment(pc::dos::File& picture);
 // 1 when a comment was shown (to_screen) or appended to target_name, else 0.
 int copy_gif_comment(Shell& shell, const std::string& path, bool to_screen);
 // The E command on a GIF.
@@ -25,6 +28,10 @@ void edit_gif_comment(Shell& shell, const std::string& path);
 // Writes text as the picture's new comment extension; false (after a notice,
 // picture unchanged) when it could not be written.
 bool write_gif_comment(Shell& shell, const std::string& path, std::string_view text);
+// The same with the comment extension old left out: the bytes the picture would
+// have if old had never been there and text were then written as above.
+bool replace_gif_comment(Shell& shell, const std::string& path, const GifCommentExtension& old,
+                         std::string_view text);
 // With result null the size pop-up is shown; else the size is stored there.
 // False when the size could not be read.
 bool gif_dimensions(Shell& shell, const std::string& path, PictureSize* result);

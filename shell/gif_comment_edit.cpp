@@ -1,9 +1,14 @@
-// The E command on a GIF: the comment is taken out of the picture into the
-// comment store and handed to the editor, whose save writes it back.
+// The E command on a GIF: the comment is read into the comment store and handed
+// to the editor. The picture stays as it is on disk until the editor's save puts
+// the new comment in the old one's place, in one step.
+#include <cerrno>
+
 #include "shell/comment_editor.h"
-#include "shell/file_backup.h"
+#include "shell/comment_store.h"
+#include "shell/file_error_notice.h"
 #include "shell/gif_comment.h"
-#include "shell/gif_comment_take_out.h"
+#include "shell/gif_comment_extension.h"
+#include "shell/listing_store.h"
 #include "shell/picture_notices.h"
 #include "shell/shell.h"
 #include "uilib/textui.h"
@@ -43,13 +48,20 @@ void edit_gif_comment(Shell& shell, const std::string& path) {
     draw_box(37 - h, 10, 41 + h, 12, 16, c.popup_background, 2);
     put_message_at(-1, 11, 51, c.popup_color, c.popup_background);
 
-    uint32_t position = find_gif_comment(picture);
+    const uint64_t position = find_gif_comment(picture);
     if (position == 0) {
         if (offer_new_comment(shell, CommentOffer::edit_no_comment, get_message(50)))
             comment_editor(shell, path, EditorTarget::gif, false);
         return;
     }
-    if (!take_out_gif_comment(shell, picture, path, position)) return;
-    comment_editor(shell, path, EditorTarget::gif, true);
-    pc::dos::remove_file(file_backup_path(shell));
+    const GifCommentExtension comment = read_gif_comment_extension(picture, position);
+    picture.close();
+    if (!fill_comment_store(shell, comment.text) && comment.text.size() <= comment_store_capacity) {
+        // The swap file could not take the text: the editor would start from
+        // something else than the picture's comment.
+        file_error_notice(format_text("Error writing %s", {swap_file_name(shell.store, 2)}),
+                          shell.store.vm2.error() != 0 ? shell.store.vm2.error() : EIO);
+        return;
+    }
+    comment_editor(shell, path, EditorTarget::gif, true, &comment);
 }

@@ -1,9 +1,13 @@
-// The signature and the byte scan that finds a picture's comment. The scan is
-// kept exactly as pictures written by the shell have always been read: it does
-// not walk the GIF's blocks by their sizes.
+// The signature and the search for a picture's comment. The GIF's blocks are
+// walked by their lengths, so that every comment of a well-formed file is found;
+// a file the walk cannot follow (damaged, cut short, or written by an older
+// version of the shell without its trailer) is read by the byte scan the shell
+// has always used. Both run over the same bytes in one pass.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "shell/gif_comment.h"
@@ -25,87 +29,268 @@ std::string read_signature(Shell& shell, pc::dos::File& picture) {
 
 namespace {
 
-// Bytes of the picture in large blocks: the scan looks at every byte of pictures
-// of many megabytes, so it must not pay a call per byte.
-class BlockReader {
+constexpr uint8_t introducer_extension = 0x21, introducer_image = 0x2C, gif_trailer = 0x3B, label_comment = 0xFE;
+
+bool is_terminator(uint8_t b) { return b == 0x00 || b == 0xFF; }
+
+// The byte scan: a comment counts when its 0x21 follows a 0x00 or 0xFF (the
+// start counts as one) and its first data byte is below 0x80.
+class ByteScan {
 public:
-    explicit BlockReader(pc::dos::File& file) : file_(file), block_(256 * 1024) {}
+    std::optional<uint64_t> found() const { return found_; }
 
-    int next() {
-        if (at_ == size_ && !refill()) return -1;
-        return block_[at_++];
-    }
-
-    // Skips to just after the next 0x00 or 0xFF byte; false at the end of the file.
-    bool skip_past_terminator(uint32_t& offset) {
-        for (;;) {
-            const uint8_t* p = block_.data() + at_;
-            const uint8_t* end = block_.data() + size_;
-            // Two vectorised searches instead of a compare per byte.
-            const auto* zero = static_cast<const uint8_t*>(std::memchr(p, 0x00, static_cast<size_t>(end - p)));
-            const uint8_t* limit = zero ? zero : end;
-            const auto* full = static_cast<const uint8_t*>(std::memchr(p, 0xFF, static_cast<size_t>(limit - p)));
-            p = full ? full : limit;
-            offset += static_cast<uint32_t>(p - (block_.data() + at_));
-            at_ = static_cast<size_t>(p - block_.data());
-            if (p != end) {
-                ++at_;
+    // Bytes from offset on; stops looking once a comment is found.
+    void feed(const uint8_t* p, const uint8_t* end, uint64_t offset) {
+        while (p != end && !found_) {
+            switch (state_) {
+            case State::after_terminator: {
+                const uint8_t b = *p++;
                 ++offset;
-                return true;
+                if (b == introducer_extension)
+                    state_ = State::label;
+                else if (!is_terminator(b))
+                    state_ = State::searching;
+                break;
             }
-            if (!refill()) return false;
+            case State::searching: {
+                // Two vectorised searches instead of a compare per byte.
+                const auto* zero = static_cast<const uint8_t*>(std::memchr(p, 0x00, static_cast<size_t>(end - p)));
+                const uint8_t* limit = zero ? zero : end;
+                const auto* full = static_cast<const uint8_t*>(std::memchr(p, 0xFF, static_cast<size_t>(limit - p)));
+                const uint8_t* stop = full ? full : limit;
+                offset += static_cast<uint64_t>(stop - p);
+                p = stop;
+                if (p != end) {
+                    ++p;
+                    ++offset;
+                    state_ = State::after_terminator;
+                }
+                break;
+            }
+            case State::label:
+                // The label and the bytes after it never count as terminators.
+                state_ = *p++ == label_comment ? State::size : State::searching;
+                ++offset;
+                break;
+            case State::size:
+                ++p;
+                ++offset;
+                state_ = State::first;
+                break;
+            case State::first:
+                ++offset;
+                if (*p++ < 0x80)
+                    found_ = offset - 2;
+                else
+                    state_ = State::searching;
+                break;
+            }
         }
     }
 
-private:
-    bool refill() {
-        size_ = file_.read(block_);
-        at_ = 0;
-        return size_ > 0;
+    // count bytes of 0x00 (a hole of a sparse file) from offset on: after at
+    // most three of them the scan is found or after a terminator, where more
+    // zeros change nothing.
+    void feed_zeros(uint64_t count, uint64_t offset) {
+        static const uint8_t zeros[3] = {};
+        const uint64_t n = count < 3 ? count : 3;
+        feed(zeros, zeros + n, offset);
     }
 
-    pc::dos::File& file_;
-    std::vector<uint8_t> block_;
-    size_t at_ = 0;
-    size_t size_ = 0;
+private:
+    enum class State { after_terminator, searching, label, size, first };
+    State state_ = State::after_terminator;
+    std::optional<uint64_t> found_;
+};
+
+// The walk by the GIF's grammar: logical screen descriptor, global colour
+// table, then extensions and images with their sub-blocks, up to the trailer.
+class BlockWalk {
+public:
+    enum class Verdict { walking, found, no_comment, damaged };
+    Verdict verdict() const { return verdict_; }
+    uint64_t found() const { return found_; }
+
+    void feed(const uint8_t* p, const uint8_t* end, uint64_t offset) {
+        while (p != end && verdict_ == Verdict::walking) {
+            if (skip_ > 0) {
+                const auto n = static_cast<uint64_t>(end - p) < skip_ ? static_cast<uint64_t>(end - p) : skip_;
+                p += n;
+                offset += n;
+                skip_ -= n;
+                continue;
+            }
+            if (state_ == State::sub_block) {
+                // Image data is most of a picture: hop from size byte to size
+                // byte without the general step.
+                const uint8_t* at = p;
+                while (at < end && *at != 0) at += *at + 1;
+                if (at > end) {
+                    skip_ = static_cast<uint64_t>(at - end);
+                    offset += static_cast<uint64_t>(end - p);
+                    p = end;
+                    continue;
+                }
+                offset += static_cast<uint64_t>(at - p);
+                p = at;
+                if (p == end) continue;
+            }
+            const uint8_t b = *p++;
+            ++offset;
+            step(b, offset);
+        }
+    }
+
+    void feed_zeros(uint64_t count, uint64_t offset) {
+        static const uint8_t zero = 0;
+        while (count > 0 && verdict_ == Verdict::walking) {
+            if (skip_ > 0) {
+                const uint64_t n = count < skip_ ? count : skip_;
+                skip_ -= n;
+                count -= n;
+                offset += n;
+                continue;
+            }
+            feed(&zero, &zero + 1, offset);
+            --count;
+            ++offset;
+        }
+    }
+
+    // The file ended: unless the walk has come to a verdict, it ended inside
+    // a block or before the trailer.
+    void end_of_file() {
+        if (verdict_ == Verdict::walking) verdict_ = Verdict::damaged;
+    }
+
+private:
+    enum class State { screen_flags, block, label, comment_size, comment_first, sub_block, image_flags, code_size };
+
+    static uint64_t table_bytes(uint8_t flags) { return (flags & 0x80) ? 3u << ((flags & 7) + 1) : 0; }
+
+    // b was the byte before offset.
+    void step(uint8_t b, uint64_t offset) {
+        switch (state_) {
+        case State::screen_flags:  // width and height were skipped; background and aspect follow
+            skip_ = 2 + table_bytes(b);
+            state_ = State::block;
+            break;
+        case State::block:
+            if (b == introducer_extension) {
+                state_ = State::label;
+            } else if (b == introducer_image) {
+                images_ = true;
+                skip_ = 8;  // left, top, width, height
+                state_ = State::image_flags;
+            } else if (b == gif_trailer) {
+                // Without any image the bytes only look like a GIF's blocks by
+                // chance (files the shell wrote onto a bare signature do).
+                verdict_ = images_ ? Verdict::no_comment : Verdict::damaged;
+            } else {
+                verdict_ = Verdict::damaged;
+            }
+            break;
+        case State::label:
+            state_ = b == label_comment ? State::comment_size : State::sub_block;
+            break;
+        case State::comment_size:
+            if (b == 0) {
+                state_ = State::block;  // an empty comment has no text to accept
+            } else {
+                skip_ = 0;
+                comment_left_ = b;
+                state_ = State::comment_first;
+            }
+            break;
+        case State::comment_first:
+            if (b < 0x80) {
+                found_ = offset - 2;
+                verdict_ = Verdict::found;
+                break;
+            }
+            skip_ = comment_left_ - 1u;
+            state_ = State::sub_block;
+            break;
+        case State::sub_block:
+            if (b == 0)
+                state_ = State::block;
+            else
+                skip_ = b;
+            break;
+        case State::image_flags:
+            skip_ = table_bytes(b);
+            state_ = State::code_size;
+            break;
+        case State::code_size:
+            state_ = State::sub_block;
+            break;
+        }
+    }
+
+    State state_ = State::screen_flags;
+    Verdict verdict_ = Verdict::walking;
+    uint64_t skip_ = 4;  // the screen's width and height before its flags
+    unsigned comment_left_ = 0;
+    bool images_ = false;
+    uint64_t found_ = 0;
 };
 
 }  // namespace
 
-uint32_t find_gif_comment(pc::dos::File& picture) {
-    long start = picture.tell();
+uint64_t find_gif_comment(pc::dos::File& picture) {
+    const long start = picture.tell();
     if (start < 0) {
         picture.close();
         return 0;
     }
-    BlockReader in(picture);
-    auto offset = static_cast<uint32_t>(start);  // of the next byte to read
-    for (;;) {
-        // After a terminator (the start counts as one).
-        int b = in.next();
-        if (b < 0) break;
-        ++offset;
-        if (b == 0x00 || b == 0xFF) continue;
-        if (b == 0x21) {
-            int label = in.next();
-            if (label < 0) break;
-            ++offset;
-            if (label == 0xFE) {
-                int size = in.next();
-                if (size < 0) break;
-                int first = in.next();
-                if (first < 0) break;
-                offset += 2;
-                if (first < 0x80) {
-                    // Where a byte-by-byte scan would have left the stream.
-                    picture.seek(static_cast<long>(offset), SEEK_SET);
-                    return offset - 2;
-                }
-            }
+    BlockWalk walk;
+    ByteScan scan;
+    // The pictures run to many megabytes: they are read in large blocks, and
+    // the holes of a sparse file are not read at all.
+    std::vector<uint8_t> block(256 * 1024);
+    constexpr size_t piece_bytes = 16 * 1024;
+    auto offset = static_cast<uint64_t>(start);
+    const auto settled = [&] {
+        if (walk.verdict() == BlockWalk::Verdict::walking) return false;
+        return walk.verdict() != BlockWalk::Verdict::damaged || scan.found().has_value();
+    };
+    // A hole reads as zeros: only where the bytes read so far end in one can a
+    // hole follow, so only there is the file system asked.
+    bool after_zero = true;
+    while (!settled()) {
+        const int64_t data = after_zero ? picture.next_data(static_cast<int64_t>(offset)) : -1;
+        if (data > static_cast<int64_t>(offset) && picture.seek(static_cast<long>(data), SEEK_SET)) {
+            const uint64_t hole = static_cast<uint64_t>(data) - offset;
+            walk.feed_zeros(hole, offset);
+            scan.feed_zeros(hole, offset);
+            offset += hole;
+            continue;
         }
-        // Searching: on to the next terminator.
-        if (!in.skip_past_terminator(offset)) break;
+        const size_t got = picture.read(block);
+        if (got == 0) {
+            walk.end_of_file();
+            break;
+        }
+        after_zero = block[got - 1] == 0;
+        // In pieces that stay in the processor's nearest cache for both readers.
+        for (size_t at = 0; at < got && !settled(); at += piece_bytes) {
+            const uint8_t* p = block.data() + at;
+            const size_t n = std::min(piece_bytes, got - at);
+            if (!scan.found()) scan.feed(p, p + n, offset + at);
+            walk.feed(p, p + n, offset + at);
+        }
+        offset += got;
     }
-    picture.close();
-    return 0;
+    std::optional<uint64_t> result;
+    if (walk.verdict() == BlockWalk::Verdict::found)
+        result = walk.found();
+    else if (walk.verdict() == BlockWalk::Verdict::damaged)
+        result = scan.found();
+    if (!result) {
+        picture.close();
+        return 0;
+    }
+    // Where a reader of the comment's first two bytes would have left the stream.
+    picture.seek(static_cast<long>(*result + 2), SEEK_SET);
+    return *result;
 }

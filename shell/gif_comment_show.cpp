@@ -83,7 +83,7 @@ int copy_gif_comment(Shell& shell, const std::string& path, bool to_screen) {
         return 0;
     }
 
-    uint32_t position = find_gif_comment(picture);
+    const uint64_t position = find_gif_comment(picture);
     if (position == 0) {
         no_comment_notice(shell);
         return 0;

@@ -1,6 +1,7 @@
-// A new comment extension written at the end of a picture. The picture is
-// rebuilt beside itself and moved into place in one step, so a failure at any
+// A new comment extension written at the end of a picture, in place of the one
+// being edited if there is one. The picture is rebuilt beside itself and moved into place in one step, so a failure at any
 // point leaves it as it was.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "shell/file_error_notice.h"
 #include "shell/file_rebuild.h"
 #include "shell/gif_comment.h"
+#include "shell/gif_comment_extension.h"
 #include "shell/path_text.h"
 #include "uilib/message_format.h"
 
@@ -45,9 +47,48 @@ std::vector<uint8_t> new_tail(std::optional<uint8_t> last, uint8_t before_last, 
     return tail;
 }
 
-}  // namespace
+// The picture's bytes without the range [cut_start, cut_end): the part of the
+// picture a save keeps, addressed as if the range had never been there.
+class KeptBytes {
+public:
+    KeptBytes(pc::dos::File& picture, uint64_t length, uint64_t cut_start, uint64_t cut_end)
+        : picture_(picture), cut_start_(cut_start), cut_length_(cut_end - cut_start), length_(length - cut_length_) {}
 
-bool write_gif_comment(Shell&, const std::string& path, std::string_view text) {
+    uint64_t length() const { return length_; }
+
+    // Copies the kept bytes [from, to) to out.
+    bool copy(uint64_t from, uint64_t to, FileRebuild& out, int& error) {
+        while (from < to) {
+            const uint64_t piece_end = from < cut_start_ ? std::min(to, cut_start_) : to;
+            if (!picture_.seek(static_cast<long>(at(from)), SEEK_SET) ||
+                !copy_bytes(picture_, out.out(), piece_end - from, error))
+                return false;
+            from = piece_end;
+        }
+        return true;
+    }
+
+    std::optional<uint8_t> byte(uint64_t kept_offset) {
+        if (!picture_.seek(static_cast<long>(at(kept_offset)), SEEK_SET)) return std::nullopt;
+        const int b = picture_.get_byte();
+        if (b < 0) return std::nullopt;
+        return static_cast<uint8_t>(b);
+    }
+
+private:
+    uint64_t at(uint64_t kept_offset) const {
+        return kept_offset < cut_start_ ? kept_offset : kept_offset + cut_length_;
+    }
+
+    pc::dos::File& picture_;
+    uint64_t cut_start_;
+    uint64_t cut_length_;
+    uint64_t length_;
+};
+
+// The picture without the extension from cut_start to cut_end, with the new
+// comment at its end, put in the picture's place in one step.
+bool write_comment_without(const std::string& path, std::string_view text, uint64_t cut_start, uint64_t cut_end) {
     const std::string shown = path_without_drive(path);
     // Opened for writing although only read: a picture the user may not change
     // stays unchanged, as it would if it were written in place.
@@ -67,6 +108,11 @@ bool write_gif_comment(Shell&, const std::string& path, std::string_view text) {
         file_error_notice(format_text("Error writing %s", {shown}), "Not a GIF file");
         return false;
     }
+    const auto whole = static_cast<uint64_t>(length);
+    cut_end = std::min(cut_end, whole);
+    cut_start = std::min(std::max<uint64_t>(cut_start, 6), cut_end);
+    KeptBytes kept(picture, whole, cut_start, cut_end);
+    const uint64_t kept_length = kept.length();
 
     FileRebuild rebuild(path);
     int error = 0;
@@ -76,18 +122,17 @@ bool write_gif_comment(Shell&, const std::string& path, std::string_view text) {
         bool ok = rebuild.write(signature);
         uint8_t before_last = head[5];
         std::optional<uint8_t> last;
-        if (ok && length > 6) {
-            if (length > 7) {
-                ok = copy_bytes(picture, rebuild.out(), static_cast<uint64_t>(length) - 8, error);
-                int b = ok ? picture.get_byte() : -1;
-                ok = b >= 0;
+        if (ok && kept_length > 6) {
+            if (kept_length > 7) {
+                ok = kept.copy(6, kept_length - 2, rebuild, error);
+                const auto b = ok ? kept.byte(kept_length - 2) : std::nullopt;
+                ok = b.has_value();
                 if (ok) {
-                    before_last = static_cast<uint8_t>(b);
+                    before_last = *b;
                     ok = rebuild.write(std::span(&before_last, 1));
                 }
             }
-            int b = ok ? picture.get_byte() : -1;
-            if (b >= 0) last = static_cast<uint8_t>(b);
+            if (ok) last = kept.byte(kept_length - 1);
             ok = ok && last.has_value();
             if (!ok) rebuild.fail(error != 0 ? error : (picture.error() != 0 ? picture.error() : EIO));
         }
@@ -97,4 +142,14 @@ bool write_gif_comment(Shell&, const std::string& path, std::string_view text) {
     if (rebuild.commit()) return true;
     failed_rebuild_notice(rebuild, shown);
     return false;
+}
+
+}  // namespace
+
+bool write_gif_comment(Shell&, const std::string& path, std::string_view text) {
+    return write_comment_without(path, text, 0, 0);
+}
+
+bool replace_gif_comment(Shell&, const std::string& path, const GifCommentExtension& old, std::string_view text) {
+    return write_comment_without(path, text, old.start, old.end);
 }

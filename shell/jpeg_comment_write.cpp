@@ -95,10 +95,10 @@ void one_line_notice(const std::string& text) {
     wait_key();
 }
 
-}  // namespace
-
-void write_jpeg_comment(Shell& shell, const std::string& path, bool edit) {
-    if (edit && !comment_editor(shell, path, EditorTarget::store, false)) return;
+// Puts the text of the comment store into the picture. True when it could not
+// be written for a reason the user may mend (a full disk, a read-only picture),
+// so that the text is worth keeping for another try.
+bool insert_stored_comment(Shell& shell, const std::string& path) {
     hide_cursor(1);
     const auto& c = shell.config;
     int h = message_length(41) / 2;
@@ -111,7 +111,7 @@ void write_jpeg_comment(Shell& shell, const std::string& path, bool edit) {
     auto picture = pc::dos::File::open(path, "rb");
     if (!picture) {
         one_line_notice(format_text("Error opening %s", {path_without_drive(path)}));
-        return;
+        return false;
     }
     // A picture its owner made read-only stays as it is, although its directory
     // would let a new file take its place.
@@ -119,18 +119,18 @@ void write_jpeg_comment(Shell& shell, const std::string& path, bool edit) {
         int error = pc::dos::last_error();
         picture.close();
         file_error_notice(write_error, error);
-        return;
+        return true;
     }
     FileRebuild rebuild(path);
     if (!rebuild.is_open()) {
         picture.close();
         one_line_notice(format_message(25, {path_without_drive(path)}));
-        return;
+        return true;
     }
     if (!jpeg::starts_as_jpeg(picture)) {
         picture.close();
         not_a_jpeg_notice(shell, path);
-        return;
+        return false;
     }
     BlockWriter writer(rebuild);
     int error = 0;
@@ -139,10 +139,26 @@ void write_jpeg_comment(Shell& shell, const std::string& path, bool edit) {
     // Unless committed, the work file goes when rebuild does.
     if (outcome == Outcome::damaged) {
         unreadable_picture_notice(shell);
-    } else if (outcome == Outcome::read_failed) {
+        return false;
+    }
+    if (outcome == Outcome::read_failed) {
         rebuild.fail(error);
         file_error_notice(format_text("Error reading %s", {path_without_drive(path)}), error);
-    } else if (!rebuild.commit()) {
-        failed_rebuild_notice(rebuild, path_without_drive(path));
+        return true;
     }
+    if (rebuild.commit()) return false;
+    failed_rebuild_notice(rebuild, path_without_drive(path));
+    return true;
+}
+
+}  // namespace
+
+// A save that cannot be written brings the editor back with the text, which
+// waits in the comment store, so that it can be saved again or left knowingly.
+void write_jpeg_comment(Shell& shell, const std::string& path, bool edit) {
+    bool again = false;
+    do {
+        if (edit && !comment_editor(shell, path, EditorTarget::store, again)) return;
+        again = insert_stored_comment(shell, path);
+    } while (edit && again);
 }

@@ -28,6 +28,8 @@ const std::map<int, std::vector<Arg>>& formatted_messages() {
         {25, {Arg::string}},              // open failure: path
         {38, {Arg::string}},              // not a JPEG: path
         {40, {Arg::string}},              // W on a GIF: cursor name
+        {71, {Arg::integer, Arg::integer}},   // shortened save: characters lost, characters stored
+        {73, {Arg::string}},              // picture changed meanwhile: name
         {78, {Arg::string}},              // kept copy: host path
         {79, {Arg::string}},              // leftover copy: the original's host path
         {80, {Arg::string}},              // leftover copy: its host path
@@ -102,6 +104,8 @@ std::string formatted(int n) {
     case 25: return format_text(t, {"ABCDEFGH.GIF"});
     case 38: return format_text(t, {"C:ABCDEFGH.JPG"});
     case 40: return format_text(t, {"ABCDEFGH.GIF"});
+    case 71: return format_text(t, {65535, 65535});
+    case 73: return format_text(t, {"ABCDEFGH.GIF"});
     // Host paths are cut from their front to what the notice line leaves.
     case 78: case 79: case 80: {
         const size_t room = 76 - format_text(t, {""}).size();
@@ -179,6 +183,12 @@ const Room kRooms[] = {
     {64, 1, 36, "about box"},
     {67, 57, 72, "batch delete box, L + 4 wide and centred, must reach \"<N>\" at 66-68"},
     {68, 12, 74, "batch delete box L + 4 wide; names of 12 are shown in a field of L spaces"},
+    {69, 1, 76, "notice box of the widest file notice, 76 inside"},
+    {70, 1, 76, "notice box of the widest file notice, 76 inside"},
+    {71, 1, 76, "shortened-save question, box (d - 2, 10)-(81 - d, 13)"},
+    {72, 48, 54, "shortened-save question; \"<Y>\" at 53 and \"<N>\" at 62 in its padding"},
+    {73, 1, 76, "notice box of the widest file notice, 76 inside"},
+    {74, 1, 76, "notice box of the widest file notice, 76 inside"},
     {78, 1, 76, "notice box line, 76 wide at most"},
     {79, 1, 76, "notice box line"},
     {80, 1, 76, "notice box line"},

@@ -84,6 +84,7 @@ protected:
 
     pc::ScriptedInput& input() { return machine.input(); }
     fs::path picture() const { return dir.path() / "PIC.GIF"; }
+    // The backup file older versions made while a comment was edited.
     fs::path backup() const { return machine.program_directory() / "IMAGE.TMP"; }
     uint8_t text_colour() const { return attribute(7, shell.config.panel_background); }
     void store(const std::string& text) {
@@ -146,7 +147,8 @@ TEST_P(CommentEditor, EntryDrawsTheFrameAndAnEmptyArea) {
 
 TEST_P(CommentEditor, AStoredCommentIsShownThroughTheCellsAndAsksOnLeaving) {
     store("First\r\n\x01\x07\x1b\xC4\xFF\r\n" + std::string(100, 'w'));
-    input().check([&] {
+    // The long line does not fit: the notice at entry takes a key first.
+    input().key(' ').check([&] {
         EXPECT_EQ(area_row(0), padded("First"));
         EXPECT_EQ(area_row(1), padded("\x01\x07\x1b\xC4\xFF"));
         EXPECT_EQ(attr_at(2, 3), text_colour());
@@ -171,7 +173,8 @@ TEST_P(CommentEditor, StoredTextBeyondTheAreaIsLeftOut) {
         EXPECT_EQ(area_row(0), padded("row 0"));
         EXPECT_EQ(area_row(22), padded("row 22"));
     });
-    input().key(key_alt_q);
+    // The notice at entry, then the question before the shortened text is saved.
+    input().key(' ').key(key_alt_q).key('Y');
     EXPECT_TRUE(comment_editor(shell, path, EditorTarget::store, true));
     std::string kept;
     for (int i = 0; i < 23; ++i) kept += (i ? "\r\n" : "") + std::string("row ") + std::to_string(i);
@@ -347,17 +350,18 @@ TEST_P(CommentEditor, NoOnANewGifCommentLeavesThePictureAlone) {
     EXPECT_EQ(testing_support::file_contents(picture()), gif_plain);
 }
 
-// The whole edit: the comment is taken out, edited and either written back or the
-// picture put back from its backup.
-TEST_P(CommentEditor, LeavingAnEditWithoutSavingPutsThePictureBack) {
+// The whole edit: the picture keeps its comment until a save replaces it; leaving
+// without saving has nothing to put back.
+TEST_P(CommentEditor, LeavingAnEditWithoutSavingLeavesThePictureUntouched) {
     const std::string original = gif_with_comment("ABC");
     for (bool changed : {false, true}) {
         SCOPED_TRACE(changed ? "changed" : "unchanged");
         dir.file("PIC.GIF", original);
         input().check([&] {
             EXPECT_EQ(area_row(0), padded("ABC"));
-            EXPECT_EQ(testing_support::file_contents(picture()), gif_header + gif_image + "\x3B");
-            EXPECT_EQ(testing_support::file_contents(backup()), original);
+            EXPECT_EQ(testing_support::file_contents(picture()), original);
+            EXPECT_FALSE(fs::exists(backup()));
+            EXPECT_EQ(file_names_in(dir.path()), std::vector<std::string>{"PIC.GIF"});
         });
         if (changed) input().key(key_end).keys("DEF").key(key_alt_d);
         input().key(key_esc).check([] { EXPECT_TRUE(save_question_shown()); }).key('N');
@@ -393,17 +397,38 @@ TEST_P(CommentEditor, SavingAnEditWritesTheNewComment) {
     }
 }
 
-TEST_P(CommentEditor, AFailedSaveOfAnEditPutsThePictureBack) {
+TEST_P(CommentEditor, AFailedSaveOfAnEditBringsTheEditorBackWithTheText) {
     const std::string original = gif_with_comment("ABC");
     dir.file("PIC.GIF", original);
     input().keys("new ").check([] { pc::dos::inject_file_fault(pc::dos::FileFault::write, 1, ENOSPC); });
-    // The save's notice takes one key.
+    // The save's notice takes one key; then the editor is back with the text.
     input().key(key_alt_q).check([] { EXPECT_NE(row_text(12).find("No space left on device"), std::string::npos); });
-    input().key(' ');
+    input().key(' ').check([&] {
+        EXPECT_EQ(area_row(0), padded("new"));
+        EXPECT_EQ(text_at(36, 1, 7), "PIC.GIF");
+        EXPECT_TRUE(cursor_at(6, 2));
+        EXPECT_EQ(testing_support::file_contents(picture()), original);
+        pc::dos::clear_file_faults();
+    });
+    // The cause mended, the same text saves.
+    input().key(key_alt_q);
+    edit_gif_comment(shell, path);
+    pc::dos::clear_file_faults();
+    EXPECT_EQ(testing_support::file_contents(picture()), written_directly(gif_header + gif_image + "\x3B", "new"));
+    EXPECT_FALSE(fs::exists(backup()));
+    EXPECT_TRUE(input().done());
+}
+
+TEST_P(CommentEditor, AFailedSaveCanBeLeftKnowinglyAndLosesNothingOnDisk) {
+    const std::string original = gif_with_comment("ABC");
+    dir.file("PIC.GIF", original);
+    input().keys("new ").check([] { pc::dos::inject_file_fault(pc::dos::FileFault::rename, 1, EROFS); });
+    input().key(key_alt_q).key(' ');
+    input().key(key_esc).check([] { EXPECT_TRUE(save_question_shown()); }).key('N');
     edit_gif_comment(shell, path);
     pc::dos::clear_file_faults();
     EXPECT_EQ(testing_support::file_contents(picture()), original);
-    EXPECT_FALSE(fs::exists(backup()));
+    EXPECT_EQ(file_names_in(dir.path()), std::vector<std::string>{"PIC.GIF"});
     EXPECT_TRUE(input().done());
 }
 

@@ -6,7 +6,7 @@
 
 #include "shell/comment_store.h"
 #include "shell/gif_comment.h"
-#include "shell/gif_comment_take_out.h"
+#include "shell/gif_comment_extension.h"
 #include "tests/support/file_contents.h"
 #include "tests/shell/gif_fixtures.h"
 
@@ -54,11 +54,15 @@ TEST(GifBadInput, PathsLongerThan80Characters) {
 
     auto picture = pc::dos::File::open(deep.path(), "rb");
     ASSERT_EQ(read_signature(s.shell, picture), "GIF89a");
-    uint32_t position = find_gif_comment(picture);
+    const uint64_t position = find_gif_comment(picture);
     ASSERT_NE(position, 0u);
-    ASSERT_TRUE(take_out_gif_comment(s.shell, picture, deep.path(), position));
-    EXPECT_EQ(testing_support::file_contents(host), "GIF89a" + old.substr(6));
-    EXPECT_EQ(comment_store_text(s.shell), "Hi");
+    const GifCommentExtension found = read_gif_comment_extension(picture, position);
+    picture.close();
+    EXPECT_EQ(std::string(found.text.begin(), found.text.end()), "Hi");
+    const std::string with_hi = testing_support::file_contents(host);
+    ASSERT_TRUE(replace_gif_comment(s.shell, deep.path(), found, "Ho"));
+    EXPECT_EQ(testing_support::file_contents(host), "GIF89a" + old.substr(6, old.size() - 7) + bytes({0x21, 0xFE, 2, 'H', 'o', 0, 0x3B}));
+    EXPECT_NE(with_hi, testing_support::file_contents(host));
 
     // Notices about a long name stay on the screen too.
     const std::string gone = "C:" + deep.relative_host + "\\GONE.GIF";
@@ -87,19 +91,20 @@ TEST(GifBadInput, PathsLongerThan80Characters) {
     EXPECT_TRUE(s.input().done());
 }
 
-TEST(GifBadInput, APictureThatVanishesBeforeTheTakeOut) {
+TEST(GifBadInput, APictureThatVanishesBeforeTheSave) {
     testing_support::TempDir dir;
     auto host = dir.file("PIC.GIF", header() + comment_extension("Hi") + image() + trailer);
     Session s(dir.path());
     auto picture = pc::dos::File::open("C:PIC.GIF", "rb");
     read_signature(s.shell, picture);
-    uint32_t position = find_gif_comment(picture);
+    const uint64_t position = find_gif_comment(picture);
     ASSERT_NE(position, 0u);
+    const GifCommentExtension found = read_gif_comment_extension(picture, position);
     fs::remove(host);
     s.input().key(' ');
-    EXPECT_FALSE(take_out_gif_comment(s.shell, picture, "C:PIC.GIF", position));
+    EXPECT_FALSE(replace_gif_comment(s.shell, "C:PIC.GIF", found, "new"));
     EXPECT_TRUE(fs::is_empty(dir.path()));
-    EXPECT_FALSE(fs::exists(s.program_directory() / "IMAGE.TMP"));
+    EXPECT_TRUE(s.input().done());
 }
 
 TEST(GifBadInput, RandomBytes) {
@@ -132,12 +137,14 @@ TEST(GifBadInput, RandomBytes) {
 
         auto picture = pc::dos::File::open("C:PIC.GIF", "rb");
         if (read_signature(s.shell, picture) != "GIF89a") continue;
-        uint32_t position = find_gif_comment(picture);
+        const uint64_t position = find_gif_comment(picture);
         if (position == 0) continue;
-        ASSERT_TRUE(take_out_gif_comment(s.shell, picture, "C:PIC.GIF", position));
+        const GifCommentExtension found = read_gif_comment_extension(picture, position);
+        picture.close();
+        ASSERT_TRUE(replace_gif_comment(s.shell, "C:PIC.GIF", found, "X"));
         const std::string after = testing_support::file_contents(host);
-        EXPECT_LT(after.size(), file.size());
         EXPECT_EQ(after.substr(0, position - 2), file.substr(0, position - 2));
+        EXPECT_TRUE(after.ends_with(bytes({0x21, 0xFE, 1, 'X', 0, 0x3B})));
     }
 }
 

@@ -23,7 +23,7 @@ int centred(const std::string& text) { return (80 - static_cast<int>(text.size()
 const std::string h = header(), i = image();
 const std::string with_abc = h + bytes({0x21, 0xFE, 3, 'A', 'B', 'C', 0}) + i + trailer;
 
-TEST(GifCommentEdit, LeavingTheEditorWithoutSavingPutsThePictureBack) {
+TEST(GifCommentEdit, LeavingTheEditorWithoutSavingLeavesThePictureUntouched) {
     testing_support::TempDir dir;
     dir.file("PIC.GIF", with_abc);
     Session s(dir.path());
@@ -31,8 +31,8 @@ TEST(GifCommentEdit, LeavingTheEditorWithoutSavingPutsThePictureBack) {
     s.input()
         .check([&] {
             in_editor = true;
-            EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), h + i + trailer);
-            EXPECT_EQ(testing_support::file_contents(s.program_directory() / "IMAGE.TMP"), with_abc);
+            EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), with_abc);
+            EXPECT_FALSE(fs::exists(s.program_directory() / "IMAGE.TMP"));
         })
         .key(27)
         .key('N');
@@ -123,26 +123,123 @@ TEST(GifCommentEdit, APictureThatCannotBeOpened) {
     EXPECT_TRUE(seen);
 }
 
-// A take-out that fails does not start the editor; the notice goes and the
-// working box stays.
-TEST(GifCommentEdit, AFailedTakeOutTellsTheUserAndKeepsThePicture) {
+// The picture is changed only by the save: a save that cannot put the new
+// picture in place tells the user and brings the editor back with the text.
+TEST(GifCommentEdit, AFailedSaveTellsTheUserAndKeepsThePicture) {
     testing_support::TempDir dir;
     dir.file("PIC.GIF", with_abc);
     Session s(dir.path());
     std::string notice;
-    s.input().check([&] { notice = testing_support::row_text(11); }).key(' ');
     pc::dos::inject_file_fault(pc::dos::FileFault::rename, 1, EIO);
+    s.input()
+        .key(key_alt_q)
+        .check([&] { notice = testing_support::row_text(11); })
+        .key(' ')
+        .check([&] {
+            EXPECT_EQ(text_at(2, 2, 3), "ABC");
+            EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), with_abc);
+        })
+        .key(27)
+        .key('N');
     edit_gif_comment(s.shell, "C:PIC.GIF");
     pc::dos::clear_file_faults();
     EXPECT_NE(notice.find("Error writing PIC.GIF"), std::string::npos) << notice;
     EXPECT_TRUE(s.input().done());
     EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), with_abc);
     EXPECT_FALSE(fs::exists(s.program_directory() / "IMAGE.TMP"));
-    std::string m51 = get_message(51);
-    int half = static_cast<int>(m51.size()) / 2;
-    EXPECT_EQ(text_at(centred(m51), 11, static_cast<int>(m51.size())), m51);
-    EXPECT_EQ(char_at(37 - half, 10), 0xDA);
-    EXPECT_EQ(char_at(41 + half, 12), 0xD9);
+    EXPECT_EQ(testing_support::file_names_in(dir.path()), std::vector<std::string>{"PIC.GIF"});
+}
+
+// A comment larger than the editor (30 lines of 104 characters): said at entry,
+// and saved shortened only after the question naming what is lost.
+TEST(GifCommentEdit, ACommentLargerThanTheEditorIsSavedShortenedOnlyAfterTheQuestion) {
+    std::vector<std::string> lines;
+    std::string stored;
+    for (int n = 0; n < 30; ++n) {
+        lines.push_back(std::string(104, static_cast<char>('A' + n % 26)));
+        stored += (n ? "\r\n" : "") + lines.back();
+    }
+    const std::string original = h + comment_extension(stored) + i + trailer;
+    // What the editor holds: each line in 78 and 26, as far as 23 lines go.
+    std::string shortened;
+    for (int row = 0; row < 23; ++row) {
+        const std::string& line = lines[static_cast<size_t>(row / 2)];
+        shortened += (row ? "\r\n" : "") + (row % 2 == 0 ? line.substr(0, 78) : line.substr(78));
+    }
+    testing_support::TempDir dir;
+    dir.file("PIC.GIF", original);
+    Session s(dir.path());
+    const std::string question = format_message(71, {3120L - (11 * 104 + 78), 3120L});
+    std::string entry_line1, entry_line2, asked, answers;
+    s.input()
+        .check([&] {
+            entry_line1 = testing_support::row_text(11);
+            entry_line2 = testing_support::row_text(12);
+        })
+        .key(' ')
+        .key(key_alt_q)
+        .check([&] {
+            asked = testing_support::row_text(11);
+            answers = text_at(53, 12, 3) + text_at(62, 12, 3);
+        })
+        .key('n')
+        .check([&] {
+            EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), original);
+            EXPECT_EQ(text_at(2, 2, 78), lines[0].substr(0, 78));  // back in the editor
+        })
+        .key(shell_test::key_esc)
+        .key('Y')
+        .check([] { EXPECT_NE(testing_support::row_text(11).find("Saving keeps only"), std::string::npos); })
+        .key('Y');
+    edit_gif_comment(s.shell, "C:PIC.GIF");
+    EXPECT_TRUE(s.input().done());
+    EXPECT_NE(entry_line1.find(get_message(69)), std::string::npos) << entry_line1;
+    EXPECT_NE(entry_line2.find(get_message(70)), std::string::npos) << entry_line2;
+    EXPECT_NE(asked.find(question), std::string::npos) << asked;
+    EXPECT_NE(asked.find("1898 of 3120"), std::string::npos) << asked;
+    EXPECT_EQ(answers, "<Y><N>");
+    dir.file("REF.GIF", h + i + trailer);
+    ASSERT_TRUE(write_gif_comment(s.shell, "C:REF.GIF", shortened));
+    EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), testing_support::file_contents(dir.path() / "REF.GIF"));
+}
+
+// A comment that fits goes back byte for byte, without notice or question.
+TEST(GifCommentEdit, ACommentThatFitsIsSavedWithoutAQuestion) {
+    std::string stored;
+    for (int n = 0; n < 23; ++n) stored += (n ? "\r\n" : "") + std::string(78, static_cast<char>('a' + n));
+    const std::string original = h + comment_extension(stored) + i + trailer;
+    testing_support::TempDir dir;
+    dir.file("PIC.GIF", original);
+    Session s(dir.path());
+    s.input().key(key_alt_q);
+    edit_gif_comment(s.shell, "C:PIC.GIF");
+    EXPECT_TRUE(s.input().done());
+    EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), h + i + comment_extension(stored) + trailer);
+}
+
+// Another program (or a second shell) changed the comment while the editor was
+// open: the save does not cut into the picture as it is now, says so, and the
+// editor comes back.
+TEST(GifCommentEdit, AChangeMadeMeanwhileIsNotOverwritten) {
+    testing_support::TempDir dir;
+    dir.file("PIC.GIF", with_abc);
+    Session s(dir.path());
+    const std::string theirs = h + i + comment_extension("Theirs") + trailer;
+    std::string notice;
+    s.input()
+        .check([&] { dir.file("PIC.GIF", theirs); })
+        .keys("X")
+        .key(key_alt_q)
+        .check([&] { notice = testing_support::row_text(11) + testing_support::row_text(12); })
+        .key(' ')
+        .check([&] { EXPECT_EQ(text_at(2, 2, 3), "XBC"); })
+        .key(27)
+        .key('N');
+    edit_gif_comment(s.shell, "C:PIC.GIF");
+    EXPECT_TRUE(s.input().done());
+    EXPECT_NE(notice.find(format_message(73, {"PIC.GIF"})), std::string::npos) << notice;
+    EXPECT_NE(notice.find(get_message(74)), std::string::npos) << notice;
+    EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), theirs);
 }
 
 }  // namespace

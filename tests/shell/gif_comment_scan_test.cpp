@@ -1,6 +1,8 @@
 // The signature and the byte scan that finds the first accepted comment.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "shell/gif_comment.h"
 #include "tests/shell/gif_fixtures.h"
 
@@ -14,7 +16,7 @@ namespace {
 struct ScanCase {
     const char* what;
     std::string file;
-    uint32_t expected;  // offset of the first size byte, 0 for none
+    uint64_t expected;  // offset of the first size byte, 0 for none
 };
 
 TEST(GifCommentScan, FindsTheFirstAcceptedCommentByItsRules) {
@@ -51,6 +53,75 @@ TEST(GifCommentScan, FindsTheFirstAcceptedCommentByItsRules) {
         ASSERT_EQ(read_signature(s.shell, picture), "GIF89a") << c.what;
         EXPECT_EQ(find_gif_comment(picture), c.expected) << c.what;
         EXPECT_EQ(picture.is_open(), c.expected != 0) << c.what << ": the stream is closed exactly when none is found";
+    }
+}
+
+// A well-formed picture is walked by its blocks: the comment counts after a
+// colour table ending in any byte, after a local table and after extensions,
+// and bytes inside image data are never taken for one.
+TEST(GifCommentScan, TheBlocksOfAWellFormedPictureAreWalkedByTheirLengths) {
+    testing_support::TempDir dir;
+    Session s(dir.path());
+    const auto find = [&](const std::string& file) {
+        dir.file("PIC.GIF", file);
+        auto picture = pc::dos::File::open("C:PIC.GIF", "rb");
+        EXPECT_EQ(read_signature(s.shell, picture), "GIF89a");
+        return find_gif_comment(picture);
+    };
+    for (int last = 0; last <= 0xFF; ++last) {
+        // A two-colour global table whose last byte is last.
+        const std::string h = "GIF89a" + bytes({1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 0, 0, last});
+        SCOPED_TRACE("last table byte " + std::to_string(last));
+        EXPECT_EQ(find(h + comment_extension("Hi") + image() + trailer), h.size() + 2);
+        // After a local table of four colours ending in last, in the image data.
+        const std::string local = bytes({0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0x81, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, last,
+                                         2, 2, 0x44, 1, 0});
+        EXPECT_EQ(find(h + local + comment_extension("Hi") + trailer), h.size() + local.size() + 2);
+    }
+    const std::string h = header(), i = image();
+    // 00 21 FE inside the image's data is data: the real comment after it counts.
+    const std::string data = bytes({0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 6, 0x00, 0x21, 0xFE, 1, 'Q', 0, 0});
+    EXPECT_EQ(find(h + data + comment_extension("Hi") + trailer), h.size() + data.size() + 2);
+    EXPECT_EQ(find(h + data + trailer), 0u);
+    // Image data of many sub-blocks, across the blocks the search reads, each
+    // with a false comment inside.
+    std::string big = bytes({0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 8});
+    for (int n = 0; n < 2500; ++n) {
+        const int size = 1 + (n * 37) % 255;
+        big += static_cast<char>(size);
+        std::string block(static_cast<size_t>(size), '\x55');
+        block.replace(0, std::min<size_t>(5, block.size()), bytes({0x00, 0x21, 0xFE, 1, 'Q'}).substr(0, block.size()));
+        big += block;
+    }
+    big += bytes({0});
+    EXPECT_EQ(find(h + big + comment_extension("Hi") + trailer), h.size() + big.size() + 2);
+    // A graphic control extension whose data ends in 0x21 0xFE, then the comment.
+    const std::string control = bytes({0x21, 0xF9, 4, 0, 0x21, 0xFE, 1, 0});
+    EXPECT_EQ(find(h + control + i + comment_extension("Hi") + trailer), h.size() + control.size() + i.size() + 2);
+    // An empty comment and one starting with 0x80 are passed over.
+    const std::string passed = bytes({0x21, 0xFE, 0}) + bytes({0x21, 0xFE, 1, 0x80, 0});
+    EXPECT_EQ(find(h + i + passed + bytes({0x21, 0x01, 2, 1, 2, 0}) + comment_extension("Hi") + trailer),
+              h.size() + i.size() + passed.size() + 6 + 2);
+}
+
+// A file the walk cannot follow is read by the old byte scan, exactly.
+TEST(GifCommentScan, ADamagedPictureIsStillReadByTheByteScan) {
+    testing_support::TempDir dir;
+    Session s(dir.path());
+    const std::string h = header(), i = image();
+    const std::pair<std::string, uint64_t> cases[] = {
+        // An unknown block introducer (0x99) before the comment.
+        {h + bytes({0x99, 0}) + comment_extension("Hi") + trailer, h.size() + 4},
+        // A false comment in the data of an image the file ends inside.
+        {h + bytes({0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 60, 0x00, 0x21, 0xFE, 1, 'Q', 0}), h.size() + 15},
+        // No byte scan result: nothing.
+        {h + bytes({0x99, 5, 0x21, 0xFE, 1, 'A'}), 0},
+    };
+    for (const auto& [file, expected] : cases) {
+        dir.file("PIC.GIF", file);
+        auto picture = pc::dos::File::open("C:PIC.GIF", "rb");
+        ASSERT_EQ(read_signature(s.shell, picture), "GIF89a");
+        EXPECT_EQ(find_gif_comment(picture), expected);
     }
 }
 

@@ -293,6 +293,44 @@ TEST_P(JpegForms, TheEditorsTextIsInsertedAndLeavingWithoutSavingChangesNothing)
     EXPECT_EQ(testing_support::file_names_in(rig.dir.path()), (std::vector<std::string>{"PIC.JPG"}));
 }
 
+// A save that cannot be written (a full disk, a read-only picture) brings the
+// editor back with the typed text: saved again once mended, or left knowingly.
+TEST_P(JpegForms, AFailedWriteBringsTheEditorBackWithTheText) {
+    Rig rig(GetParam());
+    const std::string path = rig.put("PIC.JPG", picture());
+    std::string notice, back;
+    rig.machine.input()
+        .keys("Typed")
+        .check([] { pc::dos::inject_file_fault(pc::dos::FileFault::rename, 1, ENOSPC); })
+        .key(editor_key::alt_q)
+        .check([&] { notice = testing_support::row_text(12); })
+        .key(' ')
+        .check([&] {
+            back = testing_support::text_at(2, 2, 6);
+            EXPECT_EQ(rig.bytes("PIC.JPG"), picture());
+        })
+        .key(editor_key::alt_q);
+    write_jpeg_comment(rig.shell, path, true);
+    EXPECT_TRUE(rig.machine.input().done());
+    EXPECT_NE(notice.find("No space left on device"), std::string::npos) << notice;
+    EXPECT_EQ(back, "Typed ");
+    EXPECT_EQ(rig.bytes("PIC.JPG"), picture(0xC0, com("Typed")));
+
+    // Left after a failure: the picture as it was, nothing else beside it.
+    rig.machine.input()
+        .keys("More")
+        .check([] { pc::dos::inject_file_fault(pc::dos::FileFault::rename, 1, ENOSPC); })
+        .key(editor_key::alt_q)
+        .key(' ')
+        .key(editor_key::escape)
+        .key('N');
+    write_jpeg_comment(rig.shell, path, true);
+    pc::dos::clear_file_faults();
+    EXPECT_TRUE(rig.machine.input().done());
+    EXPECT_EQ(rig.bytes("PIC.JPG"), picture(0xC0, com("Typed")));
+    EXPECT_EQ(testing_support::file_names_in(rig.dir.path()), (std::vector<std::string>{"PIC.JPG"}));
+}
+
 // Every failure of the disk, at every step it can happen, leaves the picture as
 // it was and says so; when the fault misses the write, the picture is complete.
 TEST_P(JpegForms, AFailingDiskLeavesThePictureWhole) {
