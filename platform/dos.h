@@ -120,6 +120,10 @@ public:
     File& operator=(const File&) = delete;
 
     static File open(std::string_view path, std::string_view mode);
+    // A file of this run alone for reading and writing, in a DOS directory but
+    // under no name: no other run can open it, and it is gone however the run
+    // ends, a kill included. A closed File (error in last_error()) on failure.
+    static File open_unnamed(std::string_view directory);
 
     bool is_open() const { return fd_ >= 0 || device_; }
     explicit operator bool() const { return is_open(); }

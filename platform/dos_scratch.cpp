@@ -20,6 +20,7 @@
 
 #include "platform/dos.h"
 #include "platform/dos_faults.h"
+#include "platform/dos_paths.h"
 #include "platform/dos_state.h"
 
 namespace pc::dos::detail {
@@ -272,3 +273,29 @@ void remove_stale_in(const std::string& directory) {
 }
 
 }  // namespace pc::dos::detail
+
+namespace pc::dos {
+
+File File::open_unnamed(std::string_view directory) {
+    using namespace detail;
+    File file;
+    int error = 0;
+    auto location = resolve(directory, false, error);
+    if (!location || !location->exists) {
+        fail(location ? ENOENT : error);
+        return file;
+    }
+    std::string named;
+    UniqueFd fd = create_scratch(host_of(*location), false, 0600, named, error);
+    if (!fd) {
+        fail(error != 0 ? error : EIO);
+        return file;
+    }
+    // A file system without unnamed files gave the file a name for a moment:
+    // it goes at once, and the open descriptor keeps the file.
+    if (!named.empty()) ::unlink(named.c_str());
+    file.fd_ = fd.release();
+    return file;
+}
+
+}  // namespace pc::dos

@@ -70,11 +70,10 @@ void sort_on_disk(Shell& shell, int n) {
     const auto& cfg = shell.config;
     draw_box(31, 10, 47, 13, 16, cfg.popup_background, 2);
     put_message_at(-1, 11, 57, cfg.popup_color, cfg.popup_background);
-    // The scratch file lies beside the other swap files: the root of the program's
-    // drive is the host's "/", which is neither writable nor a place two runs
-    // could share.
-    std::string scratch_name = swap_file_name(shell.store, 4);
-    auto scratch = pc::dos::File::open(scratch_name, "w+b");
+    // The scratch file lies beside the other swap files, as this run's own: the
+    // root of the program's drive is the host's "/", which is neither writable
+    // nor a place two runs could share.
+    auto scratch = pc::dos::File::open_unnamed(shell.store.program_dir);
     auto& listing = shell.store.vm1;
     if (!scratch) {
         // Without room for the scratch file the listing is still sorted, in memory.
@@ -114,7 +113,6 @@ void sort_on_disk(Shell& shell, int n) {
             pc::present();
         }
         scratch.close();
-        pc::dos::remove_file(scratch_name);
     }
     // The same blank panel as the rebuild's own clearing, so both stores look alike.
     pc::set_window(2, 2, 79, 19);

@@ -2,11 +2,9 @@
 
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "platform/ems.h"
 #include "platform/machine.h"
-#include "platform/signal_removal.h"
 
 bool ems_present() {
     auto device = pc::dos::File::open("EMMXXXX0", "rb");
@@ -59,32 +57,17 @@ std::string swap_file_name(const ListingStore& store, int n) {
     return store.program_dir + "PICTRA.VM" + std::to_string(n);
 }
 
-bool recreate_swap_file(ListingStore& store, pc::dos::File& file, int n) {
-    file.close();
-    pc::dos::remove_file(swap_file_name(store, n));
-    file = pc::dos::File::open(swap_file_name(store, n), "w+b");
-    return file.is_open();
+bool recreate_swap_file(ListingStore&, pc::dos::File& file, int) {
+    // Emptied in place: the file has no name to delete and create again.
+    return file.is_open() && file.seek(0, SEEK_SET) && file.set_length(0);
 }
-
-namespace {
-
-std::vector<std::string> all_swap_file_names(const ListingStore& store) {
-    std::vector<std::string> names;
-    for (int n = 1; n <= 5; ++n) names.push_back(swap_file_name(store, n));
-    return names;
-}
-
-}  // namespace
 
 void open_swap_files(ListingStore& store) {
-    // Named before they exist: a signal that ends the run at any later moment
-    // (Ctrl+C, a closed terminal, a kill) takes them away as a quit does.
-    pc::dos::remove_on_signal(all_swap_file_names(store));
-    pc::dos::File* files[] = {&store.vm1, &store.vm2, &store.vm3, &store.vm5};
-    const int numbers[] = {1, 2, 3, 5};
-    for (int i = 0; i < 4; ++i) {
-        *files[i] = pc::dos::File::open(swap_file_name(store, numbers[i]), "w+b");
-        if (!files[i]->is_open()) {
+    // Files without names: two runs from one program directory never share one,
+    // and none is left behind however a run ends, a kill included.
+    for (pc::dos::File* file : {&store.vm1, &store.vm2, &store.vm3, &store.vm5}) {
+        *file = pc::dos::File::open_unnamed(store.program_dir);
+        if (!file->is_open()) {
             pc::print_after_exit("Unable to use EMS or virtual memory\n");
             pc::terminate(1);
         }
@@ -123,7 +106,5 @@ void release_listing_store(ListingStore& store) {
         store.vm2.close();
         store.vm3.close();
         store.vm5.close();
-        for (const auto& name : all_swap_file_names(store)) pc::dos::remove_file(name);
-        pc::dos::remove_on_signal({});
     }
 }

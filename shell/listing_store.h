@@ -1,6 +1,7 @@
 #pragma once
 // Where the shell keeps its larger working data: 64 KB areas of EMS pages, or,
-// without EMS, swap files beside the program. Chosen once at start-up.
+// without EMS, swap files of this run in the program directory. Chosen once at
+// start-up.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -34,15 +35,17 @@ void map_area(uint8_t handle);
 // The 64 KB of the page frame.
 std::span<uint8_t> frame_bytes(const ListingStore& store);
 
-// Name of swap file n (1-5) in the program directory.
+// Name of swap file n (1-5) in the program directory, as notices call it: the
+// files themselves have no name on the disk.
 std::string swap_file_name(const ListingStore& store, int n);
-// Creates PICTRA.VM1, VM2, VM3 and VM5; ends the program when one cannot be made.
+// Creates the swap files VM1, VM2, VM3 and VM5 of this run; ends the program when
+// one cannot be made.
 void open_swap_files(ListingStore& store);
-// Closes, deletes and creates an empty swap file again.
+// Empties a swap file, as closing, deleting and creating it again would.
 bool recreate_swap_file(ListingStore& store, pc::dos::File& file, int n);
 // Start-up's choice of the store (before the logo) and the allocation of the
 // three areas (later in start-up), falling back to swap files.
 void choose_listing_store(ListingStore& store);
 void allocate_listing_areas(ListingStore& store);
-// Frees the areas or closes and deletes the swap files.
+// Frees the areas or closes the swap files, which takes them away.
 void release_listing_store(ListingStore& store);

@@ -55,10 +55,18 @@ TEST(CommentStore, TheLayoutOfEachForm) {
     {
         testing_support::TempDir dir;
         Session s(dir.path(), "ems=off");
+        // The whole swap file, without a terminator.
+        auto whole_file = [&] {
+            pc::dos::File& vm2 = s.shell.store.vm2;
+            std::string text(64, '\0');
+            vm2.seek(0, SEEK_SET);
+            text.resize(vm2.read(std::span(reinterpret_cast<uint8_t*>(text.data()), text.size())));
+            return text;
+        };
         fill_comment_store(s.shell, as_bytes("Hello"));
-        EXPECT_EQ(testing_support::file_contents(s.program_directory() / "PICTRA.VM2"), "Hello");  // the whole file, no terminator
+        EXPECT_EQ(whole_file(), "Hello");
         fill_comment_store(s.shell, as_bytes("Hi"));
-        EXPECT_EQ(testing_support::file_contents(s.program_directory() / "PICTRA.VM2"), "Hi");
+        EXPECT_EQ(whole_file(), "Hi");
     }
 }
 

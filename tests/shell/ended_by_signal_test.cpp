@@ -1,6 +1,6 @@
 // The built shell on a terminal, ended by a signal or by Ctrl+C: it dies of that
-// signal, as its parent must see, gives the terminal back, and leaves none of
-// its swap files behind.
+// signal, as its parent must see, gives the terminal back (unless nothing could:
+// a kill, a closed terminal), and leaves no swap file behind.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +13,7 @@
 #include <string>
 
 #include "tests/support/headless_pc.h"
+#include "tests/support/open_files.h"
 #include "tests/support/pty_session.h"
 
 namespace fs = std::filesystem;
@@ -25,16 +26,10 @@ struct Ending {
     int signal;      // the signal the shell must die of
     bool typed;      // Ctrl+C at the keyboard instead of a signal sent to it
     bool hang_up;    // the terminal itself closed
+    bool caught = true;  // the shell can give the terminal back (not for SIGKILL)
 };
 
 void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }
-
-std::vector<std::string> swap_files_in(const fs::path& directory) {
-    std::vector<std::string> found;
-    for (const auto& name : testing_support::file_names_in(directory))
-        if (name.starts_with("PICTRA.VM")) found.push_back(name);
-    return found;
-}
 
 class EndedBySignal : public testing_support::PtySession, public testing::WithParamInterface<Ending> {
 protected:
@@ -64,8 +59,8 @@ TEST_P(EndedBySignal, LeavesNoSwapFileAndTheTerminalAsFound) {
     // The key bar is the last thing start-up paints; the main loop waits for a key.
     ASSERT_TRUE(read_until("ENTER"));
     ASSERT_TRUE(read_until("A.GIF"));
-    EXPECT_EQ(swap_files_in(bin), (std::vector<std::string>{"PICTRA.VM1", "PICTRA.VM2", "PICTRA.VM3", "PICTRA.VM5"}))
-        << "the run works without EMS";
+    const auto program_files = testing_support::file_names_in(bin);
+    EXPECT_EQ(testing_support::files_open_in(child, bin), 4) << "the run keeps its four swap files without EMS";
     if (ending.typed) {
         type("\x03");
     } else if (ending.hang_up) {
@@ -77,8 +72,8 @@ TEST_P(EndedBySignal, LeavesNoSwapFileAndTheTerminalAsFound) {
     int status = reap();
     ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
     EXPECT_EQ(WTERMSIG(status), ending.signal);
-    EXPECT_EQ(swap_files_in(bin), std::vector<std::string>{});
-    if (!ending.hang_up) {
+    EXPECT_EQ(testing_support::file_names_in(bin), program_files);
+    if (!ending.hang_up && ending.caught) {
         EXPECT_TRUE(read_until("\x1b[?1049l")) << "the alternate screen is left";
         expect_modes_restored();
     }
@@ -89,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(Endings, EndedBySignal,
                                          Ending{"termination", SIGTERM, false, false},
                                          Ending{"hang_up_signal", SIGHUP, false, false},
                                          Ending{"ctrl_c_typed", SIGINT, true, false},
-                                         Ending{"terminal_closed", SIGHUP, false, true}),
+                                         Ending{"terminal_closed", SIGHUP, false, true},
+                                         Ending{"killed", SIGKILL, false, false, false}),
                          [](const testing::TestParamInfo<Ending>& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -178,6 +179,41 @@ std::vector<Command> commands() {
              write_jpeg_comment(shell, "C:PIC.JPG", true);
          }},
     };
+}
+
+// Without EMS a shell keeps its listing in swap files in the program directory:
+// a second shell from the same directory must not list its pictures into the
+// first one's panel (nor the first delete what the second lists).
+TEST(TwoShells, WithoutEmsEachKeepsItsOwnListing) {
+    ProgramDirectory program;
+    testing_support::TempDir first_pictures, second_pictures;
+    first_pictures.file("FIRST.GIF", with_old);
+    second_pictures.file("SECOND.GIF", with_old);
+    int scanned[2], go[2];
+    ASSERT_EQ(pipe(scanned), 0);
+    ASSERT_EQ(pipe(go), 0);
+    const pid_t first = start_shell(first_pictures.path(), program, "ems=off", [&](pc::ScriptedInput&, Shell& shell) {
+        scan_directory(shell, 'C');
+        char byte = 'S';
+        [[maybe_unused]] auto w = write(scanned[1], &byte, 1);
+        [[maybe_unused]] auto r = read(go[0], &byte, 1);
+        // ".." and the one picture, in the panel's order.
+        const std::string listed = listing_entry(shell.store, ListingId::main, 0).name + " " +
+                                   listing_entry(shell.store, ListingId::main, 1).name;
+        if (listed != ".. FIRST.GIF") {
+            std::fprintf(stderr, "the first shell lists: %s\n", listed.c_str());
+            _exit(4);
+        }
+    });
+    char byte = 0;
+    ASSERT_EQ(read(scanned[0], &byte, 1), 1);
+    EXPECT_EQ(wait_for(start_shell(second_pictures.path(), program, "ems=off",
+                                   [](pc::ScriptedInput&, Shell& shell) { scan_directory(shell, 'C'); })),
+              0);
+    [[maybe_unused]] auto w = write(go[1], &byte, 1);
+    const int status = wait_for(first);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the first shell's listing changed: " << status;
+    for (int fd : {scanned[0], scanned[1], go[0], go[1]}) close(fd);
 }
 
 TEST(KilledRuns, APictureIsOldOrNewAndWholeAndNoFileOfTheRunIsLeft) {

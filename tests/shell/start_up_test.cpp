@@ -4,12 +4,16 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 
 
 #include "platform/console.h"
 #include "platform/text_screen.h"
+#include "platform/dos.h"
 #include "tests/shell/shell_harness.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/open_files.h"
 #include "uilib/textui.h"
 
 using namespace testing_support;
@@ -67,40 +71,48 @@ TEST(StartUp, MissingMessageFileEndsWithItsErrorScreen) {
     EXPECT_EQ(run_shell(), 1);
 }
 
+// The swap files are the run's own and have no names: they show only as files
+// the run holds open in the program directory, and nothing is left of them.
 TEST(StartUp, SwapFilesLiveBesideTheProgramForTheRun) {
     TempDir dir;
     auto bin = private_program_dir(dir);
+    const auto program_files = testing_support::file_names_in(bin);
     HeadlessPc machine("ems=off", dir.path(), bin / "pictra");
     machine.input().check([&] {
-        for (int n : {1, 2, 3, 5}) EXPECT_TRUE(fs::exists(bin / ("PICTRA.VM" + std::to_string(n)))) << n;
-        EXPECT_FALSE(fs::exists(bin / "PICTRA.VM4"));
+        EXPECT_EQ(testing_support::files_open_in(getpid(), bin), 4);
+        EXPECT_EQ(testing_support::file_names_in(bin), program_files);
     });
     machine.input().key(key_f3);
     EXPECT_EQ(run_shell(), 0);
-    for (int n = 1; n <= 5; ++n) EXPECT_FALSE(fs::exists(bin / ("PICTRA.VM" + std::to_string(n)))) << n;
+    EXPECT_EQ(testing_support::files_open_in(getpid(), bin), 0);
+    EXPECT_EQ(testing_support::file_names_in(bin), program_files);
 }
 
 TEST(StartUp, AnEarlyEndStillRemovesTheSwapFiles) {
     TempDir dir;
     auto bin = private_program_dir(dir, false);
+    const auto program_files = testing_support::file_names_in(bin);
     HeadlessPc machine("ems=off", dir.path(), bin / "pictra");
     machine.input().check([&] {
-        EXPECT_TRUE(fs::exists(bin / "PICTRA.VM1"));
+        EXPECT_EQ(testing_support::files_open_in(getpid(), bin), 4);
         EXPECT_NE(row_text(11).find("Unable to open message file"), std::string::npos);
     });
     machine.input().key('x');
     EXPECT_EQ(run_shell(), 1);
-    for (int n = 1; n <= 5; ++n) EXPECT_FALSE(fs::exists(bin / ("PICTRA.VM" + std::to_string(n)))) << n;
+    EXPECT_EQ(testing_support::files_open_in(getpid(), bin), 0);
+    EXPECT_EQ(testing_support::file_names_in(bin), program_files);
 }
 
 TEST(StartUp, SwapFilesThatCannotBeMadeEndTheShell) {
     TempDir dir;
     auto bin = private_program_dir(dir);
-    dir.dir("bin/PICTRA.VM3");  // a directory in the way: no one can create that file
     {
         HeadlessPc machine("ems=off", dir.path(), bin / "pictra");
+        // A full disk at the third swap file.
+        pc::dos::inject_file_fault(pc::dos::FileFault::open_for_writing, 3, ENOSPC);
         testing::internal::CaptureStdout();
         EXPECT_EQ(run_shell(), 1);
+        pc::dos::clear_file_faults();
     }
     EXPECT_NE(testing::internal::GetCapturedStdout().find("Unable to use EMS or virtual memory"), std::string::npos);
 }
@@ -109,7 +121,7 @@ TEST(StartUp, TooFewEmsPagesFallBackToSwapFiles) {
     TempDir dir;
     auto bin = private_program_dir(dir);
     HeadlessPc machine("emspages=8", dir.path(), bin / "pictra");
-    machine.input().check([&] { EXPECT_TRUE(fs::exists(bin / "PICTRA.VM1")); });
+    machine.input().check([&] { EXPECT_EQ(testing_support::files_open_in(getpid(), bin), 4); });
     machine.input().key(key_f3);
     EXPECT_EQ(run_shell(), 0);
 }
