@@ -6,6 +6,7 @@
 #include "convert/common/file_names.h"
 #include "convert/common/library_message_window.h"
 #include "platform/machine.h"
+#include "platform/visible_text.h"
 
 namespace convert {
 
@@ -21,7 +22,7 @@ std::optional<ConversionNames> conversion_names(int argc, char** argv, int first
 FileHandle open_input_file(const std::string& name) {
     FileHandle file(std::fopen(host_file_name(name).c_str(), "rb"), &std::fclose);
     if (!file) {
-        std::fprintf(stderr, "%s: can't open %s\n", program_name().c_str(), name.c_str());
+        std::fprintf(stderr, "%s: can't open %s\n", program_name().c_str(), pc::visible_text(name).c_str());
         pc::terminate(1);
     }
     return file;

@@ -2,6 +2,8 @@
 
 #include <jerror.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -43,6 +45,24 @@ public:
     jpeg_decompress_struct cinfo{};
 };
 
+// The whole-picture buffers of the decompression: the coefficients of a file of
+// several scans, and the pixels that two-pass quantization goes over twice.
+std::uint64_t whole_picture_bytes(j_decompress_ptr cinfo) {
+    jpeg_calc_output_dimensions(cinfo);
+    std::uint64_t bytes = 0;
+    if (cinfo->progressive_mode || cinfo->comps_in_scan < cinfo->num_components)
+        bytes += convert::whole_coefficient_buffers(cinfo->image_width, cinfo->image_height, cinfo->comp_info,
+                                                    cinfo->num_components, cinfo->max_h_samp_factor,
+                                                    cinfo->max_v_samp_factor);
+    if (cinfo->quantize_colors && cinfo->two_pass_quantize && cinfo->colormap == nullptr &&
+        cinfo->out_color_components == 3) {
+        const std::uint64_t strip = static_cast<std::uint64_t>(std::max(cinfo->rec_outbuf_height, 1));
+        const std::uint64_t rows = (cinfo->output_height + strip - 1) / strip * strip;
+        bytes += convert::whole_sample_buffer(std::uint64_t{cinfo->output_width} * 3, rows);
+    }
+    return bytes;
+}
+
 }  // namespace
 
 int unpackor_main(int argc, char** argv) {
@@ -72,6 +92,8 @@ int unpackor_main(int argc, char** argv) {
         convert::raise_error(decompressor.common(), convert::msg_unsupported_output_format);
     unpackor::PictureSink* sink = unpackor::gif_writer_create(cinfo);
     sink->output_file = output.get();
+    // Before the library sets up its buffers, while nothing large is taken.
+    convert::refuse_beyond_memory_limit(decompressor.common(), whole_picture_bytes(cinfo));
 
     jpeg_start_decompress(cinfo);
     (*sink->begin_output)(cinfo, sink);

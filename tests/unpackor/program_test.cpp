@@ -2,6 +2,8 @@
 // statuses, what reaches the error stream, and what is left on the disk.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -197,6 +199,88 @@ TEST_F(UnpackorProgram, TooFewColoursIsTheLibrarysError) {
     const ProcessResult r = run({"-gif", "-colors", "1", "in.jpg", "out.gif"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "Cannot quantize to fewer than 8 colors\n");
+}
+
+// A JPEG whose frame header claims another size than its data holds.
+Bytes claiming_size(Bytes jpeg, int width, int height) {
+    for (size_t i = 0; i + 8 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+            jpeg[i + 5] = static_cast<std::uint8_t>(height >> 8);
+            jpeg[i + 6] = static_cast<std::uint8_t>(height & 0xFF);
+            jpeg[i + 7] = static_cast<std::uint8_t>(width >> 8);
+            jpeg[i + 8] = static_cast<std::uint8_t>(width & 0xFF);
+            return jpeg;
+        }
+    ADD_FAILURE() << "no frame header";
+    return jpeg;
+}
+
+struct MemoryCase {
+    const char* name;
+    std::vector<std::string> words;        // HUGE claims 20000 x 20000, PLAIN and PROGRESSIVE are 400 x 300
+    std::vector<std::string> environment;  // JPEGMEM
+    int status;
+    std::string error_text;  // for status 1
+};
+
+class UnpackorMemory : public UnpackorProgram, public testing::WithParamInterface<MemoryCase> {};
+
+// What is held whole (the pixels of two-pass quantization, the coefficients of
+// a progressive file) is weighed against the limit before anything is taken
+// for it; what streams passes whatever its size.
+TEST_P(UnpackorMemory, RefusedAtOnceOrConverted) {
+    const Bytes plain = unpackor_test::make_jpeg(unpackor_test::jpeg_options(400, 300));
+    dir.file("huge.jpg", claiming_size(plain, 20000, 20000));
+    dir.file("plain.jpg", plain);
+    auto progressive = unpackor_test::jpeg_options(400, 300);
+    progressive.progressive = true;
+    dir.file("progressive.jpg", unpackor_test::make_jpeg(progressive));
+    std::vector<std::string> words{"-gif"};
+    for (const std::string& w : GetParam().words)
+        words.push_back(w == "HUGE" ? "huge.jpg" : w == "PLAIN" ? "plain.jpg" : w == "PROGRESSIVE" ? "progressive.jpg" : w);
+    words.push_back("out.gif");
+    testing_support::StartedProgram started(
+        program, words, testing_support::RunOptions{.directory = dir.path(), .environment = GetParam().environment});
+    const ProcessResult r = started.finish(std::chrono::seconds(20));
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, GetParam().status) << r.err;
+    if (GetParam().status == 1) {
+        EXPECT_EQ(r.err, GetParam().error_text);
+    }
+    EXPECT_LT(r.peak_memory_kb, 64 * 1024) << "no large allocation";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnpackorMemory,
+    testing::Values(
+        MemoryCase{"HugeTwoPassByDefault", {"HUGE"}, {}, 1,
+                   "Picture needs about 1200 MB, over the 256 MB memory limit; see -maxmemory\n"},
+        // One pass streams: nothing is held whole.
+        MemoryCase{"OnePassStreams", {"-onepass", "-maxmemory", "300", "PLAIN"}, {}, 0, ""},
+        MemoryCase{"TwoPassOverJpegmem", {"PLAIN"}, {"JPEGMEM=300"}, 1,
+                   "Picture needs about 360 kB, over the 300 kB memory limit; see -maxmemory\n"},
+        MemoryCase{"MaxmemoryRaisesJpegmem", {"-maxmemory", "1000", "PLAIN"}, {"JPEGMEM=300"}, 0, ""},
+        MemoryCase{"ProgressiveCoefficients", {"-onepass", "-maxmemory", "300", "PROGRESSIVE"}, {}, 1,
+                   "Picture needs about 365 kB, over the 300 kB memory limit; see -maxmemory\n"},
+        MemoryCase{"ProgressiveWithinTheLimit", {"-onepass", "-maxmemory", "1000", "PROGRESSIVE"}, {}, 0, ""},
+        // The estimate is the buffers alone; the library's own small ones tip it over.
+        MemoryCase{"LimitMetInsideTheLibrary", {"-maxmemory", "360", "PLAIN"}, {}, 1,
+                   "Picture needs more than the 360 kB memory limit; see -maxmemory\n"}),
+    [](const testing::TestParamInfo<MemoryCase>& p) { return std::string(p.param.name); });
+
+// Names and library texts reach the error stream with their control bytes
+// shown: a name holding an escape sequence cannot retitle the terminal.
+TEST_F(UnpackorProgram, OutsideTextIsShownNotObeyed) {
+    const std::string name = "x\x1b]0;owned\x07.jpg";
+    const std::string shown = "x^[]0;owned^G.jpg";
+    ProcessResult r = run({"-gif", name, "out.gif"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, program + ": can't open " + shown + "\n");
+    r = run({"-gif", "-map", name, "in.jpg", "out.gif"});
+    EXPECT_EQ(r.err, program + ": can't open " + shown + "\n");
+    r = testing_support::run_without_terminal(
+        program, {"-x"}, testing_support::RunOptions{.directory = dir.path(), .argument0 = "up\x1b[2J"});
+    EXPECT_EQ(r.err.rfind("usage: up^[[2J [switches] inputfile outputfile\n", 0), 0u) << r.err;
 }
 
 }  // namespace
