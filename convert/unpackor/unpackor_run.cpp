@@ -19,6 +19,7 @@
 #include "convert/common/memory_limit.h"
 #include "convert/unpackor/comment_marker.h"
 #include "convert/unpackor/gif_writer.h"
+#include "convert/unpackor/jpeg_input_source.h"
 #include "convert/unpackor/picture_sink.h"
 #include "convert/unpackor/unpackor_switches.h"
 #include "convert/unpackor/usage_text.h"
@@ -84,7 +85,7 @@ int unpackor_main(int argc, char** argv) {
     convert::ConverterProgress progress;
     convert::start_progress(decompressor.common(), progress);
 
-    jpeg_stdio_src(cinfo, input.get());
+    unpackor::use_jpeg_input_source(cinfo, input.get());
     jpeg_read_header(cinfo, TRUE);
 
     const unpackor::SwitchScan real = unpackor::scan_switches(cinfo, argc, argv, true);

@@ -7,12 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/packor/front_end_support.h"
+#include "tests/support/fifo_input.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/headless_pc.h"
 #include "tests/support/pty_session.h"
@@ -212,6 +215,39 @@ TEST_F(WithoutTerminal, OutsideTextIsShownNotObeyed) {
 }
 
 
+struct BlockedCase {
+    bool writer_holds_fifo;  // no: the open blocks; yes: the first read does
+    int signal;
+};
+
+class PackorBlocked : public WithoutTerminal, public testing::WithParamInterface<BlockedCase> {};
+
+// Blocked on a FIFO, one signal ends the run at once with the interrupt's
+// status, and nothing is left but the output the run had created.
+TEST_P(PackorBlocked, OneSignalEndsIt) {
+    const testing_support::FifoInput fifo(dir.path() / "fifo.gif", GetParam().writer_holds_fifo);
+    testing_support::StartedProgram started(packor_path, {fifo.path().string(), jpg.string()}, {});
+    const testing_support::ProcessResult o = testing_support::signal_and_finish(started, GetParam().signal);
+    ASSERT_FALSE(o.timed_out) << "the signal was ignored";
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "");
+    std::vector<std::string> left;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir.path())) left.push_back(e.path().filename());
+    std::sort(left.begin(), left.end());
+    const std::vector<std::string> expected = GetParam().writer_holds_fifo
+                                                  ? std::vector<std::string>{"fifo.gif", "out.jpg"}
+                                                  : std::vector<std::string>{"fifo.gif"};
+    EXPECT_EQ(left, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PackorBlocked,
+                         testing::Values(BlockedCase{false, SIGTERM}, BlockedCase{false, SIGINT},
+                                         BlockedCase{true, SIGTERM}, BlockedCase{true, SIGINT}),
+                         [](const testing::TestParamInfo<BlockedCase>& p) {
+                             return std::string(p.param.writer_holds_fifo ? "read_" : "open_") +
+                                    (p.param.signal == SIGINT ? "interrupt" : "termination");
+                         });
+
 // On a terminal: an interrupt at a key wait and during a long load ends the
 // run with status 1 and gives the terminal back as it was.
 class OnATerminal : public testing_support::PtySession, public testing::WithParamInterface<int> {
@@ -248,6 +284,30 @@ TEST_P(OnATerminal, SignalDuringAnInterlacedLoad) {
     kill(child, GetParam());
     expect_terminal_given_back();
     EXPECT_EQ(output.find("Pass 2/2:"), std::string::npos) << "the conversion stopped in the load";
+}
+
+// Blocked in the read of a FIFO that never delivers: the terminal comes back.
+TEST_P(OnATerminal, SignalWhileBlockedOnAFifo) {
+    const testing_support::FifoInput fifo(dir.path() / "fifo.gif", true);
+    start_packor(fifo.path());
+    ASSERT_TRUE(read_until("\x1b[?1049h")) << "the program has taken the terminal";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    kill(child, GetParam());
+    int wait_status = 0;
+    ASSERT_TRUE(reap_within(std::chrono::seconds(3), wait_status)) << "the signal was ignored";
+    ASSERT_TRUE(WIFEXITED(wait_status)) << "ended by a signal";
+    EXPECT_EQ(WEXITSTATUS(wait_status), 1);
+    EXPECT_TRUE(read_until("\x1b[?1049l")) << "the alternate screen is left";
+    expect_modes_restored();
+}
+
+// A name that holds an escape sequence reaches the terminal shown, not obeyed.
+TEST_F(OnATerminal, ANameCannotCommandTheTerminal) {
+    start_packor(dir.path() / "x\x1b]0;owned\x07.gif");
+    ASSERT_TRUE(read_until("can't open"));
+    ASSERT_TRUE(read_until("x^[]0;owned^G.gif"));
+    EXPECT_EQ(output.find("\x1b]0;owned"), std::string::npos);
+    expect_terminal_given_back();
 }
 
 // Ctrl-C typed by the user: the terminal turns it into the interrupt signal.

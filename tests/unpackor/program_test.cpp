@@ -2,12 +2,16 @@
 // statuses, what reaches the error stream, and what is left on the disk.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/support/fifo_input.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/headless_pc.h"
 #include "tests/support/subprocess.h"
@@ -282,5 +286,39 @@ TEST_F(UnpackorProgram, OutsideTextIsShownNotObeyed) {
         program, {"-x"}, testing_support::RunOptions{.directory = dir.path(), .argument0 = "up\x1b[2J"});
     EXPECT_EQ(r.err.rfind("usage: up^[[2J [switches] inputfile outputfile\n", 0), 0u) << r.err;
 }
+
+struct BlockedCase {
+    bool writer_holds_fifo;  // no: the open blocks; yes: the first read does
+    int signal;
+};
+
+class UnpackorBlocked : public UnpackorProgram, public testing::WithParamInterface<BlockedCase> {};
+
+// Blocked on a FIFO, one signal ends the run at once with the interrupt's
+// status, and nothing is left but the output the run had created.
+TEST_P(UnpackorBlocked, OneSignalEndsIt) {
+    const testing_support::FifoInput fifo(at("fifo.jpg"), GetParam().writer_holds_fifo);
+    testing_support::StartedProgram started(program, {"-gif", "fifo.jpg", "out.gif"},
+                                            testing_support::RunOptions{.directory = dir.path()});
+    const ProcessResult r = testing_support::signal_and_finish(started, GetParam().signal);
+    ASSERT_FALSE(r.timed_out) << "the signal was ignored";
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "");
+    std::vector<std::string> left;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir.path())) left.push_back(e.path().filename());
+    std::sort(left.begin(), left.end());
+    const std::vector<std::string> expected = GetParam().writer_holds_fifo
+                                                  ? std::vector<std::string>{"fifo.jpg", "in.jpg", "out.gif"}
+                                                  : std::vector<std::string>{"fifo.jpg", "in.jpg"};
+    EXPECT_EQ(left, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnpackorBlocked,
+                         testing::Values(BlockedCase{false, SIGTERM}, BlockedCase{false, SIGINT},
+                                         BlockedCase{true, SIGTERM}, BlockedCase{true, SIGINT}),
+                         [](const testing::TestParamInfo<BlockedCase>& p) {
+                             return std::string(p.param.writer_holds_fifo ? "read_" : "open_") +
+                                    (p.param.signal == SIGINT ? "interrupt" : "termination");
+                         });
 
 }  // namespace
