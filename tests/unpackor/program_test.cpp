@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +16,7 @@
 #include "tests/support/fifo_input.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/headless_pc.h"
+#include "tests/support/pty_session.h"
 #include "tests/support/subprocess.h"
 #include "tests/unpackor/unpackor_fixtures.h"
 
@@ -320,5 +323,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnpackorBlocked,
                              return std::string(p.param.writer_holds_fifo ? "read_" : "open_") +
                                     (p.param.signal == SIGINT ? "interrupt" : "termination");
                          });
+
+class UnpackorOnATerminal : public testing_support::PtySession {
+protected:
+    testing_support::TempDir dir;
+};
+
+// On a terminal too, a name that holds an escape sequence is shown, not obeyed.
+TEST_F(UnpackorOnATerminal, ANameCannotCommandTheTerminal) {
+    const std::string program = unpackor_test::program_path();
+    const std::string name = (dir.path() / "x\x1b]0;owned\x07.jpg").string();
+    const struct winsize size {25, 80, 0, 0};
+    start(size, [&] {
+        std::vector<std::string> words{program, "-gif", name, (dir.path() / "out.gif").string()};
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        unsetenv("PICTRA_MACHINE");
+        execv(program.c_str(), argv.data());
+        return 127;
+    });
+    ASSERT_TRUE(read_until("can't open"));
+    ASSERT_TRUE(read_until("x^[]0;owned^G.jpg"));
+    EXPECT_EQ(output.find("\x1b]0;owned"), std::string::npos);
+    int wait_status = 0;
+    ASSERT_TRUE(reap_within(std::chrono::seconds(3), wait_status));
+    EXPECT_TRUE(WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 1);
+    expect_modes_restored();
+}
 
 }  // namespace
