@@ -171,7 +171,10 @@ TEST_P(PackorMemory, RefusedAtOnceOrConverted) {
     } else {
         EXPECT_EQ(front_end_test::read_jpeg_header(jpg).width, 600u);
     }
-    EXPECT_LT(o.peak_memory_kb, 64 * 1024) << "no large allocation";
+    // Against a run on a small picture, so that what a sanitizer adds is left out.
+    const fs::path small = dir.file("small.gif", front_end_test::gif_file(16, 16));
+    const testing_support::ProcessResult reference = run_packor({small.string(), (dir.path() / "small.jpg").string()});
+    EXPECT_LT(o.peak_memory_kb, reference.peak_memory_kb + 32 * 1024) << "no large allocation";
 }
 
 INSTANTIATE_TEST_SUITE_P(

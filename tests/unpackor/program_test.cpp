@@ -254,7 +254,9 @@ TEST_P(UnpackorMemory, RefusedAtOnceOrConverted) {
     if (GetParam().status == 1) {
         EXPECT_EQ(r.err, GetParam().error_text);
     }
-    EXPECT_LT(r.peak_memory_kb, 64 * 1024) << "no large allocation";
+    // Against a run on a small picture, so that what a sanitizer adds is left out.
+    const ProcessResult small = run({"-gif", "in.jpg", "small.gif"});
+    EXPECT_LT(r.peak_memory_kb, small.peak_memory_kb + 32 * 1024) << "no large allocation";
 }
 
 INSTANTIATE_TEST_SUITE_P(
