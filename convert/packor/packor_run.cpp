@@ -16,6 +16,7 @@
 #include "convert/common/library_message_window.h"
 #include "convert/common/library_object.h"
 #include "convert/common/memory_limit.h"
+#include "convert/packor/jpeg_output_destination.h"
 #include "convert/packor/packor_settings.h"
 #include "convert/packor/packor_switches.h"
 #include "convert/packor/packor_usage.h"
@@ -92,7 +93,7 @@ int packor_main(int argc, char** argv) {
     // Before the library sets up its buffers, while nothing large is taken.
     convert::refuse_beyond_memory_limit(object.common(), whole_picture_bytes(cinfo, *source));
 
-    jpeg_stdio_dest(cinfo, output.get());
+    use_jpeg_output_destination(cinfo, output.get());
     jpeg_start_compress(cinfo, TRUE);
     while (cinfo->next_scanline < cinfo->image_height) {
         convert::act_on_interrupt();

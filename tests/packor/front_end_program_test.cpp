@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "tests/packor/front_end_support.h"
-#include "tests/support/fifo_input.h"
+#include "tests/support/fifo.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/headless_pc.h"
 #include "tests/support/pty_session.h"
@@ -218,18 +218,34 @@ TEST_F(WithoutTerminal, OutsideTextIsShownNotObeyed) {
 }
 
 
+enum class Blocked { open, read, write };
+
 struct BlockedCase {
-    bool writer_holds_fifo;  // no: the open blocks; yes: the first read does
+    Blocked where;  // the open of the input FIFO, a read of it, a write of the output FIFO
     int signal;
 };
+
+std::string blocked_case_name(const testing::TestParamInfo<BlockedCase>& p) {
+    const char* where = p.param.where == Blocked::open ? "open_" : p.param.where == Blocked::read ? "read_" : "write_";
+    return std::string(where) + (p.param.signal == SIGINT ? "interrupt" : "termination");
+}
+
+const auto blocked_cases = testing::Values(
+    BlockedCase{Blocked::open, SIGTERM}, BlockedCase{Blocked::open, SIGINT}, BlockedCase{Blocked::read, SIGTERM},
+    BlockedCase{Blocked::read, SIGINT}, BlockedCase{Blocked::write, SIGTERM}, BlockedCase{Blocked::write, SIGINT});
 
 class PackorBlocked : public WithoutTerminal, public testing::WithParamInterface<BlockedCase> {};
 
 // Blocked on a FIFO, one signal ends the run at once with the interrupt's
 // status, and nothing is left but the output the run had created.
 TEST_P(PackorBlocked, OneSignalEndsIt) {
-    const testing_support::FifoInput fifo(dir.path() / "fifo.gif", GetParam().writer_holds_fifo);
-    testing_support::StartedProgram started(packor_path, {fifo.path().string(), jpg.string()}, {});
+    const bool writing = GetParam().where == Blocked::write;
+    // More than a pipe holds, in JPEG form.
+    const fs::path gif = dir.file("in.gif", writing ? front_end_test::gif_file(1500, 1500) : "");
+    const testing_support::Fifo fifo(dir.path() / "fifo", GetParam().where != Blocked::open);
+    const std::vector<std::string> words = writing ? std::vector<std::string>{"-quality", "100", gif.string(), fifo.path().string()}
+                                                   : std::vector<std::string>{fifo.path().string(), jpg.string()};
+    testing_support::StartedProgram started(packor_path, words, {});
     const testing_support::ProcessResult o = testing_support::signal_and_finish(started, GetParam().signal);
     ASSERT_FALSE(o.timed_out) << "the signal was ignored";
     EXPECT_EQ(o.status, 1);
@@ -237,19 +253,12 @@ TEST_P(PackorBlocked, OneSignalEndsIt) {
     std::vector<std::string> left;
     for (const fs::directory_entry& e : fs::directory_iterator(dir.path())) left.push_back(e.path().filename());
     std::sort(left.begin(), left.end());
-    const std::vector<std::string> expected = GetParam().writer_holds_fifo
-                                                  ? std::vector<std::string>{"fifo.gif", "out.jpg"}
-                                                  : std::vector<std::string>{"fifo.gif"};
+    std::vector<std::string> expected{"fifo", "in.gif"};
+    if (GetParam().where == Blocked::read) expected.push_back("out.jpg");
     EXPECT_EQ(left, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PackorBlocked,
-                         testing::Values(BlockedCase{false, SIGTERM}, BlockedCase{false, SIGINT},
-                                         BlockedCase{true, SIGTERM}, BlockedCase{true, SIGINT}),
-                         [](const testing::TestParamInfo<BlockedCase>& p) {
-                             return std::string(p.param.writer_holds_fifo ? "read_" : "open_") +
-                                    (p.param.signal == SIGINT ? "interrupt" : "termination");
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, PackorBlocked, blocked_cases, blocked_case_name);
 
 // On a terminal: an interrupt at a key wait and during a long load ends the
 // run with status 1 and gives the terminal back as it was.
@@ -291,7 +300,7 @@ TEST_P(OnATerminal, SignalDuringAnInterlacedLoad) {
 
 // Blocked in the read of a FIFO that never delivers: the terminal comes back.
 TEST_P(OnATerminal, SignalWhileBlockedOnAFifo) {
-    const testing_support::FifoInput fifo(dir.path() / "fifo.gif", true);
+    const testing_support::Fifo fifo(dir.path() / "fifo.gif", true);
     start_packor(fifo.path());
     ASSERT_TRUE(read_until("\x1b[?1049h")) << "the program has taken the terminal";
     std::this_thread::sleep_for(std::chrono::milliseconds(200));

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/fifo_input.h"
+#include "tests/support/fifo.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/headless_pc.h"
 #include "tests/support/pty_session.h"
@@ -292,8 +292,10 @@ TEST_F(UnpackorProgram, OutsideTextIsShownNotObeyed) {
     EXPECT_EQ(r.err.rfind("usage: up^[[2J [switches] inputfile outputfile\n", 0), 0u) << r.err;
 }
 
+enum class Blocked { open, read, write };
+
 struct BlockedCase {
-    bool writer_holds_fifo;  // no: the open blocks; yes: the first read does
+    Blocked where;  // the open of the input FIFO, a read of it, a write of the output FIFO
     int signal;
 };
 
@@ -302,9 +304,13 @@ class UnpackorBlocked : public UnpackorProgram, public testing::WithParamInterfa
 // Blocked on a FIFO, one signal ends the run at once with the interrupt's
 // status, and nothing is left but the output the run had created.
 TEST_P(UnpackorBlocked, OneSignalEndsIt) {
-    const testing_support::FifoInput fifo(at("fifo.jpg"), GetParam().writer_holds_fifo);
-    testing_support::StartedProgram started(program, {"-gif", "fifo.jpg", "out.gif"},
-                                            testing_support::RunOptions{.directory = dir.path()});
+    const bool writing = GetParam().where == Blocked::write;
+    // More than a pipe holds, in GIF form.
+    if (writing) dir.file("big.jpg", unpackor_test::make_jpeg(unpackor_test::jpeg_options(800, 600)));
+    const testing_support::Fifo fifo(at("fifo"), GetParam().where != Blocked::open);
+    const std::vector<std::string> words = writing ? std::vector<std::string>{"-gif", "big.jpg", "fifo"}
+                                                   : std::vector<std::string>{"-gif", "fifo", "out.gif"};
+    testing_support::StartedProgram started(program, words, testing_support::RunOptions{.directory = dir.path()});
     const ProcessResult r = testing_support::signal_and_finish(started, GetParam().signal);
     ASSERT_FALSE(r.timed_out) << "the signal was ignored";
     EXPECT_EQ(r.status, 1);
@@ -312,18 +318,21 @@ TEST_P(UnpackorBlocked, OneSignalEndsIt) {
     std::vector<std::string> left;
     for (const fs::directory_entry& e : fs::directory_iterator(dir.path())) left.push_back(e.path().filename());
     std::sort(left.begin(), left.end());
-    const std::vector<std::string> expected = GetParam().writer_holds_fifo
-                                                  ? std::vector<std::string>{"fifo.jpg", "in.jpg", "out.gif"}
-                                                  : std::vector<std::string>{"fifo.jpg", "in.jpg"};
+    std::vector<std::string> expected{"fifo", "in.jpg"};
+    if (writing) expected.insert(expected.begin(), "big.jpg");
+    if (GetParam().where == Blocked::read) expected.push_back("out.gif");
     EXPECT_EQ(left, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnpackorBlocked,
-                         testing::Values(BlockedCase{false, SIGTERM}, BlockedCase{false, SIGINT},
-                                         BlockedCase{true, SIGTERM}, BlockedCase{true, SIGINT}),
+                         testing::Values(BlockedCase{Blocked::open, SIGTERM}, BlockedCase{Blocked::open, SIGINT},
+                                         BlockedCase{Blocked::read, SIGTERM}, BlockedCase{Blocked::read, SIGINT},
+                                         BlockedCase{Blocked::write, SIGTERM}, BlockedCase{Blocked::write, SIGINT}),
                          [](const testing::TestParamInfo<BlockedCase>& p) {
-                             return std::string(p.param.writer_holds_fifo ? "read_" : "open_") +
-                                    (p.param.signal == SIGINT ? "interrupt" : "termination");
+                             const char* where = p.param.where == Blocked::open   ? "open_"
+                                                 : p.param.where == Blocked::read ? "read_"
+                                                                                  : "write_";
+                             return std::string(where) + (p.param.signal == SIGINT ? "interrupt" : "termination");
                          });
 
 class UnpackorOnATerminal : public testing_support::PtySession {

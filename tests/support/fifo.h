@@ -1,7 +1,8 @@
 #pragma once
-// A FIFO as a program's input, to show that a program blocked on it can still
-// be stopped: with no writer its open blocks; with a writer that holds it open
-// and never writes, its reads do.
+// A FIFO as a program's input or output, to show that a program blocked on it
+// can still be stopped: with nothing at its other end its open blocks; held
+// open by the test, which never reads or writes it, its reads block, and its
+// writes once the pipe is full.
 #include <chrono>
 #include <filesystem>
 
@@ -9,12 +10,12 @@
 
 namespace testing_support {
 
-class FifoInput {
+class Fifo {
 public:
-    FifoInput(std::filesystem::path path, bool writer_holds_it_open);
-    ~FifoInput();
-    FifoInput(const FifoInput&) = delete;
-    FifoInput& operator=(const FifoInput&) = delete;
+    Fifo(std::filesystem::path path, bool held_open);
+    ~Fifo();
+    Fifo(const Fifo&) = delete;
+    Fifo& operator=(const Fifo&) = delete;
     const std::filesystem::path& path() const { return path_; }
 
 private:

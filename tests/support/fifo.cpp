@@ -1,4 +1,4 @@
-#include "tests/support/fifo_input.h"
+#include "tests/support/fifo.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -11,14 +11,14 @@
 
 namespace testing_support {
 
-FifoInput::FifoInput(std::filesystem::path path, bool writer_holds_it_open) : path_(std::move(path)) {
+Fifo::Fifo(std::filesystem::path path, bool held_open) : path_(std::move(path)) {
     EXPECT_EQ(mkfifo(path_.c_str(), 0600), 0);
     // Read and write: it opens at once, and the FIFO then has a writer that
-    // never writes (and a reader that never reads).
-    if (writer_holds_it_open) writer_ = open(path_.c_str(), O_RDWR | O_CLOEXEC);
+    // never writes and a reader that never reads.
+    if (held_open) writer_ = open(path_.c_str(), O_RDWR | O_CLOEXEC);
 }
 
-FifoInput::~FifoInput() {
+Fifo::~Fifo() {
     if (writer_ >= 0) close(writer_);
 }
 
