@@ -32,8 +32,8 @@ int resize_pipe[2] = {-1, -1};
 bool resize_installed = false;
 struct sigaction previous_winch;
 
-void restore_and_die(int sig) {
-    int saved_errno = errno;
+// The hook, then the terminal as it was found.
+void restore_terminal(int sig) {
     if (restore_data.hook) restore_data.hook(sig);
     if (restore_data.fd >= 0) {
         const char* p = restore_data.bytes;
@@ -47,6 +47,11 @@ void restore_and_die(int sig) {
         }
         if (restore_data.have_modes) tcsetattr(restore_data.fd, TCSAFLUSH, &restore_data.modes);
     }
+}
+
+void restore_and_die(int sig) {
+    int saved_errno = errno;
+    restore_terminal(sig);
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
@@ -96,6 +101,11 @@ void remove_restore() {
     installed = false;
     restore_data.fd = -1;
     restore_data.have_modes = false;
+}
+
+void restore_and_exit(int signal, int status) {
+    restore_terminal(signal);
+    _exit(status);
 }
 
 void set_termination_hook(void (*hook)(int signal)) { restore_data.hook = hook; }

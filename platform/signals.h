@@ -18,6 +18,11 @@ void remove_restore();
 // temporary files. nullptr for none.
 void set_termination_hook(void (*hook)(int signal));
 
+// For a signal handler of the program's own: what the restoring handler does
+// (the hook, then the terminal put back), then _exit(status) instead of the
+// signal's default action. Async-signal-safe.
+[[noreturn]] void restore_and_exit(int signal, int status);
+
 // Opens the self-pipe and catches SIGWINCH; returns the pipe's read end, or -1.
 int open_resize_pipe();
 void close_resize_pipe();

@@ -1,12 +1,14 @@
 #include "convert/common/commented_text.h"
 
+#include "convert/common/interrupt_cleanup.h"
+
 namespace convert {
 
 int next_commented_char(FILE* file) {
-    int c = std::getc(file);
+    int c = interruptible_getc(file);
     if (c == '#') {
         do {
-            c = std::getc(file);
+            c = interruptible_getc(file);
         } while (c != '\n' && c != EOF);
     }
     return c;

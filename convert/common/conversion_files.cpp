@@ -4,10 +4,20 @@
 
 #include "convert/common/converter_program.h"
 #include "convert/common/file_names.h"
+#include "convert/common/interrupt_cleanup.h"
 #include "convert/common/library_message_window.h"
 #include "platform/machine.h"
+#include "platform/visible_text.h"
 
 namespace convert {
+namespace {
+
+FileHandle open_interruptibly(const std::string& host_name, const char* mode) {
+    const InterruptibleWait wait;
+    return FileHandle(std::fopen(host_name.c_str(), mode), &std::fclose);
+}
+
+}  // namespace
 
 std::optional<ConversionNames> conversion_names(int argc, char** argv, int first_file) {
     const std::optional<std::string>& named_output = output_name();
@@ -19,9 +29,10 @@ std::optional<ConversionNames> conversion_names(int argc, char** argv, int first
 }
 
 FileHandle open_input_file(const std::string& name) {
-    FileHandle file(std::fopen(host_file_name(name).c_str(), "rb"), &std::fclose);
+    // A FIFO opens only once something writes to it.
+    FileHandle file = open_interruptibly(host_file_name(name), "rb");
     if (!file) {
-        std::fprintf(stderr, "%s: can't open %s\n", program_name().c_str(), name.c_str());
+        std::fprintf(stderr, "%s: can't open %s\n", program_name().c_str(), pc::visible_text(name).c_str());
         pc::terminate(1);
     }
     return file;
@@ -36,7 +47,8 @@ FileHandle create_output_file(FILE* input, const std::string& output_name) {
         std::fprintf(stderr, "%s: input and output are the same file\n", program_name().c_str());
         pc::terminate(1);
     }
-    FileHandle file(std::fopen(output_host.c_str(), "wb"), &std::fclose);
+    // A FIFO opens only once something reads from it.
+    FileHandle file = open_interruptibly(output_host, "wb");
     if (!file) show_output_open_failure();
     return file;
 }

@@ -4,6 +4,7 @@
 
 #include <jpeglib.h>
 
+#include "platform/visible_text.h"
 #include "uilib/pictra_version.h"
 
 // The library's version is a bare token in its configuration header.
@@ -38,7 +39,8 @@ std::string converter_title(const std::string& fallback) {
 void set_program_name(const char* argument0, std::string_view fallback) {
     ProgramValues& v = values();
     v.fallback = std::string(fallback);
-    v.name = (argument0 != nullptr && *argument0 != '\0') ? std::string(argument0) : std::string(fallback);
+    // The name is only ever shown, and it comes from whoever started the program.
+    v.name = (argument0 != nullptr && *argument0 != '\0') ? pc::visible_text(argument0) : std::string(fallback);
     // Naming the program starts a run: its banner has not been shown yet.
     v.banner_shown = false;
 }

@@ -7,6 +7,7 @@
 #include "convert/common/converter_progress.h"
 #include "convert/common/library_object.h"
 #include "platform/machine.h"
+#include "platform/signals.h"
 
 namespace convert {
 namespace {
@@ -31,6 +32,7 @@ CleanupState state;
 ConverterProgress silent_record;
 
 extern "C" void record_interrupt(int sig) {
+    if (pc::inside_blocking_call()) pc::signals::restore_and_exit(sig, 1);
     if (pending != 0) {
         // The first signal has not reached a safe point: the platform's handling
         // (or the default action) takes this one as soon as the handler returns.
@@ -89,5 +91,10 @@ void act_on_interrupt() {
 }
 
 bool interrupt_pending() { return pending != 0; }
+
+int interruptible_getc(FILE* file) {
+    const InterruptibleWait wait;
+    return std::getc(file);
+}
 
 }  // namespace convert

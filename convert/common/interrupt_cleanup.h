@@ -8,9 +8,17 @@
 // safe point (the library's progress hook, each row the front end passes, a
 // wait for a key). A second signal before that point is left to the platform's
 // own handling, which puts the terminal back and ends the program.
+//
+// A call that can wait for ever (opening a FIFO, reading a pipe) would never
+// reach a safe point: inside one, the signal ends the program at once with
+// status 1, the terminal put back. The object cannot be destroyed from a signal
+// handler, and need not be: this build of the library keeps its buffers in
+// memory only, so no temporary file of it is ever left behind.
 #include <cstdio>
 
 #include <jpeglib.h>
+
+#include "platform/blocking_call.h"
 
 namespace convert {
 
@@ -27,5 +35,18 @@ void remove_interrupt_cleanup();
 void act_on_interrupt();
 // Whether a signal is waiting for the next safe point.
 bool interrupt_pending();
+
+// Marks a call that may block for ever on a file (pc::BlockingCall); a signal
+// recorded before it is acted on first, as at any safe point.
+class InterruptibleWait {
+public:
+    InterruptibleWait() { act_on_interrupt(); }
+
+private:
+    pc::BlockingCall mark_;
+};
+
+// getc of a file that may be a pipe, as a marked call.
+int interruptible_getc(FILE* file);
 
 }  // namespace convert

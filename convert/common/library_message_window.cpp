@@ -5,10 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include <jerror.h>
+
 #include "convert/common/converter_key_wait.h"
 #include "convert/common/converter_messages.h"
 #include "convert/common/library_object.h"
+#include "convert/common/memory_limit.h"
 #include "platform/machine.h"
+#include "platform/visible_text.h"
 #include "uilib/textui.h"
 
 namespace convert {
@@ -25,9 +29,11 @@ constexpr size_t longest_shown = 76;
 bool nobody_sees_windows() { return !pc::has_terminal() && !pc::input_interactive(); }
 
 void write_line_to_error_stream(std::string_view text) {
-    std::string line(text);
-    // One window, one line, whatever a formatted argument held.
-    std::replace_if(line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    std::string one_line(text);
+    // One window, one line, whatever a formatted argument held; the other
+    // control bytes a file put into it are shown, not obeyed by the terminal.
+    std::replace_if(one_line.begin(), one_line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    std::string line = pc::visible_text(one_line);
     line += '\n';
     std::fputs(line.c_str(), stderr);
     std::fflush(stderr);
@@ -41,6 +47,11 @@ void show_window(int x1, int x2, std::string_view text) {
         return;
     }
     converter_wait_key();
+}
+
+void show_centred_window(std::string_view text) {
+    const int half = static_cast<int>(text.size()) / 2;
+    show_window(38 - half, 42 + half, text);
 }
 
 [[noreturn]] void converter_error_exit(j_common_ptr cinfo) {
@@ -60,11 +71,18 @@ jpeg_error_mgr* converter_error_manager(jpeg_error_mgr& err) {
 }
 
 void show_library_message(j_common_ptr cinfo) {
+    // Without a backing store the library's own words for a limit it met tell
+    // the user nothing about what to do.
+    if (cinfo->err->msg_code == JERR_NO_BACKING_STORE) return show_centred_window(memory_limit_text(cinfo, 0));
     char buffer[JMSG_LENGTH_MAX] = {};
     (*cinfo->err->format_message)(cinfo, buffer);
-    const std::string_view text(buffer);
-    const int half = static_cast<int>(text.size()) / 2;
-    show_window(38 - half, 42 + half, text);
+    show_centred_window(buffer);
+}
+
+void end_with_message(j_common_ptr cinfo, std::string_view text) {
+    show_centred_window(text);
+    destroy_library_object(cinfo);
+    pc::terminate(1);
 }
 
 void show_output_open_failure() {

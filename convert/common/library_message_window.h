@@ -3,6 +3,7 @@
 // on rows 10 to 12 of the text screen that waits for a key. Without any
 // terminal the text goes to the error stream as one line and nothing waits.
 #include <cstdio>
+#include <string_view>
 
 #include <jpeglib.h>
 
@@ -16,6 +17,10 @@ jpeg_error_mgr* converter_error_manager(jpeg_error_mgr& err);
 
 // The replacement of output_message.
 void show_library_message(j_common_ptr cinfo);
+
+// A text of the converter's own in the same window, then the end of an error:
+// the object destroyed and status 1.
+[[noreturn]] void end_with_message(j_common_ptr cinfo, std::string_view text);
 
 // "Unable to open output file." in its window, a key, and the program ends with
 // status 1.

@@ -6,6 +6,7 @@
 #include <jerror.h>
 
 #include "convert/common/converter_messages.h"
+#include "convert/common/interrupt_cleanup.h"
 
 namespace packor {
 
@@ -18,12 +19,14 @@ namespace {
 }  // namespace
 
 int read_gif_byte(GifReader& reader) {
-    const int byte = std::getc(reader.input_file);
+    // The input may be a pipe that never delivers: each read may block.
+    const int byte = convert::interruptible_getc(reader.input_file);
     if (byte == EOF) fail_at_end_of_input(reader);
     return byte;
 }
 
 bool read_gif_bytes(GifReader& reader, JOCTET* destination, size_t count) {
+    const convert::InterruptibleWait wait;
     return std::fread(destination, 1, count, reader.input_file) == count;
 }
 

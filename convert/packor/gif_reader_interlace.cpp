@@ -2,6 +2,7 @@
 
 #include "convert/common/converter_messages.h"
 #include "convert/common/converter_progress.h"
+#include "convert/common/memory_limit.h"
 #include "convert/packor/gif_reader_colour_table.h"
 #include "convert/packor/gif_reader_lzw.h"
 
@@ -21,6 +22,7 @@ void prepare_interlaced_image(GifReader& reader) {
     j_compress_ptr cinfo = reader.cinfo;
     reader.whole_image = cinfo->mem->request_virt_sarray(common(cinfo), JPOOL_IMAGE, FALSE, reader.width,
                                                          reader.height, 1);
+    reader.whole_picture_bytes = convert::whole_sample_buffer(reader.width, reader.height);
     if (convert::ConverterProgress* progress = convert::progress_of(common(cinfo))) ++progress->extra_passes_total;
     reader.read_rows = load_interlaced_image;
 }

@@ -1,5 +1,7 @@
 #include "convert/packor/packor_run.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -14,6 +16,7 @@
 #include "convert/common/library_message_window.h"
 #include "convert/common/library_object.h"
 #include "convert/common/memory_limit.h"
+#include "convert/packor/jpeg_output_destination.h"
 #include "convert/packor/packor_settings.h"
 #include "convert/packor/packor_switches.h"
 #include "convert/packor/packor_usage.h"
@@ -41,6 +44,23 @@ struct CompressionObject {
 
     j_common_ptr common() { return convert::common(&cinfo); }
 };
+
+// The whole-picture buffers of the conversion: the reader's, and the
+// compressor's coefficients when it makes more than one pass over them (several
+// scans, optimized tables).
+std::uint64_t whole_picture_bytes(j_compress_ptr cinfo, const PictureSource& source) {
+    std::uint64_t bytes = source.whole_picture_bytes;
+    if (cinfo->num_scans > 1 || cinfo->optimize_coding) {
+        int max_h = 1, max_v = 1;
+        for (int c = 0; c < cinfo->num_components; ++c) {
+            max_h = std::max(max_h, cinfo->comp_info[c].h_samp_factor);
+            max_v = std::max(max_v, cinfo->comp_info[c].v_samp_factor);
+        }
+        bytes += convert::whole_coefficient_buffers(cinfo->image_width, cinfo->image_height, cinfo->comp_info,
+                                                    cinfo->num_components, max_h, max_v);
+    }
+    return bytes;
+}
 
 }  // namespace
 
@@ -70,8 +90,10 @@ int packor_main(int argc, char** argv) {
 
     jpeg_default_colorspace(cinfo);
     scan_switches(cinfo, argc, argv, true, settings);
+    // Before the library sets up its buffers, while nothing large is taken.
+    convert::refuse_beyond_memory_limit(object.common(), whole_picture_bytes(cinfo, *source));
 
-    jpeg_stdio_dest(cinfo, output.get());
+    use_jpeg_output_destination(cinfo, output.get());
     jpeg_start_compress(cinfo, TRUE);
     while (cinfo->next_scanline < cinfo->image_height) {
         convert::act_on_interrupt();

@@ -1,6 +1,7 @@
 #pragma once
 // What packor's front end pulls RGB rows from: the input reader. The GIF reader
 // is its only form.
+#include <cstdint>
 #include <cstdio>
 
 #include <jpeglib.h>
@@ -17,6 +18,8 @@ struct PictureSource {
     FILE* input_file = nullptr;
     JSAMPARRAY rows = nullptr;
     JDIMENSION row_count = 0;
+    // What the reader keeps of the whole picture (an interlaced GIF), in bytes.
+    std::uint64_t whole_picture_bytes = 0;
 };
 
 }  // namespace packor

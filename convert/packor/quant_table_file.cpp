@@ -3,13 +3,14 @@
 
 #include "convert/packor/switch_file_text.h"
 #include "convert/packor/switch_files.h"
+#include "platform/visible_text.h"
 
 namespace packor {
 
 bool read_quant_table_file(j_compress_ptr cinfo, const std::string& file_name, int quality_scale, bool force_baseline) {
     SwitchFile file = open_switch_file(file_name.c_str());
     if (!file) {
-        std::fprintf(stderr, "Can't open table file %s\n", file_name.c_str());
+        std::fprintf(stderr, "Can't open table file %s\n", pc::visible_text(file_name).c_str());
         return false;
     }
     int table_count = 0;
@@ -17,7 +18,7 @@ bool read_quant_table_file(j_compress_ptr cinfo, const std::string& file_name, i
     TextNumber number;
     while ((number = read_text_number(file.get())).found) {
         if (table_count >= NUM_QUANT_TBLS) {
-            std::fprintf(stderr, "Too many tables in file %s\n", file_name.c_str());
+            std::fprintf(stderr, "Too many tables in file %s\n", pc::visible_text(file_name).c_str());
             return false;
         }
         // Row by row in natural order, as the library takes them.
@@ -25,7 +26,7 @@ bool read_quant_table_file(j_compress_ptr cinfo, const std::string& file_name, i
         for (size_t i = 1; i < table.size(); ++i) {
             number = read_text_number(file.get());
             if (!number.found) {
-                std::fprintf(stderr, "Invalid table data in file %s\n", file_name.c_str());
+                std::fprintf(stderr, "Invalid table data in file %s\n", pc::visible_text(file_name).c_str());
                 return false;
             }
             table[i] = number.value & 0xFFFFu;
@@ -34,7 +35,7 @@ bool read_quant_table_file(j_compress_ptr cinfo, const std::string& file_name, i
         ++table_count;
     }
     if (number.terminator != EOF) {
-        std::fprintf(stderr, "Non-numeric data in file %s\n", file_name.c_str());
+        std::fprintf(stderr, "Non-numeric data in file %s\n", pc::visible_text(file_name).c_str());
         return false;
     }
     return true;

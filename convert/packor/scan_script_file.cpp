@@ -5,6 +5,7 @@
 #include "convert/common/converter_messages.h"
 #include "convert/packor/switch_file_text.h"
 #include "convert/packor/switch_files.h"
+#include "platform/visible_text.h"
 
 namespace packor {
 namespace {
@@ -13,7 +14,7 @@ constexpr int most_scans = 100;
 
 // The fault inside an entry that has no message of its own.
 bool invalid_entry(const std::string& file_name) {
-    std::fprintf(stderr, "Invalid scan entry format in file %s\n", file_name.c_str());
+    std::fprintf(stderr, "Invalid scan entry format in file %s\n", pc::visible_text(file_name).c_str());
     return false;
 }
 
@@ -22,7 +23,7 @@ bool invalid_entry(const std::string& file_name) {
 bool read_scan_script_file(j_compress_ptr cinfo, const std::string& file_name) {
     SwitchFile file = open_switch_file(file_name.c_str());
     if (!file) {
-        std::fprintf(stderr, "Can't open scan definition file %s\n", file_name.c_str());
+        std::fprintf(stderr, "Can't open scan definition file %s\n", pc::visible_text(file_name).c_str());
         return false;
     }
     std::array<jpeg_scan_info, most_scans> scans{};
@@ -30,7 +31,7 @@ bool read_scan_script_file(j_compress_ptr cinfo, const std::string& file_name) {
     TextNumber number;
     while ((number = read_script_number(file.get())).found) {
         if (scan_count >= most_scans) {
-            std::fprintf(stderr, "Too many scans defined in file %s\n", file_name.c_str());
+            std::fprintf(stderr, "Too many scans defined in file %s\n", pc::visible_text(file_name).c_str());
             return false;
         }
         jpeg_scan_info& scan = scans[static_cast<size_t>(scan_count)];
@@ -38,7 +39,7 @@ bool read_scan_script_file(j_compress_ptr cinfo, const std::string& file_name) {
         int components = 1;
         while (number.terminator == ' ') {
             if (components >= MAX_COMPS_IN_SCAN) {
-                std::fprintf(stderr, "Too many components in one scan in file %s\n", file_name.c_str());
+                std::fprintf(stderr, "Too many components in one scan in file %s\n", pc::visible_text(file_name).c_str());
                 return false;
             }
             number = read_script_number(file.get());
@@ -64,7 +65,7 @@ bool read_scan_script_file(j_compress_ptr cinfo, const std::string& file_name) {
         ++scan_count;
     }
     if (number.terminator != EOF) {
-        std::fprintf(stderr, "Non-numeric data in file %s\n", file_name.c_str());
+        std::fprintf(stderr, "Non-numeric data in file %s\n", pc::visible_text(file_name).c_str());
         return false;
     }
     if (scan_count > 0) {

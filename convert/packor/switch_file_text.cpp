@@ -2,6 +2,7 @@
 
 #include "convert/common/commented_text.h"
 #include "convert/common/file_names.h"
+#include "convert/common/interrupt_cleanup.h"
 
 namespace packor {
 namespace {
@@ -12,6 +13,8 @@ bool is_digit(int c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 SwitchFile open_switch_file(const char* name) {
+    // A FIFO opens only once something writes to it.
+    const convert::InterruptibleWait wait;
     return SwitchFile(std::fopen(convert::host_file_name(name).c_str(), "r"), &std::fclose);
 }
 

@@ -6,6 +6,7 @@
 
 #include "convert/common/commented_text.h"
 #include "convert/common/converter_messages.h"
+#include "convert/common/interrupt_cleanup.h"
 
 namespace unpackor {
 
@@ -20,7 +21,7 @@ public:
     void read() {
         cinfo_->colormap = (*cinfo_->mem->alloc_sarray)(common(), JPOOL_IMAGE, map_capacity, 3);
         cinfo_->actual_number_of_colors = 0;
-        switch (std::getc(stream_)) {
+        switch (convert::interruptible_getc(stream_)) {
             case 'G':
                 read_gif();
                 break;
@@ -38,7 +39,7 @@ private:
     [[noreturn]] void invalid() const { convert::raise_error(common(), convert::msg_colour_map_invalid); }
 
     int byte_or_invalid() const {
-        const int c = std::getc(stream_);
+        const int c = convert::interruptible_getc(stream_);
         if (c == EOF) invalid();
         return c;
     }
@@ -88,7 +89,7 @@ private:
     }
 
     void read_ppm() {
-        const int form = std::getc(stream_);
+        const int form = convert::interruptible_getc(stream_);
         const unsigned width = read_ppm_number();
         const unsigned height = read_ppm_number();
         const unsigned max_value = read_ppm_number();

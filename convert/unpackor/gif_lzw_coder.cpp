@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "convert/common/converter_messages.h"
+#include "convert/common/interrupt_cleanup.h"
 
 namespace unpackor {
 
@@ -14,8 +15,12 @@ void write_packet(GifLzwCoder& coder) {
     if (coder.packet_count <= 0) return;
     coder.packet[0] = static_cast<std::uint8_t>(coder.packet_count);
     const size_t length = static_cast<size_t>(coder.packet_count) + 1;
-    if (std::fwrite(coder.packet, 1, length, coder.output) != length)
-        convert::raise_error(coder.cinfo, JERR_FILE_WRITE);
+    // The output may be a pipe that nobody empties: the write may block.
+    const bool written = [&] {
+        const convert::InterruptibleWait wait;
+        return std::fwrite(coder.packet, 1, length, coder.output) == length;
+    }();
+    if (!written) convert::raise_error(coder.cinfo, JERR_FILE_WRITE);
     coder.packet_count = 0;
 }
 

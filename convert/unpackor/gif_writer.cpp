@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "convert/common/converter_messages.h"
+#include "convert/common/interrupt_cleanup.h"
 #include "convert/unpackor/gif_lzw_coder.h"
 
 namespace unpackor {
@@ -26,7 +27,11 @@ static_assert(std::is_trivially_destructible_v<GifWriter>);
 
 using convert::common;
 
-void put_byte(FILE* file, int value) { std::putc(value & 0xFF, file); }
+// The output may be a pipe that nobody empties: each write may block.
+void put_byte(FILE* file, int value) {
+    const convert::InterruptibleWait wait;
+    std::putc(value & 0xFF, file);
+}
 
 void put_word(FILE* file, JDIMENSION value) {
     put_byte(file, static_cast<int>(value & 0xFF));
@@ -99,7 +104,10 @@ void end_output(j_decompress_ptr cinfo, PictureSink* sink) {
     FILE* out = writer.output_file;
     put_byte(out, 0x00);  // block terminator
     put_byte(out, ';');   // trailer
-    std::fflush(out);
+    {
+        const convert::InterruptibleWait wait;
+        std::fflush(out);
+    }
     if (std::ferror(out)) convert::raise_error(common(cinfo), JERR_FILE_WRITE);
 }
 

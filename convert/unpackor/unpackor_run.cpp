@@ -2,6 +2,8 @@
 
 #include <jerror.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -17,6 +19,7 @@
 #include "convert/common/memory_limit.h"
 #include "convert/unpackor/comment_marker.h"
 #include "convert/unpackor/gif_writer.h"
+#include "convert/unpackor/jpeg_input_source.h"
 #include "convert/unpackor/picture_sink.h"
 #include "convert/unpackor/unpackor_switches.h"
 #include "convert/unpackor/usage_text.h"
@@ -43,6 +46,24 @@ public:
     jpeg_decompress_struct cinfo{};
 };
 
+// The whole-picture buffers of the decompression: the coefficients of a file of
+// several scans, and the pixels that two-pass quantization goes over twice.
+std::uint64_t whole_picture_bytes(j_decompress_ptr cinfo) {
+    jpeg_calc_output_dimensions(cinfo);
+    std::uint64_t bytes = 0;
+    if (cinfo->progressive_mode || cinfo->comps_in_scan < cinfo->num_components)
+        bytes += convert::whole_coefficient_buffers(cinfo->image_width, cinfo->image_height, cinfo->comp_info,
+                                                    cinfo->num_components, cinfo->max_h_samp_factor,
+                                                    cinfo->max_v_samp_factor);
+    if (cinfo->quantize_colors && cinfo->two_pass_quantize && cinfo->colormap == nullptr &&
+        cinfo->out_color_components == 3) {
+        const std::uint64_t strip = static_cast<std::uint64_t>(std::max(cinfo->rec_outbuf_height, 1));
+        const std::uint64_t rows = (cinfo->output_height + strip - 1) / strip * strip;
+        bytes += convert::whole_sample_buffer(std::uint64_t{cinfo->output_width} * 3, rows);
+    }
+    return bytes;
+}
+
 }  // namespace
 
 int unpackor_main(int argc, char** argv) {
@@ -64,7 +85,7 @@ int unpackor_main(int argc, char** argv) {
     convert::ConverterProgress progress;
     convert::start_progress(decompressor.common(), progress);
 
-    jpeg_stdio_src(cinfo, input.get());
+    unpackor::use_jpeg_input_source(cinfo, input.get());
     jpeg_read_header(cinfo, TRUE);
 
     const unpackor::SwitchScan real = unpackor::scan_switches(cinfo, argc, argv, true);
@@ -72,6 +93,8 @@ int unpackor_main(int argc, char** argv) {
         convert::raise_error(decompressor.common(), convert::msg_unsupported_output_format);
     unpackor::PictureSink* sink = unpackor::gif_writer_create(cinfo);
     sink->output_file = output.get();
+    // Before the library sets up its buffers, while nothing large is taken.
+    convert::refuse_beyond_memory_limit(decompressor.common(), whole_picture_bytes(cinfo));
 
     jpeg_start_decompress(cinfo);
     (*sink->begin_output)(cinfo, sink);

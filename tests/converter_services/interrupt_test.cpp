@@ -150,4 +150,36 @@ TEST(InterruptDeathTest, SecondSignalTakesThePreviousHandling) {
         testing::KilledBySignal(SIGINT), "");
 }
 
+// A signal recorded before a call that may block for ever is acted on before
+// the call is made.
+TEST_F(Interrupt, ARecordedSignalEndsTheRunBeforeABlockingCall) {
+    convert::install_interrupt_cleanup(object.common());
+    raise(SIGTERM);
+    bool called = false;
+    EXPECT_EQ(status_of([&] {
+                  const convert::InterruptibleWait wait;
+                  called = true;
+              }),
+              1);
+    EXPECT_FALSE(called);
+    EXPECT_FALSE(pc::inside_blocking_call()) << "the mark goes with the wait";
+}
+
+// Inside the call no safe point will come: the signal ends the program at once
+// with the interrupt's status.
+TEST(InterruptDeathTest, ASignalInsideABlockingCallEndsTheProgramAtOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const int sig : {SIGINT, SIGTERM}) {
+        EXPECT_EXIT(
+            {
+                converter_test::CompressionObject object(8, 8);
+                convert::install_interrupt_cleanup(object.common());
+                const convert::InterruptibleWait wait;
+                raise(sig);
+                std::_Exit(0);
+            },
+            testing::ExitedWithCode(1), "");
+    }
+}
+
 }  // namespace

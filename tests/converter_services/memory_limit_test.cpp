@@ -1,7 +1,6 @@
 // The default memory limit of a conversion, which keeps a picture that declares
 // gigabytes of pixels from taking the machine's memory.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,15 +22,14 @@ struct Compressor {
     j_common_ptr common() { return reinterpret_cast<j_common_ptr>(&cinfo); }
 };
 
-TEST(MemoryLimit, HalfTheMachineUnlessTheLibraryHasALimit) {
+TEST(MemoryLimit, ModestUnlessTheLibraryHasALimit) {
     unsetenv("JPEGMEM");
     {
         Compressor c;
         ASSERT_EQ(c.cinfo.mem->max_memory_to_use, 0) << "the library has a limit of its own";
         convert::limit_memory_by_default(c.common());
-        const long physical = sysconf(_SC_PHYS_PAGES) * sysconf(_SC_PAGESIZE);
-        EXPECT_GT(c.cinfo.mem->max_memory_to_use, physical / 4);
-        EXPECT_LE(c.cinfo.mem->max_memory_to_use, physical / 2);
+        // What -maxmemory 256m gives, whatever the machine holds.
+        EXPECT_EQ(c.cinfo.mem->max_memory_to_use, 256000000L);
     }
     // The library's own setting, from the environment, stands.
     setenv("JPEGMEM", "5m", 1);

@@ -7,11 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/packor/front_end_support.h"
+#include "tests/support/fifo.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/headless_pc.h"
 #include "tests/support/pty_session.h"
@@ -118,7 +122,143 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorCase{{"/nonexistent/in.gif", "OUT"}, packor_path + ": can't open /nonexistent/in.gif\n",
                               false},
                     ErrorCase{{"-maxmemory", "1", "-progressive", "BIG", "OUT"},
-                              "Backing store not supported\n", true}));
+                              "Picture needs about 787 kB, over the 1 kB memory limit; see -maxmemory\n", true}));
+
+// A GIF of a few bytes whose interlaced image claims width x height pixels.
+std::string claimed_interlaced_gif(int width, int height) {
+    std::string gif = "GIF89a";
+    auto word = [&gif](int value) {
+        gif += static_cast<char>(value & 0xFF);
+        gif += static_cast<char>(value >> 8);
+    };
+    word(width);
+    word(height);
+    gif += std::string("\x80\0\0", 3) + std::string("\0\0\0\xff\xff\xff", 6) + ",";
+    word(0);
+    word(0);
+    word(width);
+    word(height);
+    gif += std::string("\x40\x02\x02\x4c\x01\x00;", 8);
+    return gif;
+}
+
+struct MemoryCase {
+    const char* name;
+    std::vector<std::string> words;        // HUGE claims 65000 x 65000, INTERLACED is 600 x 600, OUT the output
+    std::vector<std::string> environment;  // JPEGMEM
+    int status;
+    std::string error_text;  // for status 1
+};
+
+class PackorMemory : public WithoutTerminal, public testing::WithParamInterface<MemoryCase> {};
+
+// The interlaced image is held whole, and so are the coefficients of a
+// progressive or optimized JPEG: weighed against the limit before anything is
+// taken for them.
+TEST_P(PackorMemory, RefusedAtOnceOrConverted) {
+    const fs::path huge = dir.file("huge.gif", claimed_interlaced_gif(65000, 65000));
+    const fs::path interlaced = dir.file("interlaced.gif", front_end_test::gif_file(600, 600, true));
+    std::vector<std::string> words;
+    for (const std::string& w : GetParam().words)
+        words.push_back(w == "HUGE" ? huge.string() : w == "INTERLACED" ? interlaced.string() : w == "OUT" ? jpg.string() : w);
+    testing_support::StartedProgram started(packor_path, words,
+                                            testing_support::RunOptions{.environment = GetParam().environment});
+    const testing_support::ProcessResult o = started.finish(std::chrono::seconds(20));
+    ASSERT_FALSE(o.timed_out);
+    EXPECT_EQ(o.status, GetParam().status) << o.err;
+    if (GetParam().status == 1) {
+        EXPECT_EQ(o.err, GetParam().error_text);
+    } else {
+        EXPECT_EQ(front_end_test::read_jpeg_header(jpg).width, 600u);
+    }
+    // Against a run on a small picture, so that what a sanitizer adds is left out.
+    const fs::path small = dir.file("small.gif", front_end_test::gif_file(16, 16));
+    const testing_support::ProcessResult reference = run_packor({small.string(), (dir.path() / "small.jpg").string()});
+    EXPECT_LT(o.peak_memory_kb, reference.peak_memory_kb + 32 * 1024) << "no large allocation";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PackorMemory,
+    testing::Values(MemoryCase{"HugeInterlacedByDefault", {"HUGE", "OUT"}, {}, 1,
+                               "Picture needs about 4225 MB, over the 256 MB memory limit; see -maxmemory\n"},
+                    MemoryCase{"FitsByDefault", {"INTERLACED", "OUT"}, {}, 0, ""},
+                    MemoryCase{"InterlacedOverJpegmem", {"INTERLACED", "OUT"}, {"JPEGMEM=300"}, 1,
+                               "Picture needs about 360 kB, over the 300 kB memory limit; see -maxmemory\n"},
+                    MemoryCase{"MaxmemoryRaisesJpegmem", {"-maxmemory", "1m", "INTERLACED", "OUT"}, {"JPEGMEM=300"}, 0,
+                               ""},
+                    MemoryCase{"OptimizedCoefficientsToo", {"-optimize", "-maxmemory", "1000", "INTERLACED", "OUT"}, {},
+                               1, "Picture needs about 1469 kB, over the 1000 kB memory limit; see -maxmemory\n"},
+                    // The estimate is the buffers alone; the library's own small ones tip it over.
+                    MemoryCase{"LimitMetInsideTheLibrary", {"-maxmemory", "360", "INTERLACED", "OUT"}, {}, 1,
+                               "Picture needs more than the 360 kB memory limit; see -maxmemory\n"}),
+    [](const testing::TestParamInfo<MemoryCase>& p) { return std::string(p.param.name); });
+
+// Names and texts from files reach the error stream with their control bytes
+// shown: a name holding an escape sequence cannot retitle the terminal.
+TEST_F(WithoutTerminal, OutsideTextIsShownNotObeyed) {
+    const std::string name = (dir.path() / "x\x1b]0;owned\x07.gif").string();
+    const std::string shown = (dir.path() / "x^[]0;owned^G.gif").string();
+    testing_support::ProcessResult o = run_packor({name, jpg.string()});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, packor_path + ": can't open " + shown + "\n");
+    const fs::path gif = dir.file("in.gif", front_end_test::gif_file(16, 16));
+    o = run_packor({"-qtables", name, gif.string(), jpg.string()});
+    EXPECT_EQ(o.err.rfind("Can't open table file " + shown + "\n", 0), 0u) << o.err;
+    o = run_packor({"-scans", name, gif.string(), jpg.string()});
+    EXPECT_EQ(o.err.rfind("Can't open scan definition file " + shown + "\n", 0), 0u) << o.err;
+    // A trace text that quotes the file's own bytes, in the one-line form.
+    std::string odd_version = front_end_test::gif_file(16, 16);
+    odd_version.replace(3, 3, "\x1b\x07" "a");
+    const fs::path odd = dir.file("odd.gif", odd_version);
+    o = run_packor({"-verbose", odd.string(), jpg.string()});
+    EXPECT_NE(o.err.find("Warning: unexpected GIF version number '^[^Ga'\n"), std::string::npos) << o.err;
+    EXPECT_EQ(o.err.find('\x1b'), std::string::npos) << o.err;
+    o = testing_support::run_without_terminal(packor_path, {}, testing_support::RunOptions{.argument0 = "pk\x1b[2J"});
+    EXPECT_NE(o.err.find("usage: pk^[[2J [switches] inputfile outputfile\n"), std::string::npos) << o.err;
+}
+
+
+enum class Blocked { open, read, write };
+
+struct BlockedCase {
+    Blocked where;  // the open of the input FIFO, a read of it, a write of the output FIFO
+    int signal;
+};
+
+std::string blocked_case_name(const testing::TestParamInfo<BlockedCase>& p) {
+    const char* where = p.param.where == Blocked::open ? "open_" : p.param.where == Blocked::read ? "read_" : "write_";
+    return std::string(where) + (p.param.signal == SIGINT ? "interrupt" : "termination");
+}
+
+const auto blocked_cases = testing::Values(
+    BlockedCase{Blocked::open, SIGTERM}, BlockedCase{Blocked::open, SIGINT}, BlockedCase{Blocked::read, SIGTERM},
+    BlockedCase{Blocked::read, SIGINT}, BlockedCase{Blocked::write, SIGTERM}, BlockedCase{Blocked::write, SIGINT});
+
+class PackorBlocked : public WithoutTerminal, public testing::WithParamInterface<BlockedCase> {};
+
+// Blocked on a FIFO, one signal ends the run at once with the interrupt's
+// status, and nothing is left but the output the run had created.
+TEST_P(PackorBlocked, OneSignalEndsIt) {
+    const bool writing = GetParam().where == Blocked::write;
+    // More than a pipe holds, in JPEG form.
+    const fs::path gif = dir.file("in.gif", writing ? front_end_test::gif_file(1500, 1500) : "");
+    const testing_support::Fifo fifo(dir.path() / "fifo", GetParam().where != Blocked::open);
+    const std::vector<std::string> words = writing ? std::vector<std::string>{"-quality", "100", gif.string(), fifo.path().string()}
+                                                   : std::vector<std::string>{fifo.path().string(), jpg.string()};
+    testing_support::StartedProgram started(packor_path, words, {});
+    const testing_support::ProcessResult o = testing_support::signal_and_finish(started, GetParam().signal);
+    ASSERT_FALSE(o.timed_out) << "the signal was ignored";
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "");
+    std::vector<std::string> left;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir.path())) left.push_back(e.path().filename());
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> expected{"fifo", "in.gif"};
+    if (GetParam().where == Blocked::read) expected.push_back("out.jpg");
+    EXPECT_EQ(left, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PackorBlocked, blocked_cases, blocked_case_name);
 
 // On a terminal: an interrupt at a key wait and during a long load ends the
 // run with status 1 and gives the terminal back as it was.
@@ -156,6 +296,30 @@ TEST_P(OnATerminal, SignalDuringAnInterlacedLoad) {
     kill(child, GetParam());
     expect_terminal_given_back();
     EXPECT_EQ(output.find("Pass 2/2:"), std::string::npos) << "the conversion stopped in the load";
+}
+
+// Blocked in the read of a FIFO that never delivers: the terminal comes back.
+TEST_P(OnATerminal, SignalWhileBlockedOnAFifo) {
+    const testing_support::Fifo fifo(dir.path() / "fifo.gif", true);
+    start_packor(fifo.path());
+    ASSERT_TRUE(read_until("\x1b[?1049h")) << "the program has taken the terminal";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    kill(child, GetParam());
+    int wait_status = 0;
+    ASSERT_TRUE(reap_within(std::chrono::seconds(3), wait_status)) << "the signal was ignored";
+    ASSERT_TRUE(WIFEXITED(wait_status)) << "ended by a signal";
+    EXPECT_EQ(WEXITSTATUS(wait_status), 1);
+    EXPECT_TRUE(read_until("\x1b[?1049l")) << "the alternate screen is left";
+    expect_modes_restored();
+}
+
+// A name that holds an escape sequence reaches the terminal shown, not obeyed.
+TEST_F(OnATerminal, ANameCannotCommandTheTerminal) {
+    start_packor(dir.path() / "x\x1b]0;owned\x07.gif");
+    ASSERT_TRUE(read_until("can't open"));
+    ASSERT_TRUE(read_until("x^[]0;owned^G.gif"));
+    EXPECT_EQ(output.find("\x1b]0;owned"), std::string::npos);
+    expect_terminal_given_back();
 }
 
 // Ctrl-C typed by the user: the terminal turns it into the interrupt signal.

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace testing_support {
 
@@ -69,6 +70,16 @@ int PtySession::reap() {
     waitpid(child, &status, 0);
     reaped = true;
     return status;
+}
+
+bool PtySession::reap_within(std::chrono::milliseconds limit, int& wait_status) {
+    const auto give_up = std::chrono::steady_clock::now() + limit;
+    while (waitpid(child, &wait_status, WNOHANG) != child) {
+        if (std::chrono::steady_clock::now() > give_up) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    reaped = true;
+    return true;
 }
 
 void PtySession::expect_modes_restored() {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,9 @@ protected:
     void type(std::string_view bytes);
     // Waits for the child to end; its wait status.
     int reap();
+    // The same, at most `limit`; false when the child is still running then
+    // (the session kills it at its end).
+    bool reap_within(std::chrono::milliseconds limit, int& wait_status);
     // The pty's modes are those it had before the program ran.
     void expect_modes_restored();
 

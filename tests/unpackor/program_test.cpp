@@ -2,12 +2,21 @@
 // statuses, what reaches the error stream, and what is left on the disk.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/support/fifo.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/headless_pc.h"
+#include "tests/support/pty_session.h"
 #include "tests/support/subprocess.h"
 #include "tests/unpackor/unpackor_fixtures.h"
 
@@ -197,6 +206,161 @@ TEST_F(UnpackorProgram, TooFewColoursIsTheLibrarysError) {
     const ProcessResult r = run({"-gif", "-colors", "1", "in.jpg", "out.gif"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "Cannot quantize to fewer than 8 colors\n");
+}
+
+// A JPEG whose frame header claims another size than its data holds.
+Bytes claiming_size(Bytes jpeg, int width, int height) {
+    for (size_t i = 0; i + 8 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+            jpeg[i + 5] = static_cast<std::uint8_t>(height >> 8);
+            jpeg[i + 6] = static_cast<std::uint8_t>(height & 0xFF);
+            jpeg[i + 7] = static_cast<std::uint8_t>(width >> 8);
+            jpeg[i + 8] = static_cast<std::uint8_t>(width & 0xFF);
+            return jpeg;
+        }
+    ADD_FAILURE() << "no frame header";
+    return jpeg;
+}
+
+struct MemoryCase {
+    const char* name;
+    std::vector<std::string> words;        // HUGE claims 20000 x 20000, PLAIN and PROGRESSIVE are 400 x 300
+    std::vector<std::string> environment;  // JPEGMEM
+    int status;
+    std::string error_text;  // for status 1
+};
+
+class UnpackorMemory : public UnpackorProgram, public testing::WithParamInterface<MemoryCase> {};
+
+// What is held whole (the pixels of two-pass quantization, the coefficients of
+// a progressive file) is weighed against the limit before anything is taken
+// for it; what streams passes whatever its size.
+TEST_P(UnpackorMemory, RefusedAtOnceOrConverted) {
+    const Bytes plain = unpackor_test::make_jpeg(unpackor_test::jpeg_options(400, 300));
+    dir.file("huge.jpg", claiming_size(plain, 20000, 20000));
+    dir.file("plain.jpg", plain);
+    auto progressive = unpackor_test::jpeg_options(400, 300);
+    progressive.progressive = true;
+    dir.file("progressive.jpg", unpackor_test::make_jpeg(progressive));
+    std::vector<std::string> words{"-gif"};
+    for (const std::string& w : GetParam().words)
+        words.push_back(w == "HUGE" ? "huge.jpg" : w == "PLAIN" ? "plain.jpg" : w == "PROGRESSIVE" ? "progressive.jpg" : w);
+    words.push_back("out.gif");
+    testing_support::StartedProgram started(
+        program, words, testing_support::RunOptions{.directory = dir.path(), .environment = GetParam().environment});
+    const ProcessResult r = started.finish(std::chrono::seconds(20));
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, GetParam().status) << r.err;
+    if (GetParam().status == 1) {
+        EXPECT_EQ(r.err, GetParam().error_text);
+    }
+    // Against a run on a small picture, so that what a sanitizer adds is left out.
+    const ProcessResult small = run({"-gif", "in.jpg", "small.gif"});
+    EXPECT_LT(r.peak_memory_kb, small.peak_memory_kb + 32 * 1024) << "no large allocation";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnpackorMemory,
+    testing::Values(
+        MemoryCase{"HugeTwoPassByDefault", {"HUGE"}, {}, 1,
+                   "Picture needs about 1200 MB, over the 256 MB memory limit; see -maxmemory\n"},
+        // One pass streams: nothing is held whole.
+        MemoryCase{"OnePassStreams", {"-onepass", "-maxmemory", "300", "PLAIN"}, {}, 0, ""},
+        MemoryCase{"TwoPassOverJpegmem", {"PLAIN"}, {"JPEGMEM=300"}, 1,
+                   "Picture needs about 360 kB, over the 300 kB memory limit; see -maxmemory\n"},
+        MemoryCase{"MaxmemoryRaisesJpegmem", {"-maxmemory", "1000", "PLAIN"}, {"JPEGMEM=300"}, 0, ""},
+        MemoryCase{"ProgressiveCoefficients", {"-onepass", "-maxmemory", "300", "PROGRESSIVE"}, {}, 1,
+                   "Picture needs about 365 kB, over the 300 kB memory limit; see -maxmemory\n"},
+        MemoryCase{"ProgressiveWithinTheLimit", {"-onepass", "-maxmemory", "1000", "PROGRESSIVE"}, {}, 0, ""},
+        // The estimate is the buffers alone; the library's own small ones tip it over.
+        MemoryCase{"LimitMetInsideTheLibrary", {"-maxmemory", "360", "PLAIN"}, {}, 1,
+                   "Picture needs more than the 360 kB memory limit; see -maxmemory\n"}),
+    [](const testing::TestParamInfo<MemoryCase>& p) { return std::string(p.param.name); });
+
+// Names and library texts reach the error stream with their control bytes
+// shown: a name holding an escape sequence cannot retitle the terminal.
+TEST_F(UnpackorProgram, OutsideTextIsShownNotObeyed) {
+    const std::string name = "x\x1b]0;owned\x07.jpg";
+    const std::string shown = "x^[]0;owned^G.jpg";
+    ProcessResult r = run({"-gif", name, "out.gif"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, program + ": can't open " + shown + "\n");
+    r = run({"-gif", "-map", name, "in.jpg", "out.gif"});
+    EXPECT_EQ(r.err, program + ": can't open " + shown + "\n");
+    r = testing_support::run_without_terminal(
+        program, {"-x"}, testing_support::RunOptions{.directory = dir.path(), .argument0 = "up\x1b[2J"});
+    EXPECT_EQ(r.err.rfind("usage: up^[[2J [switches] inputfile outputfile\n", 0), 0u) << r.err;
+}
+
+enum class Blocked { open, read, write };
+
+struct BlockedCase {
+    Blocked where;  // the open of the input FIFO, a read of it, a write of the output FIFO
+    int signal;
+};
+
+class UnpackorBlocked : public UnpackorProgram, public testing::WithParamInterface<BlockedCase> {};
+
+// Blocked on a FIFO, one signal ends the run at once with the interrupt's
+// status, and nothing is left but the output the run had created.
+TEST_P(UnpackorBlocked, OneSignalEndsIt) {
+    const bool writing = GetParam().where == Blocked::write;
+    // More than a pipe holds, in GIF form.
+    if (writing) dir.file("big.jpg", unpackor_test::make_jpeg(unpackor_test::jpeg_options(800, 600)));
+    const testing_support::Fifo fifo(at("fifo"), GetParam().where != Blocked::open);
+    const std::vector<std::string> words = writing ? std::vector<std::string>{"-gif", "big.jpg", "fifo"}
+                                                   : std::vector<std::string>{"-gif", "fifo", "out.gif"};
+    testing_support::StartedProgram started(program, words, testing_support::RunOptions{.directory = dir.path()});
+    const ProcessResult r = testing_support::signal_and_finish(started, GetParam().signal);
+    ASSERT_FALSE(r.timed_out) << "the signal was ignored";
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "");
+    std::vector<std::string> left;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir.path())) left.push_back(e.path().filename());
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> expected{"fifo", "in.jpg"};
+    if (writing) expected.insert(expected.begin(), "big.jpg");
+    if (GetParam().where == Blocked::read) expected.push_back("out.gif");
+    EXPECT_EQ(left, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnpackorBlocked,
+                         testing::Values(BlockedCase{Blocked::open, SIGTERM}, BlockedCase{Blocked::open, SIGINT},
+                                         BlockedCase{Blocked::read, SIGTERM}, BlockedCase{Blocked::read, SIGINT},
+                                         BlockedCase{Blocked::write, SIGTERM}, BlockedCase{Blocked::write, SIGINT}),
+                         [](const testing::TestParamInfo<BlockedCase>& p) {
+                             const char* where = p.param.where == Blocked::open   ? "open_"
+                                                 : p.param.where == Blocked::read ? "read_"
+                                                                                  : "write_";
+                             return std::string(where) + (p.param.signal == SIGINT ? "interrupt" : "termination");
+                         });
+
+class UnpackorOnATerminal : public testing_support::PtySession {
+protected:
+    testing_support::TempDir dir;
+};
+
+// On a terminal too, a name that holds an escape sequence is shown, not obeyed.
+TEST_F(UnpackorOnATerminal, ANameCannotCommandTheTerminal) {
+    const std::string program = unpackor_test::program_path();
+    const std::string name = (dir.path() / "x\x1b]0;owned\x07.jpg").string();
+    const struct winsize size {25, 80, 0, 0};
+    start(size, [&] {
+        std::vector<std::string> words{program, "-gif", name, (dir.path() / "out.gif").string()};
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        unsetenv("PICTRA_MACHINE");
+        execv(program.c_str(), argv.data());
+        return 127;
+    });
+    ASSERT_TRUE(read_until("can't open"));
+    ASSERT_TRUE(read_until("x^[]0;owned^G.jpg"));
+    EXPECT_EQ(output.find("\x1b]0;owned"), std::string::npos);
+    int wait_status = 0;
+    ASSERT_TRUE(reap_within(std::chrono::seconds(3), wait_status));
+    EXPECT_TRUE(WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 1);
+    expect_modes_restored();
 }
 
 }  // namespace
