@@ -204,7 +204,8 @@ int replace_file(std::string_view from, std::string_view to);
 // user sees -- the target has more than one hard link, its directory takes no new
 // file while the target itself is writable, or its owner or group cannot be kept
 // -- the target is rewritten in place instead, from a complete copy of the old
-// file made and flushed first (in the program directory, else $TMPDIR or /tmp).
+// file made and flushed first (in the program directory, else in $TMPDIR, or
+// /tmp without one).
 // The copy is removed once the target is whole again; when the rewrite fails, the
 // copy is left, kept_copy() names it and leftover_backups() reports it.
 class FileReplacement {
@@ -260,7 +261,7 @@ struct LeftoverBackup {
     std::string copy;      // host path of the copy
     std::string original;  // host path of the file it is a copy of ("" when unknown)
 };
-// The copies in the program directory, $TMPDIR and /tmp whose writer is no
+// The copies in the program directory and $TMPDIR (or /tmp) whose writer is no
 // longer running, in name order. They are never removed automatically.
 std::vector<LeftoverBackup> leftover_backups();
 

@@ -57,8 +57,10 @@ std::vector<std::string> spare_directories() {
         if (std::find(out.begin(), out.end(), canonical) == out.end()) out.push_back(canonical);
     };
     add(host_parent(kernel().executable));
-    if (const char* tmp = std::getenv("TMPDIR")) add(tmp);
-    add("/tmp");
+    // TMPDIR, where set, is the user's choice instead of /tmp, as for every
+    // program that keeps temporary files.
+    const char* tmp = std::getenv("TMPDIR");
+    add(tmp && *tmp && is_host_directory(tmp) ? tmp : "/tmp");
     return out;
 }
 

@@ -24,7 +24,7 @@ constexpr std::string_view record_extension = ".WHO";     // host path of the co
 std::string in_directory(const std::string& directory, const std::string& name);
 // Where the copy of a file rewritten in place is kept, and where its new content
 // waits when its own directory takes nothing: the program directory, else
-// $TMPDIR, else /tmp (canonical, existing, each once).
+// $TMPDIR, or /tmp without one (canonical, existing, each once).
 std::vector<std::string> spare_directories();
 // The scratch names with the extension in a host directory, sorted.
 std::vector<std::string> scratch_names(const std::string& directory, std::string_view extension);
