@@ -7,6 +7,7 @@
 
 #include "platform/console.h"
 #include "shell/comment_editor.h"
+#include "shell/gif_comment.h"
 #include "shell/shell.h"
 #include "uilib/textui.h"
 
@@ -41,19 +42,13 @@ int confirm_save(Shell& shell) {
 }
 
 int confirm_shortened_save(Shell& shell, size_t lost, size_t stored) {
-    const auto& c = shell.config;
     const std::string first = format_message(71, {static_cast<long>(lost), static_cast<long>(stored)});
     const int widest = std::max(static_cast<int>(first.size()), message_length(72));
     const int d = std::max(3, (80 - widest) / 2);
     const int x1 = d - 2, x2 = std::min(80, 81 - d);
     std::vector<uint8_t> saved(static_cast<size_t>((x2 - x1 + 1) * 4 * 2));
     pc::save_rect(x1, 10, x2, 13, saved);
-    draw_box(x1, 10, x2, 13, 16, c.popup_background, 2);
-    put_text_at(-1, 11, first, c.popup_color, c.popup_background);
-    put_message_at(-1, 12, 72, c.popup_color, c.popup_background);
-    put_text_at(53, 12, "<Y>", c.popup_highlight, c.popup_background);
-    put_text_at(62, 12, "<N>", c.popup_highlight, c.popup_background);
-    const ClickRegion answers[] = {{52, 54, 11, 11, 'Y'}, {61, 63, 11, 11, 'N'}};
+    const auto answers = draw_two_line_question(shell, x1, x2, first, 72);
     const int key = wait_for_answer(answers);
     pc::restore_rect(x1, 10, x2, 13, saved);
     return key;

@@ -3,6 +3,7 @@
 // extension (found by walking the GIF's blocks, or by the shell's old byte scan
 // in a file the walk cannot follow), the comment shown, copied, edited and
 // written back, and the size of the first image.
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -39,3 +40,8 @@ bool gif_dimensions(Shell& shell, const std::string& path, PictureSize* result);
 void comment_pause(Shell& shell);
 // Waits for Y or N (keys or the two click regions); F1 shows help_page.
 int ask_yes_no(Shell& shell, int help_page, std::span<const ClickRegion> regions);
+// The two-line question box (x1, 10)-(x2, 13) in the pop-up colours: first_line
+// and second_message centred on rows 11 and 12, "<Y>" and "<N>" at columns 53 and
+// 62 of row 12. Returns the click regions of the two answers.
+std::array<ClickRegion, 2> draw_two_line_question(const Shell& shell, int x1, int x2, std::string_view first_line,
+                                                  int second_message);

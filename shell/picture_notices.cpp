@@ -33,7 +33,6 @@ void unreadable_picture_notice(Shell& shell) {
 }
 
 bool offer_new_comment(Shell& shell, CommentOffer offer, std::string_view first_line) {
-    const auto& c = shell.config;
     const int offer_length = message_length(24);
     int x1 = 0, x2 = 0;
     switch (offer) {
@@ -57,12 +56,7 @@ bool offer_new_comment(Shell& shell, CommentOffer offer, std::string_view first_
         x2 = 42 + offer_length / 2;
         break;
     }
-    draw_box(x1, 10, x2, 13, 16, c.popup_background, 2);
-    put_text_at(-1, 11, first_line, c.popup_color, c.popup_background);
-    put_message_at(-1, 12, 24, c.popup_color, c.popup_background);
-    put_text_at(53, 12, "<Y>", c.popup_highlight, c.popup_background);
-    put_text_at(62, 12, "<N>", c.popup_highlight, c.popup_background);
-    const ClickRegion answers[] = {{52, 54, 11, 11, 'Y'}, {61, 63, 11, 11, 'N'}};
+    const auto answers = draw_two_line_question(shell, x1, x2, first_line, 24);
     return ask_yes_no(shell, 1, answers) == 'Y';
 }
 
