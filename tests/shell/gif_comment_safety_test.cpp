@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/signals.h"
 #include "shell/comment_editor.h"
 #include "shell/file_panel.h"
 #include "shell/gif_comment.h"
@@ -51,6 +52,8 @@ pid_t start_shell(const fs::path& pictures, const ProgramDirectory& program, con
     int status = 0;
     try {
         testing_support::HeadlessPc machine(profile, pictures, program.executable);
+        // The handlers a shell on a terminal has: a signal runs them, then kills.
+        pc::signals::install_restore(-1, {}, nullptr);
         Shell shell;
         shell_test::prepare_shell(shell);
         body(machine.input(), shell);
