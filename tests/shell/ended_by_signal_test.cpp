@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "tests/support/headless_pc.h"
 #include "tests/support/open_files.h"
@@ -59,7 +60,8 @@ TEST_P(EndedBySignal, LeavesNoSwapFileAndTheTerminalAsFound) {
     // The key bar is the last thing start-up paints; the main loop waits for a key.
     ASSERT_TRUE(read_until("ENTER"));
     ASSERT_TRUE(read_until("A.GIF"));
-    const auto program_files = testing_support::file_names_in(bin);
+    // What the program directory held before the run: the program and its data.
+    const std::vector<std::string> program_files{"PICTRA.HLI", "PICTRA.HLP", "PICTRA.MSG", "pictra"};
     EXPECT_EQ(testing_support::files_open_in(child, bin), 4) << "the run keeps its four swap files without EMS";
     if (ending.typed) {
         type("\x03");
