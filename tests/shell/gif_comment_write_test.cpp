@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
+#include <string>
 
 #include "shell/gif_comment.h"
 #include "tests/support/file_contents.h"
+#include "tests/support/unprivileged_child.h"
 #include "tests/shell/gif_fixtures.h"
 
 using namespace gif_fixtures;
@@ -163,16 +166,22 @@ TEST(GifCommentWrite, RefusalsLeaveThePictureAndSayWhy) {
 }
 
 TEST(GifCommentWrite, AReadOnlyPictureStaysUnchanged) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
     testing_support::TempDir dir;
     const std::string before = header() + image() + trailer;
     dir.file("PIC.GIF", before);
     fs::permissions(dir.path() / "PIC.GIF", fs::perms(0444));
-    Session s(dir.path());
-    SeenNotice seen;
-    watch_for_notice(s, seen);
-    EXPECT_FALSE(write_gif_comment(s.shell, "C:PIC.GIF", "Hi"));
-    EXPECT_TRUE(seen.shown);
+    // Root may write any file: the save runs as an ordinary user.
+    const std::optional<std::string> failures = testing_support::run_unprivileged([&] {
+        Session s(dir.path());
+        SeenNotice seen;
+        watch_for_notice(s, seen);
+        std::string out;
+        if (write_gif_comment(s.shell, "C:PIC.GIF", "Hi")) out += "the save reported success; ";
+        if (!seen.shown) out += "no notice was shown; ";
+        return out;
+    });
+    ASSERT_TRUE(failures) << "the unprivileged run did not end normally";
+    EXPECT_EQ(*failures, "");
     EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), before);
 }
 

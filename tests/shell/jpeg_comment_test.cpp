@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "shell/shell.h"
 #include "tests/support/file_contents.h"
 #include "tests/shell/shell_harness.h"
+#include "tests/support/unprivileged_child.h"
 #include "tests/support/headless_pc.h"
 #include "uilib/textui.h"
 
@@ -432,15 +434,23 @@ TEST(JpegWrite, APictureThatCannotBeOpenedOrIsNoJpegIsLeftAlone) {
 }
 
 TEST(JpegWrite, AReadOnlyPictureStaysAsItIs) {
-    if (::geteuid() == 0) GTEST_SKIP() << "the superuser may write any file";
-    Rig rig;
-    std::string path = rig.put("PIC.JPG", picture());
-    fs::permissions(rig.dir.path() / "PIC.JPG", fs::perms(0444));
-    rig.store("Hi");
-    rig.at_key([] { EXPECT_NE(row_text(11).find("Error writing PIC.JPG"), std::string::npos); });
-    write_jpeg_comment(rig.shell, path, false);
-    EXPECT_TRUE(rig.machine.input().done());
-    EXPECT_EQ(rig.bytes("PIC.JPG"), picture());
+    // The superuser may write any file: the save runs as an ordinary user.
+    const std::optional<std::string> failures = testing_support::run_unprivileged([] {
+        Rig rig;
+        std::string path = rig.put("PIC.JPG", picture());
+        fs::permissions(rig.dir.path() / "PIC.JPG", fs::perms(0444));
+        rig.store("Hi");
+        std::string notice;
+        rig.at_key([&] { notice = row_text(11); });
+        write_jpeg_comment(rig.shell, path, false);
+        std::string out;
+        if (notice.find("Error writing PIC.JPG") == std::string::npos) out += "the notice was: " + notice + "; ";
+        if (!rig.machine.input().done()) out += "keys were left over; ";
+        if (rig.bytes("PIC.JPG") != picture()) out += "the picture changed; ";
+        return out;
+    });
+    ASSERT_TRUE(failures) << "the unprivileged run did not end normally";
+    EXPECT_EQ(*failures, "");
 }
 
 TEST(JpegWrite, APathLongerThanEightyBytesWorks) {
