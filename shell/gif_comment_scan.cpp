@@ -158,13 +158,16 @@ public:
     }
 
     // The file ended: unless the walk has come to a verdict, it ended inside
-    // a block or before the trailer.
+    // a block or before the trailer, or just after the trailer, as it should.
     void end_of_file() {
-        if (verdict_ == Verdict::walking) verdict_ = Verdict::damaged;
+        if (verdict_ == Verdict::walking)
+            verdict_ = state_ == State::after_trailer ? Verdict::no_comment : Verdict::damaged;
     }
 
 private:
-    enum class State { screen_flags, block, label, comment_size, comment_first, sub_block, image_flags, code_size };
+    enum class State {
+        screen_flags, block, label, comment_size, comment_first, sub_block, image_flags, code_size, after_trailer
+    };
 
     static uint64_t table_bytes(uint8_t flags) { return (flags & 0x80) ? 3u << ((flags & 7) + 1) : 0; }
 
@@ -185,7 +188,10 @@ private:
             } else if (b == gif_trailer) {
                 // Without any image the bytes only look like a GIF's blocks by
                 // chance (files the shell wrote onto a bare signature do).
-                verdict_ = images_ ? Verdict::no_comment : Verdict::damaged;
+                if (images_)
+                    state_ = State::after_trailer;
+                else
+                    verdict_ = Verdict::damaged;
             } else {
                 verdict_ = Verdict::damaged;
             }
@@ -224,6 +230,11 @@ private:
         case State::code_size:
             state_ = State::sub_block;
             break;
+        case State::after_trailer:
+            // Bytes past the trailer (padding of a transfer, or a comment the
+            // shell appended after them): not a whole GIF any more.
+            verdict_ = Verdict::damaged;
+            break;
         }
     }
 
@@ -238,7 +249,7 @@ private:
 }  // namespace
 
 uint64_t find_gif_comment(pc::dos::File& picture) {
-    const long start = picture.tell();
+    const int64_t start = picture.tell();
     if (start < 0) {
         picture.close();
         return 0;
@@ -259,7 +270,7 @@ uint64_t find_gif_comment(pc::dos::File& picture) {
     bool after_zero = true;
     while (!settled()) {
         const int64_t data = after_zero ? picture.next_data(static_cast<int64_t>(offset)) : -1;
-        if (data > static_cast<int64_t>(offset) && picture.seek(static_cast<long>(data), SEEK_SET)) {
+        if (data > static_cast<int64_t>(offset) && picture.seek(data, SEEK_SET)) {
             const uint64_t hole = static_cast<uint64_t>(data) - offset;
             walk.feed_zeros(hole, offset);
             scan.feed_zeros(hole, offset);
@@ -291,6 +302,6 @@ uint64_t find_gif_comment(pc::dos::File& picture) {
         return 0;
     }
     // Where a reader of the comment's first two bytes would have left the stream.
-    picture.seek(static_cast<long>(*result + 2), SEEK_SET);
+    picture.seek(static_cast<int64_t>(*result + 2), SEEK_SET);
     return *result;
 }

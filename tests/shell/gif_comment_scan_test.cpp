@@ -116,6 +116,10 @@ TEST(GifCommentScan, ADamagedPictureIsStillReadByTheByteScan) {
         {h + bytes({0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 60, 0x00, 0x21, 0xFE, 1, 'Q', 0}), h.size() + 15},
         // No byte scan result: nothing.
         {h + bytes({0x99, 5, 0x21, 0xFE, 1, 'A'}), 0},
+        // Bytes past the trailer (a transfer's padding), and the comment the
+        // shell appends after them.
+        {h + i + trailer + bytes({0x1A, 0x1A, 0x1A, 0x00}) + comment_extension("Hi") + trailer,
+         h.size() + i.size() + 1 + 4 + 2},
     };
     for (const auto& [file, expected] : cases) {
         dir.file("PIC.GIF", file);
