@@ -187,6 +187,9 @@ bool comment_editor(Shell& shell, const std::string& path, EditorTarget target, 
     if (start_from_store) {
         text.set_modified();
         text.load(comment_store_text(shell));
+        if (session.replacing)
+            text.measure_against(std::string_view(reinterpret_cast<const char*>(session.replacing->text.data()),
+                                                  session.replacing->text.size()));
         screen.all_lines();
         // Said before any key, so that nobody edits a part believing it whole.
         if (!text.stored_fit().fits()) file_error_notice(get_message(69), get_message(70));

@@ -18,6 +18,6 @@ bool comment_editor(Shell& shell, const std::string& path, EditorTarget target, 
                     const GifCommentExtension* replacing = nullptr);
 // 'Y' or 'N': whether to save a modified text on leaving.
 int confirm_save(Shell& shell);
-// 'Y' or 'N': whether to save although lost of the stored comment's stored
-// characters did not fit into the editor.
+// 'Y' or 'N': whether to save although lost of the stored comment's characters
+// did not fit into the editor.
 int confirm_shortened_save(Shell& shell, size_t lost, size_t stored);

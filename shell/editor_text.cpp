@@ -16,12 +16,22 @@ void EditorText::set_line(int n, std::string_view text) {
     lines_[static_cast<size_t>(n)] = std::string(text.substr(0, editor_line_width));
 }
 
+namespace {
+
+size_t characters_of(std::string_view text) {
+    size_t n = 0;
+    for (char c : text)
+        if (c != carriage_return && c != line_feed) ++n;
+    return n;
+}
+
+}  // namespace
+
 bool EditorText::load(std::string_view text) {
     for (auto& l : lines_) l.clear();
     text = text.substr(0, text.find('\0'));
     fit_ = StoredFit{};
-    for (char c : text)
-        if (c != carriage_return && c != line_feed) ++fit_.characters;
+    fit_.characters = characters_of(text);
     size_t row = 0;
     size_t shown = 0;
     bool all = true;
@@ -45,6 +55,13 @@ bool EditorText::load(std::string_view text) {
     fit_.left_out = fit_.characters - shown;
     if (!all) fit_.split = true;
     return all;
+}
+
+void EditorText::measure_against(std::string_view whole) {
+    const size_t all = characters_of(whole);
+    if (all <= fit_.characters) return;
+    fit_.left_out += all - fit_.characters;
+    fit_.characters = all;
 }
 
 std::string EditorText::comment(std::string_view empty_text) const {

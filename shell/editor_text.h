@@ -72,6 +72,10 @@ public:
     bool load(std::string_view text);
     // What the last load made of its text.
     const StoredFit& stored_fit() const { return fit_; }
+    // The store gave load() the comment up to its first NUL and 64 KB at most;
+    // whole is all of it, as the picture holds it, so that what the editor leaves
+    // out is counted in full.
+    void measure_against(std::string_view whole);
 
     // The comment a save makes: bytes of 80h and above become spaces, trailing
     // spaces go, lines up to the last one with text are joined by CR LF. A text

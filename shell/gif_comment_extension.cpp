@@ -9,7 +9,7 @@ GifCommentExtension read_gif_comment_extension(pc::dos::File& picture, uint64_t 
     GifCommentExtension taken;
     taken.start = position - 2;
     taken.end = position;
-    if (!picture.seek(static_cast<long>(position), SEEK_SET)) return taken;
+    if (!picture.seek(static_cast<int64_t>(position), SEEK_SET)) return taken;
     std::vector<uint8_t> block(255);
     for (;;) {
         int size = picture.get_byte();

@@ -88,7 +88,7 @@ int copy_gif_comment(Shell& shell, const std::string& path, bool to_screen) {
         no_comment_notice(shell);
         return 0;
     }
-    if (!picture.seek(static_cast<long>(position), SEEK_SET)) return 0;
+    if (!picture.seek(static_cast<int64_t>(position), SEEK_SET)) return 0;
     CommentSink sink{shell.target_name, {}};
     std::array<uint8_t, 256> block{};
     for (;;) {

@@ -60,7 +60,7 @@ public:
     bool copy(uint64_t from, uint64_t to, FileRebuild& out, int& error) {
         while (from < to) {
             const uint64_t piece_end = from < cut_start_ ? std::min(to, cut_start_) : to;
-            if (!picture_.seek(static_cast<long>(at(from)), SEEK_SET) ||
+            if (!picture_.seek(static_cast<int64_t>(at(from)), SEEK_SET) ||
                 !copy_bytes(picture_, out.out(), piece_end - from, error))
                 return false;
             from = piece_end;
@@ -69,7 +69,7 @@ public:
     }
 
     std::optional<uint8_t> byte(uint64_t kept_offset) {
-        if (!picture_.seek(static_cast<long>(at(kept_offset)), SEEK_SET)) return std::nullopt;
+        if (!picture_.seek(static_cast<int64_t>(at(kept_offset)), SEEK_SET)) return std::nullopt;
         const int b = picture_.get_byte();
         if (b < 0) return std::nullopt;
         return static_cast<uint8_t>(b);
@@ -97,7 +97,7 @@ bool write_comment_without(const std::string& path, std::string_view text, uint6
         file_error_notice(format_text("Error opening %s", {shown}), picture.error());
         return false;
     }
-    const long length = file_length(picture);
+    const int64_t length = file_length(picture);
     uint8_t head[6] = {};
     if (length < 0 || !picture.seek(0, SEEK_SET)) {
         file_error_notice(format_text("Error writing %s", {shown}), picture.error() != 0 ? picture.error() : EIO);

@@ -203,6 +203,30 @@ TEST(GifCommentEdit, ACommentLargerThanTheEditorIsSavedShortenedOnlyAfterTheQues
     EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), testing_support::file_contents(dir.path() / "REF.GIF"));
 }
 
+// The comment store ends a text at its first NUL: what follows it in the picture
+// is counted as lost too, so the shortening is asked about.
+TEST(GifCommentEdit, TextAfterANulInTheCommentIsAskedAboutBeforeItIsLost) {
+    const std::string stored = std::string("Title") + '\0' + " and forty more";
+    const std::string original = h + comment_extension(stored) + i + trailer;
+    testing_support::TempDir dir;
+    dir.file("PIC.GIF", original);
+    Session s(dir.path());
+    std::string entry_line, asked;
+    s.input()
+        .check([&] { entry_line = testing_support::row_text(11); })
+        .key(' ')
+        .key(key_alt_q)
+        .check([&] { asked = testing_support::row_text(11); })
+        .key('n')
+        .key(shell_test::key_esc)
+        .key('N');
+    edit_gif_comment(s.shell, "C:PIC.GIF");
+    EXPECT_TRUE(s.input().done());
+    EXPECT_NE(entry_line.find(get_message(69)), std::string::npos) << entry_line;
+    EXPECT_NE(asked.find(format_message(71, {16L, 21L})), std::string::npos) << asked;
+    EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), original);
+}
+
 // A comment that fits goes back byte for byte, without notice or question.
 TEST(GifCommentEdit, ACommentThatFitsIsSavedWithoutAQuestion) {
     std::string stored;
