@@ -3,8 +3,9 @@
 // a FIFO that nobody writes, a read of a pipe that stays empty. A program that
 // defers its signals to safe points (it records the signal in its handler and
 // acts on it between calls) would never reach one from there, so a signal that
-// arrives inside such a call ends the program at once instead, the way the
-// platform ends a program for a signal (signals.h: restore_and_exit).
+// arrives inside such a call ends the program at once instead: the terminal is
+// put back as for any signal, and the program exits with status 1, as an
+// interrupted conversion does (signals.h: restore_and_exit).
 #include <csignal>
 
 namespace pc {

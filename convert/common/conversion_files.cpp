@@ -10,14 +10,11 @@
 #include "platform/visible_text.h"
 
 namespace convert {
-namespace {
 
 FileHandle open_interruptibly(const std::string& host_name, const char* mode) {
     const InterruptibleWait wait;
     return FileHandle(std::fopen(host_name.c_str(), mode), &std::fclose);
 }
-
-}  // namespace
 
 std::optional<ConversionNames> conversion_names(int argc, char** argv, int first_file) {
     const std::optional<std::string>& named_output = output_name();

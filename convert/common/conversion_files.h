@@ -20,6 +20,10 @@ struct ConversionNames {
 // one input and one output file" and gives nothing; the caller prints its usage.
 std::optional<ConversionNames> conversion_names(int argc, char** argv, int first_file);
 
+// fopen of a host name as a blocking call: a FIFO opens only once its other end
+// comes, and a signal meanwhile ends the run.
+FileHandle open_interruptibly(const std::string& host_name, const char* mode);
+
 // A file to read (the input, a colour map): "%s: can't open %s" on the error
 // stream and status 1 when it cannot be opened.
 FileHandle open_input_file(const std::string& name);

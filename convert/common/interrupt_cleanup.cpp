@@ -15,8 +15,9 @@ namespace {
 constexpr int handled_signals[] = {SIGINT, SIGTERM};
 constexpr int handled_count = 2;
 
-// Only pending is touched by the handler (besides the dispositions it hands
-// back on a second signal); the rest belongs to the conversion.
+// Outside a blocking call the handler only sets pending (besides the
+// dispositions it hands back on a second signal); the rest belongs to the
+// conversion. Inside one it ends the run at once (blocking_call.h).
 volatile std::sig_atomic_t pending = 0;
 
 struct CleanupState {
@@ -59,7 +60,7 @@ void install_interrupt_cleanup(j_common_ptr cinfo) {
     action.sa_handler = record_interrupt;
     sigemptyset(&action.sa_mask);
     for (int s : handled_signals) sigaddset(&action.sa_mask, s);
-    // Reads and writes of the picture files go on after the handler: the
+    // A call that is not marked as blocking goes on after the handler: the
     // conversion stops at its next safe point, not inside the C library's stdio.
     action.sa_flags = SA_RESTART;
     for (int i = 0; i < handled_count; ++i) {

@@ -9,6 +9,7 @@
 
 #include "convert/common/converter_key_wait.h"
 #include "convert/common/converter_messages.h"
+#include "convert/common/interrupt_cleanup.h"
 #include "convert/common/library_object.h"
 #include "convert/common/memory_limit.h"
 #include "platform/machine.h"
@@ -35,6 +36,9 @@ void write_line_to_error_stream(std::string_view text) {
     std::replace_if(one_line.begin(), one_line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
     std::string line = pc::visible_text(one_line);
     line += '\n';
+    // A reader of the error stream that stopped reading must not hold off a
+    // signal that ends the run.
+    const InterruptibleWait wait;
     std::fputs(line.c_str(), stderr);
     std::fflush(stderr);
 }

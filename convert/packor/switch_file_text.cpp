@@ -1,6 +1,7 @@
 #include "convert/packor/switch_file_text.h"
 
 #include "convert/common/commented_text.h"
+#include "convert/common/conversion_files.h"
 #include "convert/common/file_names.h"
 #include "convert/common/interrupt_cleanup.h"
 
@@ -13,9 +14,7 @@ bool is_digit(int c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 SwitchFile open_switch_file(const char* name) {
-    // A FIFO opens only once something writes to it.
-    const convert::InterruptibleWait wait;
-    return SwitchFile(std::fopen(convert::host_file_name(name).c_str(), "r"), &std::fclose);
+    return convert::open_interruptibly(convert::host_file_name(name), "r");
 }
 
 TextNumber read_text_number(FILE* file) {
