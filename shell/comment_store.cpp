@@ -19,7 +19,7 @@ bool fill_comment_store(Shell& shell, std::span<const uint8_t> text) {
         frame[text.size()] = 0;
         return !cut;
     }
-    if (!recreate_swap_file(store, store.vm2, 2)) return false;
+    if (!empty_swap_file(store.vm2)) return false;
     if (!text.empty() && store.vm2.write(text) != text.size()) return false;
     return !cut;
 }

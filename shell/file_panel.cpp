@@ -122,7 +122,7 @@ void sort_on_disk(Shell& shell, int n) {
 }
 
 void store_in_swap_file(Shell& shell, const std::vector<ListingEntry>& entries) {
-    recreate_swap_file(shell.store, shell.store.vm1, 1);
+    empty_swap_file(shell.store.vm1);
     std::vector<uint8_t> bytes(entries.size() * listing_entry_bytes);
     for (size_t i = 0; i < entries.size(); ++i)
         entries[i].to_bytes(std::span(bytes).subspan(i * listing_entry_bytes, listing_entry_bytes));

@@ -57,7 +57,7 @@ std::string swap_file_name(const ListingStore& store, int n) {
     return store.program_dir + "PICTRA.VM" + std::to_string(n);
 }
 
-bool recreate_swap_file(ListingStore&, pc::dos::File& file, int) {
+bool empty_swap_file(pc::dos::File& file) {
     // Emptied in place: the file has no name to delete and create again.
     return file.is_open() && file.seek(0, SEEK_SET) && file.set_length(0);
 }

@@ -42,7 +42,7 @@ std::string swap_file_name(const ListingStore& store, int n);
 // one cannot be made.
 void open_swap_files(ListingStore& store);
 // Empties a swap file, as closing, deleting and creating it again would.
-bool recreate_swap_file(ListingStore& store, pc::dos::File& file, int n);
+bool empty_swap_file(pc::dos::File& file);
 // Start-up's choice of the store (before the logo) and the allocation of the
 // three areas (later in start-up), falling back to swap files.
 void choose_listing_store(ListingStore& store);

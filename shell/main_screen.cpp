@@ -17,7 +17,7 @@ constexpr size_t status_width = 78;
 void clear_tag_list(Shell& shell) {
     shell.tag_mode = false;
     if (shell.store.ems_frame == 0) {
-        recreate_swap_file(shell.store, shell.store.vm5, 5);
+        empty_swap_file(shell.store.vm5);
     } else {
         ems_map(shell.store.tag_handle, 0, 0);
         frame_bytes(shell.store)[0] = 0;
