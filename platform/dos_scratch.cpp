@@ -267,7 +267,13 @@ void remove_if_abandoned(const std::string& path) {
 void remove_stale_in(const std::string& directory) {
     for (const std::string& name : scratch_names(directory, temporary_extension))
         remove_if_abandoned(in_directory(directory, name));
-    // A record whose copy never came (or is gone) tells nothing.
+    // A copy gets its record only once it is whole, before its file is touched:
+    // a copy without one (or with one still empty) is unfinished, and a record
+    // without its copy tells nothing.
+    for (const std::string& name : scratch_names(directory, backup_extension)) {
+        std::string record = name.substr(0, name.size() - backup_extension.size()) + std::string(record_extension);
+        if (read_record(in_directory(directory, record)).empty()) remove_if_abandoned(in_directory(directory, name));
+    }
     for (const std::string& name : scratch_names(directory, record_extension)) {
         std::string copy = name.substr(0, name.size() - record_extension.size()) + std::string(backup_extension);
         if (!host_exists(in_directory(directory, copy))) remove_if_abandoned(in_directory(directory, name));
