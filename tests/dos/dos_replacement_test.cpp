@@ -11,11 +11,15 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/file_contents.h"
 #include "tests/dos/dos_fixture.h"
+#include "platform/dos_scratch.h"
 
 namespace {
 
@@ -306,6 +310,36 @@ TEST(FileReplacement, ALaterRunRemovesOnlyADeadWritersTemporary) {
     pc::dos::remove_stale_temporaries("C:\\PICS\\");
     EXPECT_FALSE(fs::exists(held));
     EXPECT_EQ(d.names_beside(), (std::vector<std::string>{".PICTRA-notours.TMP", "PIC.GIF", "PT000001.TMP"}));
+}
+
+// Between the exclusive create and the lock, a new scratch file looks abandoned
+// to another run's clean-up, which may remove it: the creator then holds a file
+// without a name. What it gets must still be the file its path names.
+TEST(FileReplacement, AScratchFileRemovedBeforeItsLockIsCreatedAgain) {
+    testing_support::TempDir dir;
+    const std::string directory = dir.path().string();
+    const std::string path = directory + "/.PICTRA-0123456789ABCDEF.TMP";
+    std::atomic<bool> done{false};
+    std::thread cleaner([&] {
+        while (!done) pc::dos::detail::remove_stale_in(directory);
+    });
+    int nameless = 0, made = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (nameless == 0 && std::chrono::steady_clock::now() < until) {
+        int error = 0;
+        pc::dos::detail::UniqueFd fd = pc::dos::detail::create_locked(path, 0600, error);
+        if (!fd) continue;  // the name was briefly taken: tried again
+        ++made;
+        struct stat held {}, named {};
+        if (::fstat(fd.get(), &held) != 0 || held.st_nlink == 0 || ::lstat(path.c_str(), &named) != 0 ||
+            named.st_ino != held.st_ino)
+            ++nameless;
+        ::unlink(path.c_str());
+    }
+    done = true;
+    cleaner.join();
+    EXPECT_GT(made, 0);
+    EXPECT_EQ(nameless, 0) << "of " << made;
 }
 
 TEST(FileReplacement, KeepsOwnerGroupAndMode) {
