@@ -177,20 +177,13 @@ int last_error();
 int remove_file(std::string_view path);
 // Never replaces an existing file (EEXIST); the new name is created as given.
 int rename_file(std::string_view from, std::string_view to);
-// A name, 8.3 and without directory, that does not exist yet in the DOS
-// directory `directory` (e.g. program_directory()).
-std::string temporary_name(std::string_view directory);
-
-// Moves a finished file over another in one step: afterwards the target is
-// either the whole new file or, on failure, untouched. The new file's data reach
-// the disk before, its directory entry after. 0 or a C library error number.
-int replace_file(std::string_view from, std::string_view to);
 
 // ---- replacing a file's contents safely ----
 
 // A new version of a file, written through out() and put in the file's place by
 // commit. Until then the old file stays as it was; a failure or a kill at any
-// point leaves it either whole and old or whole and new.
+// point leaves it either whole and old or whole and new -- except in the middle
+// of a rewrite in place (below), where the old file is then whole in its copy.
 //
 // The new bytes go into an unnamed file in the target's directory (or, where the
 // file system has none, a hidden file of a unique name created exclusively),
@@ -206,8 +199,12 @@ int replace_file(std::string_view from, std::string_view to);
 // -- the target is rewritten in place instead, from a complete copy of the old
 // file made and flushed first (in the program directory, else in $TMPDIR, or
 // /tmp without one).
-// The copy is removed once the target is whole again; when the rewrite fails, the
-// copy is left, kept_copy() names it and leftover_backups() reports it.
+// The copy is removed once the target is whole again. When the rewrite fails, the
+// old bytes are written back from the copy and the copy removed; only when that
+// fails too, or when the writer is killed during the rewrite, is the copy left:
+// kept_copy() names it and leftover_backups() reports it. A copy is reported only
+// once it is complete (its record is written last); an unfinished one, whose
+// target was not touched yet, goes with the stale temporaries.
 class FileReplacement {
 public:
     FileReplacement() = default;
@@ -251,7 +248,8 @@ private:
 
 // Removes the hidden temporaries of replacements in a DOS directory whose
 // writer has died (killed between naming the file and moving it, or on a file
-// system without unnamed files). A file another run still holds is never
+// system without unnamed files), and the unfinished copies of a rewrite in place
+// (killed before its copy was complete). A file another run still holds is never
 // touched, nor any other file.
 void remove_stale_temporaries(std::string_view directory);
 
@@ -259,10 +257,10 @@ void remove_stale_temporaries(std::string_view directory);
 // failed or was cut short.
 struct LeftoverBackup {
     std::string copy;      // host path of the copy
-    std::string original;  // host path of the file it is a copy of ("" when unknown)
+    std::string original;  // host path of the file it is a copy of
 };
-// The copies in the program directory and $TMPDIR (or /tmp) whose writer is no
-// longer running, in name order. They are never removed automatically.
+// The complete copies in the program directory and $TMPDIR (or /tmp) whose writer
+// is no longer running, in name order. They are never removed automatically.
 std::vector<LeftoverBackup> leftover_backups();
 
 // For tests: makes the n-th next call (1 = the next) of a kind fail with error,

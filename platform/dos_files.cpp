@@ -323,9 +323,7 @@ bool File::set_length(int64_t length) {
         error_ = fault;
         return false;
     }
-    const int64_t at = tell();
-    buffer_pos_ = buffer_len_ = 0;
-    if (at >= 0) ::lseek(fd_, static_cast<off_t>(at), SEEK_SET);
+    drop_read_ahead();
     if (::ftruncate(fd_, static_cast<off_t>(length)) != 0) {
         error_ = errno;
         return false;
@@ -345,9 +343,10 @@ int64_t File::next_data(int64_t offset) {
         error_ = fd_ < 0 ? EBADF : EINVAL;
         return -1;
     }
-    // lseek moves the host position, which the read-ahead stands on: the
-    // logical position is put back afterwards.
-    const int64_t at = tell();
+    // lseek moves the host position: it is first made the logical one, and
+    // put back afterwards.
+    drop_read_ahead();
+    const off_t at = ::lseek(fd_, 0, SEEK_CUR);
     off_t found = ::lseek(fd_, static_cast<off_t>(offset), SEEK_DATA);
     int error = found < 0 ? errno : 0;
     if (found < 0 && error == ENXIO) {
@@ -357,10 +356,7 @@ int64_t File::next_data(int64_t offset) {
     } else if (found < 0 && (error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP)) {
         found = static_cast<off_t>(offset);
     }
-    if (at >= 0) {
-        buffer_pos_ = buffer_len_ = 0;
-        ::lseek(fd_, static_cast<off_t>(at), SEEK_SET);
-    }
+    if (at >= 0) ::lseek(fd_, at, SEEK_SET);
     if (found < 0) {
         error_ = error;
         return -1;
@@ -424,23 +420,6 @@ int rename_file(std::string_view from, std::string_view to) {
     if (::lstat(target_host.c_str(), &st) == 0) return fail(EEXIST);
     if (::rename(source_host.c_str(), target_host.c_str()) != 0) return fail(errno);
     return 0;
-}
-
-std::string temporary_name(std::string_view directory) {
-    using namespace detail;
-    Kernel& k = kernel();
-    std::string prefix(directory);
-    if (!prefix.empty() && prefix.back() != '\\' && prefix.back() != '/' && prefix.back() != ':') prefix += '\\';
-    auto seed = static_cast<unsigned long>(::getpid());
-    for (int attempt = 0; attempt < 100000; ++attempt) {
-        unsigned long n = (seed * 7919UL + ++k.temporary_counter) & 0xFFFFFFUL;
-        char name[16];
-        std::snprintf(name, sizeof name, "PT%06lX.TMP", n);
-        int error = 0;
-        auto loc = resolve(prefix + name, true, error);
-        if (!loc || !loc->exists) return name;
-    }
-    return "PICTRA.TMP";
 }
 
 }  // namespace pc::dos

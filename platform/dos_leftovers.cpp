@@ -1,6 +1,8 @@
-// What killed or failed replacements left: temporaries whose writer is gone,
-// which a later run removes, and copies of files rewritten in place, which are
-// only ever reported.
+// What killed or failed replacements left: temporaries and unfinished copies
+// whose writer is gone, which a later run removes, and finished copies of files
+// rewritten in place, which are only ever reported.
+#include <utility>
+
 #include "platform/dos.h"
 #include "platform/dos_host.h"
 #include "platform/dos_paths.h"
@@ -29,7 +31,10 @@ std::vector<LeftoverBackup> leftover_backups() {
             if (!fd || !lock_is_free(fd.get())) continue;
             const std::string record =
                 copy.substr(0, copy.size() - backup_extension.size()) + std::string(record_extension);
-            found.push_back({copy, read_record(record)});
+            // The record comes only after the copy is whole: without it the
+            // copy is unfinished and the file it was of never touched.
+            std::string original = read_record(record);
+            if (!original.empty()) found.push_back({copy, std::move(original)});
         }
     }
     return found;

@@ -42,36 +42,43 @@ class Backup {
 public:
     ~Backup() {
         if (kept_) return;
-        if (!copy_path_.empty()) ::unlink(copy_path_.c_str());
+        // The record first: a copy without one is never reported, and goes.
         if (!record_path_.empty()) ::unlink(record_path_.c_str());
+        if (!copy_path_.empty()) ::unlink(copy_path_.c_str());
     }
     Backup() = default;
     Backup(const Backup&) = delete;
     Backup& operator=(const Backup&) = delete;
-    // The record first, so that a copy never exists without it.
+    // The record last, once the copy is whole on the disk: a copy with a record
+    // holds the old file whole, and one without is unfinished, its target not
+    // touched yet, for a later run to remove.
     bool make(const std::string& directory, const std::string& original, int source, int& error) {
         using namespace detail;
         const std::string stem = scratch_stem();
-        const std::string record = in_directory(directory, stem + std::string(record_extension));
-        if (fault_due(FileFault::open_for_writing, error)) return false;
-        record_ = create_locked(record, 0600, error);
-        if (!record_) return false;
-        record_path_ = record;
-        if (!write_at(record_.get(), reinterpret_cast<const uint8_t*>(original.data()), original.size(), 0, error) ||
-            !flush_fd(record_.get(), error))
-            return false;
         const std::string copy = in_directory(directory, stem + std::string(backup_extension));
         if (fault_due(FileFault::open_for_writing, error)) return false;
         copy_ = create_locked(copy, 0600, error);
         if (!copy_) return false;
         copy_path_ = copy;
-        const int64_t length = length_of(source);
-        if (length < 0) {
+        length_ = length_of(source);
+        if (length_ < 0) {
             error = errno;
             return false;
         }
-        return copy_fd(source, copy_.get(), length, true, error) && flush_fd(copy_.get(), error) &&
-               flush_directory(directory, error);
+        if (!copy_fd(source, copy_.get(), length_, true, error) || !flush_fd(copy_.get(), error)) return false;
+        const std::string record = in_directory(directory, stem + std::string(record_extension));
+        if (fault_due(FileFault::open_for_writing, error)) return false;
+        record_ = create_locked(record, 0600, error);
+        if (!record_) return false;
+        record_path_ = record;
+        return write_at(record_.get(), reinterpret_cast<const uint8_t*>(original.data()), original.size(), 0, error) &&
+               flush_fd(record_.get(), error) && flush_directory(directory, error);
+    }
+    // Writes the old bytes back over target and cuts it to the old length.
+    bool put_back(int target, int& error) const {
+        using namespace detail;
+        return copy_fd(copy_.get(), target, length_, false, error) && !fault_due(FileFault::write, error) &&
+               ::ftruncate(target, static_cast<off_t>(length_)) == 0 && flush_fd(target, error);
     }
     void keep() { kept_ = true; }
     const std::string& copy_path() const { return copy_path_; }
@@ -79,6 +86,7 @@ public:
 private:
     UniqueFd record_, copy_;
     std::string record_path_, copy_path_;
+    int64_t length_ = -1;
     bool kept_ = false;
 };
 
@@ -254,8 +262,16 @@ int FileReplacement::commit_in_place() {
                            flush_fd(target_fd_, error);
     if (!rewritten || fault_due(FileFault::close, error) || ::close(std::exchange(target_fd_, -1)) != 0) {
         if (error == 0) error = errno != 0 ? errno : EIO;
-        backup->keep();
-        kept_copy_ = backup->copy_path();
+        // The old bytes go back, so that the target is whole again; only when
+        // that fails too is the copy kept for the user.
+        int put_back_error = 0;
+        if (target_fd_ < 0) target_fd_ = ::open(target_.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        const bool restored = target_fd_ >= 0 && backup->put_back(target_fd_, put_back_error) &&
+                              ::close(std::exchange(target_fd_, -1)) == 0;
+        if (!restored) {
+            backup->keep();
+            kept_copy_ = backup->copy_path();
+        }
         return fail(error);
     }
     return 0;

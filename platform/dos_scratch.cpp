@@ -41,6 +41,13 @@ bool lock_for_life(int fd, int& error) {
 // Linking an unnamed file needs /proc (without CAP_DAC_READ_SEARCH).
 bool unnamed_files_can_be_named() { return ::access("/proc/self/fd", X_OK) == 0; }
 
+// Whether path still names the open file fd, which has not been removed.
+bool names_file(const std::string& path, int fd) {
+    struct stat held {}, named {};
+    return ::fstat(fd, &held) == 0 && held.st_nlink > 0 && ::lstat(path.c_str(), &named) == 0 &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
 std::string fd_link(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 }  // namespace
@@ -104,16 +111,22 @@ bool is_scratch_name(std::string_view name, std::string_view extension) {
 }
 
 UniqueFd create_locked(const std::string& path, unsigned mode, int& error) {
-    UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode)));
-    if (!fd) {
-        error = errno;
-        return fd;
+    for (int attempt = 0; attempt < name_attempts; ++attempt) {
+        UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode)));
+        if (!fd) {
+            error = errno;
+            return fd;
+        }
+        if (!lock_for_life(fd.get(), error)) {
+            ::unlink(path.c_str());
+            return UniqueFd();
+        }
+        // Until the lock was taken the file looked abandoned: another run's
+        // clean-up may have removed it (and the name may now be another's).
+        if (names_file(path, fd.get())) return fd;
     }
-    if (!lock_for_life(fd.get(), error)) {
-        ::unlink(path.c_str());
-        return UniqueFd();
-    }
-    return fd;
+    error = EEXIST;
+    return UniqueFd();
 }
 
 UniqueFd create_scratch(const std::string& directory, bool must_link, unsigned mode, std::string& name,
@@ -256,10 +269,7 @@ namespace {
 void remove_if_abandoned(const std::string& path) {
     UniqueFd fd = open_scratch_for_check(path);
     if (!fd || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return;
-    struct stat held {}, named {};
-    if (::fstat(fd.get(), &held) == 0 && ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-        held.st_ino == named.st_ino)
-        ::unlink(path.c_str());
+    if (names_file(path, fd.get())) ::unlink(path.c_str());
 }
 
 }  // namespace
@@ -267,7 +277,13 @@ void remove_if_abandoned(const std::string& path) {
 void remove_stale_in(const std::string& directory) {
     for (const std::string& name : scratch_names(directory, temporary_extension))
         remove_if_abandoned(in_directory(directory, name));
-    // A record whose copy never came (or is gone) tells nothing.
+    // A copy gets its record only once it is whole, before its file is touched:
+    // a copy without one (or with one still empty) is unfinished, and a record
+    // without its copy tells nothing.
+    for (const std::string& name : scratch_names(directory, backup_extension)) {
+        std::string record = name.substr(0, name.size() - backup_extension.size()) + std::string(record_extension);
+        if (read_record(in_directory(directory, record)).empty()) remove_if_abandoned(in_directory(directory, name));
+    }
     for (const std::string& name : scratch_names(directory, record_extension)) {
         std::string copy = name.substr(0, name.size() - record_extension.size()) + std::string(backup_extension);
         if (!host_exists(in_directory(directory, copy))) remove_if_abandoned(in_directory(directory, name));

@@ -67,8 +67,8 @@ bool lock_is_free(int fd);
 // Opens a scratch file of directory to look at it: a regular file of this user,
 // not through a link. Closed fd when it is none.
 UniqueFd open_scratch_for_check(const std::string& path);
-// Removes the stale scratch files (temporaries and lone records) of one host
-// directory.
+// Removes the stale scratch files (temporaries, unfinished copies and lone
+// records) of one host directory.
 void remove_stale_in(const std::string& directory);
 
 }  // namespace pc::dos::detail

@@ -2,7 +2,9 @@
 // A new version of a file, written aside and put in the file's place only by
 // commit (through the platform's file replacement): until then the old file stays
 // as it was, and a failure or a kill at any point leaves it whole, old or new,
-// with its owner, group, mode and links.
+// with its owner, group, mode and links -- unless a rewrite in place is killed,
+// or fails and cannot put the old bytes back: the old file is then whole in a
+// copy, which leftover_backups() (and, after a failure, kept_copy()) names.
 #include <cstdint>
 #include <span>
 #include <string>

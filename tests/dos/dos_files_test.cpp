@@ -75,6 +75,16 @@ TEST_F(DosFiles, SeekTellAndByteReads) {
     EXPECT_EQ(f.tell(), 6);
     EXPECT_FALSE(f.seek(-100, SEEK_SET));
     EXPECT_EQ(f.error(), EINVAL);
+    // Asking for data or setting the length after buffered reads leaves the
+    // reader where it stands.
+    ASSERT_TRUE(f.seek(1, SEEK_SET));
+    EXPECT_EQ(f.get_byte(), '1');
+    EXPECT_EQ(f.next_data(4), 4);
+    EXPECT_EQ(f.tell(), 2);
+    EXPECT_EQ(f.get_byte(), '2');
+    ASSERT_TRUE(f.set_length(8));
+    EXPECT_EQ(f.tell(), 3);
+    EXPECT_EQ(take(f, 10), "XY567");
 }
 
 TEST_F(DosFiles, WritePlusTruncatesAndReadsBackLargeData) {
@@ -185,18 +195,6 @@ TEST_F(DosFiles, RemoveAndRename) {
     EXPECT_EQ(pc::dos::last_error(), ENOENT);
     EXPECT_NE(pc::dos::remove_file("C:PICS"), 0);
     EXPECT_TRUE(std::filesystem::is_directory(disk.path() / "PICS"));
-}
-
-TEST_F(DosFiles, TemporaryNamesAreFreeShortNames) {
-    std::string dir = "C:\\PICS\\";
-    std::string first = pc::dos::temporary_name(dir);
-    EXPECT_LE(first.size(), 12u);
-    EXPECT_FALSE(std::filesystem::exists(disk.path() / "PICS" / first));
-    File made = File::open(dir + first, "wb");
-    ASSERT_TRUE(made);
-    std::string second = pc::dos::temporary_name(dir);
-    EXPECT_NE(second, first);
-    EXPECT_FALSE(std::filesystem::exists(disk.path() / "PICS" / second));
 }
 
 // Positions past 4 GiB, as host files may have them; the length set either way.

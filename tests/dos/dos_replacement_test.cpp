@@ -11,11 +11,15 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/file_contents.h"
 #include "tests/dos/dos_fixture.h"
+#include "platform/dos_scratch.h"
 
 namespace {
 
@@ -100,8 +104,8 @@ TEST(FileReplacement, ReplacesTheBytesAndLeavesNothingBeside) {
 }
 
 // A fault at each call of each kind: the file is the old one or the new one,
-// whole; the only thing ever left is the copy of a rewrite in place that failed,
-// which then holds the old file whole and is reported.
+// whole, and nothing is left beside it or in the program directory: a rewrite in
+// place that failed has its old bytes put back from the copy, which then goes.
 // Both ways a file is replaced: by a rename, and in place (a hard-linked file).
 class EveryStep : public ::testing::TestWithParam<bool> {};
 INSTANTIATE_TEST_SUITE_P(Ways, EveryStep, ::testing::Values(false, true),
@@ -127,22 +131,55 @@ TEST_P(EveryStep, AFaultAtEveryCallLeavesTheOldFileOrTheNew) {
                 }
                 ++failures;
                 EXPECT_EQ(result, ENOSPC);
-                if (kept.empty()) {
-                    EXPECT_EQ(d.picture(), old_bytes);
-                    EXPECT_TRUE(file_names_in(d.bin()).empty());
-                } else {
-                    EXPECT_EQ(file_contents(kept), old_bytes);
-                    auto leftovers = pc::dos::leftover_backups();
-                    ASSERT_EQ(leftovers.size(), 1u);
-                    EXPECT_EQ(leftovers[0].copy, kept);
-                    EXPECT_EQ(leftovers[0].original, fs::canonical(d.pics() / "PIC.GIF").string());
-                }
+                // One fault only: the put-back of the old bytes always works.
+                EXPECT_EQ(kept, "");
+                EXPECT_EQ(d.picture(), old_bytes);
+                EXPECT_TRUE(file_names_in(d.bin()).empty());
+                EXPECT_TRUE(pc::dos::leftover_backups().empty());
             }
             // A failed change of owner or mode is no failure: the file is then
             // rewritten in place, which keeps them.
             if (kind != FileFault::attributes && meets(kind, hard_link)) { EXPECT_GT(failures, 0) << kind_name(kind); }
         }
     }
+}
+
+// A rewrite in place that fails, and the put-back of the old bytes that fails
+// too (its flush): only then is the copy kept, whole, and reported.
+TEST(FileReplacement, WhenTheOldBytesCannotGoBackTheCopyIsKeptAndReported) {
+    // The flushes of a rewrite in place: the copy, its record, the program
+    // directory, then the target (by the rewrite, or by the put-back).
+    const int put_back_flush = 4;
+    int copies_kept = 0;
+    for (int n = 1; n <= 12; ++n) {
+        SCOPED_TRACE("write at call " + std::to_string(n));
+        Disk d(true);
+        pc::dos::inject_file_fault(FileFault::write, n, ENOSPC);
+        pc::dos::inject_file_fault(FileFault::flush, put_back_flush, EIO);
+        std::string kept;
+        const int result = replace_with("C:\\PICS\\PIC.GIF", new_bytes, &kept);
+        pc::dos::clear_file_faults();
+        ASSERT_NE(result, 0);
+        EXPECT_EQ(d.names_beside(), d.expected_beside(true));
+        auto leftovers = pc::dos::leftover_backups();
+        if (kept.empty()) {
+            EXPECT_EQ(d.picture(), old_bytes);
+            EXPECT_TRUE(leftovers.empty());
+            continue;
+        }
+        ++copies_kept;
+        // The first error is the one reported (late write faults hit the put-back
+        // of a rewrite whose flush failed).
+        EXPECT_EQ(result, n <= 11 ? ENOSPC : EIO);
+        EXPECT_EQ(file_contents(kept), old_bytes);
+        ASSERT_EQ(leftovers.size(), 1u);
+        EXPECT_EQ(leftovers[0].copy, kept);
+        EXPECT_EQ(leftovers[0].original, fs::canonical(d.pics() / "PIC.GIF").string());
+        // A later run keeps it.
+        pc::dos::remove_stale_temporaries("C:\\BIN\\");
+        EXPECT_EQ(pc::dos::leftover_backups().size(), 1u);
+    }
+    EXPECT_GT(copies_kept, 0);
 }
 
 // The child dies at the n-th call of a kind; the parent looks at what is left.
@@ -177,10 +214,9 @@ TEST_P(EveryStep, AKillAtEveryCallLeavesTheFileWholeAndNothingALaterRunKeeps) {
                 auto leftovers = pc::dos::leftover_backups();
                 if (!leftovers.empty()) ++copies_left;
                 // Rewritten in place, the file may be cut short only while its
-                // copy is whole.
-                bool copy_of_old = false;
-                for (const auto& l : leftovers) copy_of_old = copy_of_old || file_contents(l.copy) == old_bytes;
-                EXPECT_TRUE(now == old_bytes || now == new_bytes || copy_of_old);
+                // copy is whole; every copy reported holds the old file whole.
+                for (const auto& l : leftovers) EXPECT_EQ(file_contents(l.copy), old_bytes) << l.copy;
+                EXPECT_TRUE(now == old_bytes || now == new_bytes || !leftovers.empty());
                 if (hard_link) { EXPECT_EQ(file_contents(d.pics() / "LINK.GIF"), now); }
 
                 // A later run clears what the dead writer left; copies stay, each reported.
@@ -274,6 +310,36 @@ TEST(FileReplacement, ALaterRunRemovesOnlyADeadWritersTemporary) {
     pc::dos::remove_stale_temporaries("C:\\PICS\\");
     EXPECT_FALSE(fs::exists(held));
     EXPECT_EQ(d.names_beside(), (std::vector<std::string>{".PICTRA-notours.TMP", "PIC.GIF", "PT000001.TMP"}));
+}
+
+// Between the exclusive create and the lock, a new scratch file looks abandoned
+// to another run's clean-up, which may remove it: the creator then holds a file
+// without a name. What it gets must still be the file its path names.
+TEST(FileReplacement, AScratchFileRemovedBeforeItsLockIsCreatedAgain) {
+    testing_support::TempDir dir;
+    const std::string directory = dir.path().string();
+    const std::string path = directory + "/.PICTRA-0123456789ABCDEF.TMP";
+    std::atomic<bool> done{false};
+    std::thread cleaner([&] {
+        while (!done) pc::dos::detail::remove_stale_in(directory);
+    });
+    int nameless = 0, made = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (nameless == 0 && std::chrono::steady_clock::now() < until) {
+        int error = 0;
+        pc::dos::detail::UniqueFd fd = pc::dos::detail::create_locked(path, 0600, error);
+        if (!fd) continue;  // the name was briefly taken: tried again
+        ++made;
+        struct stat held {}, named {};
+        if (::fstat(fd.get(), &held) != 0 || held.st_nlink == 0 || ::lstat(path.c_str(), &named) != 0 ||
+            named.st_ino != held.st_ino)
+            ++nameless;
+        ::unlink(path.c_str());
+    }
+    done = true;
+    cleaner.join();
+    EXPECT_GT(made, 0);
+    EXPECT_EQ(nameless, 0) << "of " << made;
 }
 
 TEST(FileReplacement, KeepsOwnerGroupAndMode) {

@@ -136,6 +136,9 @@ TEST(FileRebuild, AFailedRewriteInPlaceKeepsTheCopyAndSaysWhere) {
         FileRebuild rebuild("C:PIC.GIF");
         rebuild.write(std::span(reinterpret_cast<const uint8_t*>(new_picture.data()), new_picture.size()));
         pc::dos::inject_file_fault(FileFault::write, n, ENOSPC);
+        // The old bytes put back from the copy would make the copy go: their
+        // flush (after those of the copy, its record and its directory) fails.
+        pc::dos::inject_file_fault(FileFault::flush, 4, EIO);
         const bool saved = rebuild.commit();
         pc::dos::clear_file_faults();
         if (saved || rebuild.kept_copy().empty()) continue;
