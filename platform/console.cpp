@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/machine.h"
-#include "platform/text_screen.h"
+#include "platform/hardware/text_screen.h"
 
 namespace pc {
 namespace {

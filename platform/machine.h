@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/input_events.h"
+#include "platform/host/input_events.h"
 
 namespace pc {
 

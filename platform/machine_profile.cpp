@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cctype>
 
-#include "platform/svga_families.h"
+#include "platform/hardware/svga_families.h"
 
 namespace pc {
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "shell/shell.h"
 #include "uilib/textui.h"
 

@@ -1,7 +1,7 @@
 #include <cctype>
 #include <string>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "shell/command_support.h"
 #include "shell/file_commands.h"
 #include "shell/shell.h"

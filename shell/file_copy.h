@@ -3,7 +3,7 @@
 // sparse file are kept as holes.
 #include <cstdint>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 // Copies exactly count bytes from the current position of from. False, with the
 // error number in error, when a write fails or from ends (or fails) early.

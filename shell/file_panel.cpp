@@ -7,7 +7,7 @@
 
 #include "platform/console.h"
 #include "platform/machine.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "shell/shell.h"
 #include "uilib/textui.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 class FileRebuild {
 public:

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "shell/picture_size.h"
 #include "uilib/textui.h"
 

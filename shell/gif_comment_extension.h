@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 struct GifCommentExtension {
     uint64_t start = 0;  // its 0x21

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "shell/file_error_notice.h"
 #include "shell/gif_comment.h"
 #include "shell/jpeg_comment.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "shell/comment_editor.h"
 #include "shell/comment_store.h"
 #include "shell/file_error_notice.h"

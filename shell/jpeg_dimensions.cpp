@@ -1,7 +1,7 @@
 // The size of a JPEG: height and width from its first start-of-frame segment.
 #include <string>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "shell/jpeg_comment.h"
 #include "shell/jpeg_markers.h"
 #include "shell/file_error_notice.h"

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 namespace jpeg {
 

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "shell/file_error_notice.h"
 #include "shell/main_screen.h"
 #include "shell/path_text.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/ems.h"
+#include "platform/bios/ems.h"
 #include "platform/machine.h"
 
 bool ems_present() {

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 struct ListingStore {
     uint16_t ems_frame = 0;  // 0: the swap files are in use

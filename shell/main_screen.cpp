@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "shell/file_panel.h"
 #include "shell/key_bar.h"
 #include "shell/shell.h"

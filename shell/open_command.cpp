@@ -1,6 +1,6 @@
 #include <string>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "shell/command_support.h"
 #include "shell/file_commands.h"
 #include "shell/gif_comment.h"

@@ -1,7 +1,7 @@
 #include <string>
 
 #include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "shell/command_support.h"
 #include "shell/file_commands.h"
 #include "shell/file_panel.h"

@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "shell/file_rebuild.h"
 #include "shell/shell_config.h"
 

@@ -1,9 +1,9 @@
 #include <string>
 
 #include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "platform/machine.h"
-#include "platform/multiplex.h"
+#include "platform/bios/multiplex.h"
 #include "shell/kept_copy_notice.h"
 #include "shell/listing_store.h"
 #include "shell/main_screen.h"

@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "platform/console.h"
-#include "platform/dos.h"
-#include "platform/multiplex.h"
-#include "platform/regs.h"
+#include "platform/dos/dos.h"
+#include "platform/bios/multiplex.h"
+#include "platform/bios/regs.h"
 #include "uilib/textui.h"
 
 namespace {

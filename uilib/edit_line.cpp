@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "platform/console.h"
-#include "platform/keyboard.h"
+#include "platform/bios/keyboard.h"
 #include "uilib/text_cells.h"
 #include "uilib/textui.h"
 

@@ -1,6 +1,6 @@
 #include <cstdint>
 
-#include "platform/keyboard.h"
+#include "platform/bios/keyboard.h"
 #include "uilib/textui.h"
 
 int wait_key() {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "platform/machine.h"
 #include "uilib/message_files.h"
 #include "uilib/textui.h"

@@ -2,10 +2,10 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/keyboard.h"
+#include "platform/bios/keyboard.h"
 #include "platform/machine.h"
-#include "platform/mouse_driver.h"
-#include "platform/regs.h"
+#include "platform/bios/mouse_driver.h"
+#include "platform/bios/regs.h"
 #include "uilib/textui.h"
 
 MouseState mouse;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/text_screen.h"
+#include "platform/hardware/text_screen.h"
 #include "uilib/textui.h"
 #include "uilib/text_cells.h"
 

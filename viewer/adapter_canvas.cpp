@@ -5,8 +5,8 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/keyboard.h"
-#include "platform/video_memory.h"
+#include "platform/bios/keyboard.h"
+#include "platform/hardware/video_memory.h"
 #include "viewer/bank_switch.h"
 
 namespace lumarex {

@@ -7,10 +7,10 @@
 #include <span>
 #include <string_view>
 
-#include "platform/ems.h"
-#include "platform/regs.h"
-#include "platform/video_bios.h"
-#include "platform/video_ports.h"
+#include "platform/bios/ems.h"
+#include "platform/bios/regs.h"
+#include "platform/bios/video_bios.h"
+#include "platform/hardware/video_ports.h"
 #include "viewer/video_modes.h"
 
 namespace lumarex {

@@ -1,8 +1,8 @@
 #include "viewer/bank_switch.h"
 
-#include "platform/regs.h"
-#include "platform/video_bios.h"
-#include "platform/video_ports.h"
+#include "platform/bios/regs.h"
+#include "platform/bios/video_bios.h"
+#include "platform/hardware/video_ports.h"
 
 namespace lumarex {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "platform/video_ports.h"
+#include "platform/hardware/video_ports.h"
 
 namespace lumarex {
 

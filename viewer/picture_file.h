@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos.h"
-#include "platform/dos_file_stamp.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_file_stamp.h"
 #include "viewer/gif_byte_source.h"
 
 namespace lumarex {

@@ -3,9 +3,9 @@
 #include <array>
 #include <span>
 
-#include "platform/ems.h"
-#include "platform/regs.h"
-#include "platform/video_bios.h"
+#include "platform/bios/ems.h"
+#include "platform/bios/regs.h"
+#include "platform/bios/video_bios.h"
 
 namespace lumarex {
 

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/dos.h"
-#include "platform/dos_file_stamp.h"
-#include "platform/dos_flush.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_file_stamp.h"
+#include "platform/dos/dos_flush.h"
 
 namespace lumarex {
 

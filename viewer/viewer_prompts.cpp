@@ -1,7 +1,7 @@
 #include "viewer/viewer_prompts.h"
 
 #include "platform/console.h"
-#include "platform/keyboard.h"
+#include "platform/bios/keyboard.h"
 
 namespace lumarex {
 

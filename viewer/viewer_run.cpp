@@ -7,8 +7,8 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/dos.h"
-#include "platform/visible_text.h"
+#include "platform/dos/dos.h"
+#include "platform/host/visible_text.h"
 #include "uilib/textui.h"
 #include "viewer/adapter_canvas.h"
 #include "viewer/adapter_probes.h"

@@ -4,7 +4,7 @@
 #include <span>
 
 #include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "viewer/adapter_choice.h"
 #include "viewer/adapter_probes.h"
 #include "viewer/video_modes.h"

@@ -7,7 +7,7 @@
 #include "convert/common/interrupt_cleanup.h"
 #include "convert/common/library_message_window.h"
 #include "platform/machine.h"
-#include "platform/visible_text.h"
+#include "platform/host/visible_text.h"
 
 namespace convert {
 

@@ -2,7 +2,7 @@
 
 #include "convert/common/interrupt_cleanup.h"
 #include "platform/clock.h"
-#include "platform/keyboard.h"
+#include "platform/bios/keyboard.h"
 #include "platform/machine.h"
 #include "uilib/textui.h"
 

@@ -4,7 +4,7 @@
 
 #include <jpeglib.h>
 
-#include "platform/visible_text.h"
+#include "platform/host/visible_text.h"
 #include "uilib/pictra_version.h"
 
 // The library's version is a bare token in its configuration header.

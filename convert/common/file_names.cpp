@@ -3,7 +3,7 @@
 #include <cctype>
 #include <optional>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 namespace convert {
 

@@ -7,7 +7,7 @@
 #include "convert/common/converter_progress.h"
 #include "convert/common/library_object.h"
 #include "platform/machine.h"
-#include "platform/signals.h"
+#include "platform/host/signals.h"
 
 namespace convert {
 namespace {

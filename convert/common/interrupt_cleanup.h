@@ -18,7 +18,7 @@
 
 #include <jpeglib.h>
 
-#include "platform/blocking_call.h"
+#include "platform/host/blocking_call.h"
 
 namespace convert {
 

@@ -13,7 +13,7 @@
 #include "convert/common/library_object.h"
 #include "convert/common/memory_limit.h"
 #include "platform/machine.h"
-#include "platform/visible_text.h"
+#include "platform/host/visible_text.h"
 #include "uilib/textui.h"
 
 namespace convert {

@@ -3,7 +3,7 @@
 
 #include "convert/packor/switch_file_text.h"
 #include "convert/packor/switch_files.h"
-#include "platform/visible_text.h"
+#include "platform/host/visible_text.h"
 
 namespace packor {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_state.h"
+#include "platform/dos/dos_state.h"
 #include "tests/dos/dos_fixture.h"
 
 namespace {

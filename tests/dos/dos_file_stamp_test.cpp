@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "platform/dos_file_stamp.h"
-#include "platform/dos_flush.h"
+#include "platform/dos/dos_file_stamp.h"
+#include "platform/dos/dos_flush.h"
 #include "tests/dos/dos_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_names.h"
+#include "platform/dos/dos_names.h"
 #include "tests/dos/dos_fixture.h"
 
 namespace {

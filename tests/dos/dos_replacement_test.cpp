@@ -19,7 +19,7 @@
 
 #include "tests/support/file_contents.h"
 #include "tests/dos/dos_fixture.h"
-#include "platform/dos_scratch.h"
+#include "platform/dos/dos_scratch.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The mark of a call that may block for ever, as a signal handler reads it.
 #include <gtest/gtest.h>
 
-#include "platform/blocking_call.h"
+#include "platform/host/blocking_call.h"
 
 namespace {
 

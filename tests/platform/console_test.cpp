@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/text_screen.h"
+#include "platform/hardware/text_screen.h"
 #include "tests/support/headless_pc.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/ems.h"
+#include "platform/bios/ems.h"
 
 #include <gtest/gtest.h>
 

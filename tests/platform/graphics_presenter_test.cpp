@@ -1,7 +1,7 @@
 // The monitor in graphics modes: the picture through the colour registers, its
 // place on the terminal, the picture forms, the frame-rate bound, and the text
 // screen coming back with text mode 3.
-#include "platform/graphics_presenter.h"
+#include "platform/host/graphics_presenter.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -15,9 +15,9 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/keyboard.h"
+#include "platform/bios/keyboard.h"
 #include "platform/machine.h"
-#include "platform/video_memory.h"
+#include "platform/hardware/video_memory.h"
 #include "tests/support/headless_pc.h"
 #include "tests/support/pty_session.h"
 #include "tests/video/video_fixture.h"

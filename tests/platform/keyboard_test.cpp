@@ -1,10 +1,10 @@
-#include "platform/keyboard.h"
+#include "platform/bios/keyboard.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/machine.h"
-#include "platform/scripted_input.h"
-#include "platform/text_screen.h"
+#include "platform/host/scripted_input.h"
+#include "platform/hardware/text_screen.h"
 #include "tests/support/headless_pc.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include <stdexcept>
 
 #include "platform/console.h"
-#include "platform/ems.h"
-#include "platform/keyboard.h"
+#include "platform/bios/ems.h"
+#include "platform/bios/keyboard.h"
 #include "platform/machine_profile.h"
-#include "platform/text_screen.h"
+#include "platform/hardware/text_screen.h"
 #include "tests/support/headless_pc.h"
 
 namespace {

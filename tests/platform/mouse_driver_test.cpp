@@ -1,9 +1,9 @@
-#include "platform/mouse_driver.h"
+#include "platform/bios/mouse_driver.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
-#include "platform/keyboard.h"
+#include "platform/bios/keyboard.h"
 #include "tests/support/headless_pc.h"
 
 namespace {

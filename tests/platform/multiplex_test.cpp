@@ -1,4 +1,4 @@
-#include "platform/multiplex.h"
+#include "platform/bios/multiplex.h"
 
 #include <gtest/gtest.h>
 

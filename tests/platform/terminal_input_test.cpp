@@ -1,4 +1,4 @@
-#include "platform/terminal_input.h"
+#include "platform/host/terminal_input.h"
 
 #include <fcntl.h>
 #include <unistd.h>

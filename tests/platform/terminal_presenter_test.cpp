@@ -1,4 +1,4 @@
-#include "platform/terminal_presenter.h"
+#include "platform/host/terminal_presenter.h"
 
 #include <gtest/gtest.h>
 

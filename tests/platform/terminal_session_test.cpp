@@ -14,9 +14,9 @@
 #include <string>
 
 #include "platform/console.h"
-#include "platform/keyboard.h"
+#include "platform/bios/keyboard.h"
 #include "platform/machine.h"
-#include "platform/mouse_driver.h"
+#include "platform/bios/mouse_driver.h"
 #include "tests/support/pty_session.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/visible_text.h"
+#include "platform/host/visible_text.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "tests/support/headless_pc.h"
 #include "tests/viewer/gif_corpus.h"
 #include "uilib/textui.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/console.h"
-#include "platform/text_screen.h"
+#include "platform/hardware/text_screen.h"
 #include "shell/color_dialog.h"
 #include "shell/shell.h"
 #include "tests/support/file_contents.h"

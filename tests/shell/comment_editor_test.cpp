@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/dos.h"
-#include "platform/text_screen.h"
+#include "platform/dos/dos.h"
+#include "platform/hardware/text_screen.h"
 #include "shell/comment_editor.h"
 #include "shell/comment_store.h"
 #include "shell/gif_comment.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "shell/shell_config.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/headless_pc.h"

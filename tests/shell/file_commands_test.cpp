@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/text_screen.h"
+#include "platform/hardware/text_screen.h"
 #include "tests/shell/shell_harness.h"
 #include "uilib/textui.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/signals.h"
+#include "platform/host/signals.h"
 #include "shell/comment_editor.h"
 #include "shell/file_panel.h"
 #include "shell/gif_comment.h"

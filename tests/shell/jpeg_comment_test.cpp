@@ -19,7 +19,7 @@
 
 #include <jpeglib.h>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "shell/comment_store.h"
 #include "shell/editor_text.h"
 #include "shell/jpeg_comment.h"

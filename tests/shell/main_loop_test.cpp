@@ -4,8 +4,8 @@
 #include <array>
 #include <cstring>
 
-#include "platform/dos.h"
-#include "platform/text_screen.h"
+#include "platform/dos/dos.h"
+#include "platform/hardware/text_screen.h"
 #include "shell/key_bar.h"
 #include "shell/shell.h"
 #include "tests/shell/shell_harness.h"

@@ -1,6 +1,6 @@
 #include "tests/shell/shell_harness.h"
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "platform/machine.h"
 #include "shell/listing_store.h"
 #include "uilib/textui.h"

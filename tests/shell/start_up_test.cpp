@@ -9,8 +9,8 @@
 
 
 #include "platform/console.h"
-#include "platform/text_screen.h"
-#include "platform/dos.h"
+#include "platform/hardware/text_screen.h"
+#include "platform/dos/dos.h"
 #include "tests/shell/shell_harness.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/open_files.h"

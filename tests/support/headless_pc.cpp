@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "platform/machine.h"
-#include "platform/text_screen.h"
+#include "platform/hardware/text_screen.h"
 
 namespace testing_support {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scripted_input.h"
+#include "platform/host/scripted_input.h"
 
 namespace testing_support {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/text_screen.h"
+#include "platform/hardware/text_screen.h"
 #include "tests/support/headless_pc.h"
 #include "uilib/textui.h"
 

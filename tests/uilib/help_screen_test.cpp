@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/dos.h"
-#include "platform/text_screen.h"
+#include "platform/dos/dos.h"
+#include "platform/hardware/text_screen.h"
 #include "tests/support/headless_pc.h"
 #include "uilib/textui.h"
 

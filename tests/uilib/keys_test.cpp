@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/text_screen.h"
+#include "platform/hardware/text_screen.h"
 #include "tests/support/headless_pc.h"
 #include "uilib/textui.h"
 

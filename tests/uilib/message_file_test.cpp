@@ -5,9 +5,9 @@
 #include <string>
 
 #include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "platform/machine.h"
-#include "platform/text_screen.h"
+#include "platform/hardware/text_screen.h"
 #include "tests/support/headless_pc.h"
 #include "tests/support/program_run.h"
 #include "uilib/textui.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
+#include "platform/bios/keyboard.h"
 #include "platform/machine.h"
-#include "platform/text_screen.h"
+#include "platform/hardware/text_screen.h"
 #include "tests/support/headless_pc.h"
 #include "uilib/textui.h"
 

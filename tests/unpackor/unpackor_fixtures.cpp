@@ -13,7 +13,7 @@
 #include "convert/common/converter_messages.h"
 #include "convert/unpackor/unpackor_run.h"
 #include "platform/machine.h"
-#include "platform/scripted_input.h"
+#include "platform/host/scripted_input.h"
 #include "tests/support/headless_pc.h"
 #include "tests/support/program_run.h"
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/text_screen.h"
+#include "platform/hardware/text_screen.h"
 #include "video_fixture.h"
 
 namespace {

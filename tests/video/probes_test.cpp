@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "platform/svga_families.h"
+#include "platform/hardware/svga_families.h"
 #include "video_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "platform/png_snapshot.h"
+#include "platform/host/png_snapshot.h"
 #include "tests/support/png_file.h"
 #include "video_fixture.h"
 

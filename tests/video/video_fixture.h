@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/ems.h"
-#include "platform/regs.h"
-#include "platform/video_bios.h"
-#include "platform/video_memory.h"
-#include "platform/video_ports.h"
+#include "platform/bios/ems.h"
+#include "platform/bios/regs.h"
+#include "platform/bios/video_bios.h"
+#include "platform/hardware/video_memory.h"
+#include "platform/hardware/video_ports.h"
 #include "tests/support/headless_pc.h"
 
 namespace video_test {

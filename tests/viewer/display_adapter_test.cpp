@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/video_ports.h"
+#include "platform/hardware/video_ports.h"
 #include "tests/support/headless_pc.h"
 #include "viewer/adapter_choice.h"
 #include "viewer/adapter_probes.h"

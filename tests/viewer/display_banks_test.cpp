@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/video_bios.h"
+#include "platform/bios/video_bios.h"
 #include "tests/support/headless_pc.h"
 #include "tests/viewer/display_support.h"
 #include "tests/viewer/gif_corpus.h"

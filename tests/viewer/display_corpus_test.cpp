@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/video_memory.h"
+#include "platform/hardware/video_memory.h"
 #include "tests/support/headless_pc.h"
 #include "tests/viewer/display_support.h"
 #include "tests/viewer/gif_corpus.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/video_memory.h"
+#include "platform/hardware/video_memory.h"
 #include "tests/support/headless_pc.h"
 #include "viewer/palette.h"
 

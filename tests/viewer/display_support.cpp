@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/video_memory.h"
+#include "platform/hardware/video_memory.h"
 #include "tests/viewer/gif_reference.h"
 
 namespace display_test {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/video_memory.h"
+#include "platform/hardware/video_memory.h"
 #include "tests/support/headless_pc.h"
 #include "tests/support/png_file.h"
 #include "tests/support/subprocess.h"

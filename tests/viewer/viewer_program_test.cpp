@@ -16,8 +16,8 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/dos.h"
-#include "platform/video_bios.h"
+#include "platform/dos/dos.h"
+#include "platform/bios/video_bios.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/headless_pc.h"
 #include "tests/support/program_run.h"

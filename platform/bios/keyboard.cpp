@@ -1,0 +1,102 @@
+#include "platform/bios/keyboard.h"
+
+#include <deque>
+#include <optional>
+
+#include "platform/machine.h"
+#include "platform/hardware/text_screen.h"
+
+namespace pc {
+namespace {
+
+struct KeyboardState {
+    std::optional<uint8_t> pushed_back;
+    std::optional<uint8_t> pending_scan;  // second byte of an extended key already begun
+    std::deque<uint16_t> host_queue;      // scan << 8 | character
+};
+
+KeyboardState state;
+
+uint8_t next_slot(uint8_t slot) { return static_cast<uint8_t>((slot + 1) % keyboard_buffer_slots); }
+
+bool buffer_empty() { return bios().keyboard_head == bios().keyboard_tail; }
+
+bool buffer_put(uint16_t pair) {
+    BiosData& b = bios();
+    uint8_t tail = static_cast<uint8_t>(b.keyboard_tail % keyboard_buffer_slots);
+    if (next_slot(tail) == b.keyboard_head % keyboard_buffer_slots) return false;
+    b.keyboard_buffer[tail] = pair;
+    b.keyboard_tail = next_slot(tail);
+    return true;
+}
+
+void refill_from_host() {
+    while (!state.host_queue.empty() && buffer_put(state.host_queue.front())) state.host_queue.pop_front();
+}
+
+uint16_t buffer_take() {
+    BiosData& b = bios();
+    uint8_t head = static_cast<uint8_t>(b.keyboard_head % keyboard_buffer_slots);
+    uint16_t pair = b.keyboard_buffer[head];
+    b.keyboard_head = next_slot(head);
+    refill_from_host();
+    return pair;
+}
+
+bool byte_ready() { return state.pushed_back || state.pending_scan || !buffer_empty(); }
+
+}  // namespace
+
+bool key_available() {
+    if (byte_ready()) return true;
+    pump_input();
+    return byte_ready();
+}
+
+int read_key() {
+    for (;;) {
+        if (state.pushed_back) {
+            int byte = *state.pushed_back;
+            state.pushed_back.reset();
+            return byte;
+        }
+        if (state.pending_scan) {
+            int byte = *state.pending_scan;
+            state.pending_scan.reset();
+            return byte;
+        }
+        if (!buffer_empty()) {
+            uint16_t pair = buffer_take();
+            uint8_t character = static_cast<uint8_t>(pair & 0xFF);
+            uint8_t scan = static_cast<uint8_t>(pair >> 8);
+            // 0E0h with a scan code is an extended key of the enhanced keyboard; with
+            // scan 0 it is the character alpha typed as such.
+            if (character == 0 || (character == 0xE0 && scan != 0)) {
+                state.pending_scan = scan;
+                return 0;
+            }
+            return character;
+        }
+        pump_input();
+        if (byte_ready()) continue;
+        // Nobody can ever type: Enter lets every wait for a key go on.
+        if (!input_interactive()) return '\r';
+        idle();
+    }
+}
+
+void push_back(int byte) { state.pushed_back = static_cast<uint8_t>(byte); }
+
+bool store_keystroke(uint8_t character, uint8_t scan) {
+    return buffer_put(static_cast<uint16_t>(scan << 8 | character));
+}
+
+void deliver_keystroke(uint8_t character, uint8_t scan) {
+    uint16_t pair = static_cast<uint16_t>(scan << 8 | character);
+    // Keys already waiting on the host side go first, to keep the typing order.
+    if (!state.host_queue.empty() || !buffer_put(pair)) state.host_queue.push_back(pair);
+}
+
+void reset_keyboard() { state = KeyboardState{}; }
+
+}  // namespace pc

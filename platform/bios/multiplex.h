@@ -1,0 +1,19 @@
+#pragma once
+// The multiplex interrupt 2Fh and the BIOS equipment word, answered from the
+// machine profile.
+#include <cstdint>
+#include <span>
+
+#include "platform/bios/regs.h"
+
+namespace pc {
+
+// 160Ah (Windows check: AX 0 when running), 1500h (CD-ROM count in BX, first letter
+// in CX; AL FFh when the extension is installed).
+void int2f(Regs& r);
+// 150Dh: writes the CD-ROM drive numbers (0 = A) into buffer; returns how many.
+int int2f_cdrom_letters(std::span<uint8_t> buffer);
+// Bits 7-6: number of diskette drives minus one.
+uint16_t bios_equipment_word();
+
+}  // namespace pc

@@ -1,0 +1,218 @@
+#include "platform/dos/dos_names.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/dos/dos_host.h"
+#include "platform/dos/dos_state.h"
+
+namespace pc::dos::detail {
+namespace {
+
+constexpr size_t base_limit = 8;
+constexpr size_t extension_limit = 3;
+
+struct DirCloser {
+    void operator()(DIR* d) const { ::closedir(d); }
+};
+using DirHandle = std::unique_ptr<DIR, DirCloser>;
+
+std::string lower_ascii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// A JPEG under one of the extensions that DOS's three letters cannot hold.
+bool has_long_jpeg_extension(std::string_view host) {
+    size_t dot = host.rfind('.');
+    if (dot == std::string_view::npos) return false;
+    std::string ext = lower_ascii(host.substr(dot + 1));
+    return ext == "jpeg" || ext == "jpe" || ext == "jfif";
+}
+
+std::string filtered_upper(std::string_view s) {
+    std::string out;
+    for (char c : s) {
+        auto u = static_cast<unsigned char>(c);
+        if (u >= 'a' && u <= 'z') u = static_cast<unsigned char>(u - 'a' + 'A');
+        if (is_dos_name_char(u)) out += static_cast<char>(u);
+    }
+    return out;
+}
+
+struct AliasParts {
+    std::string base;
+    std::string extension;
+};
+
+AliasParts alias_parts(std::string_view host) {
+    size_t dot = host.rfind('.');
+    AliasParts parts;
+    parts.base = filtered_upper(host.substr(0, dot == std::string_view::npos ? host.size() : dot));
+    if (parts.base.empty()) parts.base = "_";
+    if (has_long_jpeg_extension(host)) {
+        parts.extension = "JPG";
+    } else if (dot != std::string_view::npos) {
+        parts.extension = filtered_upper(host.substr(dot + 1));
+        if (parts.extension.size() > extension_limit) parts.extension.resize(extension_limit);
+    }
+    return parts;
+}
+
+std::string alias_candidate(const AliasParts& parts, unsigned long n) {
+    std::string suffix = "~" + std::to_string(n);
+    size_t keep = suffix.size() < base_limit ? base_limit - suffix.size() : 0;
+    std::string out = parts.base.substr(0, keep) + suffix;
+    if (!parts.extension.empty()) out += "." + parts.extension;
+    return out;
+}
+
+}  // namespace
+
+std::string upper_ascii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+bool is_dos_name_char(unsigned char c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+    constexpr std::string_view punctuation = "!#$%&'()-@^_`{}~";
+    return c != 0 && punctuation.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+bool is_valid_short_name(std::string_view name) {
+    size_t dot = name.find('.');
+    std::string_view base = name.substr(0, dot);
+    if (base.empty() || base.size() > base_limit) return false;
+    if (dot != std::string_view::npos) {
+        std::string_view ext = name.substr(dot + 1);
+        if (ext.empty() || ext.size() > extension_limit) return false;
+        for (char c : ext)
+            if (!is_dos_name_char(static_cast<unsigned char>(c))) return false;
+    }
+    for (char c : base)
+        if (!is_dos_name_char(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+std::vector<NamedEntry> name_directory(std::vector<std::string> host_names,
+                                       std::unordered_map<std::string, std::string>* remembered) {
+    std::sort(host_names.begin(), host_names.end());
+    host_names.erase(std::unique(host_names.begin(), host_names.end()), host_names.end());
+
+    std::vector<NamedEntry> out(host_names.size());
+    std::vector<std::string> upper(host_names.size());
+    std::unordered_map<std::string, int> upper_count;
+    for (size_t i = 0; i < host_names.size(); ++i) {
+        out[i].host = host_names[i];
+        upper[i] = upper_ascii(host_names[i]);
+        ++upper_count[upper[i]];
+    }
+
+    // Real names first, so that no alias can take a name that exists on its own.
+    std::unordered_set<std::string> taken;
+    for (size_t i = 0; i < host_names.size(); ++i) {
+        const std::string& host = host_names[i];
+        bool real = is_valid_short_name(upper[i]) && !has_long_jpeg_extension(host) &&
+                    (upper_count[upper[i]] == 1 || host == upper[i]);
+        if (real) {
+            out[i].dos = upper[i];
+            taken.insert(upper[i]);
+        }
+    }
+
+    // Aliases handed out earlier in the run stay with their names.
+    if (remembered) {
+        for (size_t i = 0; i < host_names.size(); ++i) {
+            if (!out[i].dos.empty()) continue;
+            auto known = remembered->find(host_names[i]);
+            if (known == remembered->end() || taken.count(known->second) != 0) continue;
+            out[i].dos = known->second;
+            taken.insert(known->second);
+        }
+    }
+
+    // Names whose alias parts agree share a counter: every number below it is
+    // taken already, so the search continues where the last one stopped.
+    std::unordered_map<std::string, unsigned long> next_number;
+    for (size_t i = 0; i < host_names.size(); ++i) {
+        if (!out[i].dos.empty()) continue;
+        AliasParts parts = alias_parts(host_names[i]);
+        std::string key = parts.base + "." + parts.extension;
+        unsigned long& n = next_number.try_emplace(key, 1UL).first->second;
+        std::string candidate = alias_candidate(parts, n);
+        while (taken.count(candidate) != 0) candidate = alias_candidate(parts, ++n);
+        ++n;
+        taken.insert(candidate);
+        out[i].dos = std::move(candidate);
+    }
+    if (remembered) {
+        remembered->clear();
+        for (size_t i = 0; i < host_names.size(); ++i)
+            if (out[i].dos != upper[i]) remembered->emplace(out[i].host, out[i].dos);
+    }
+    return out;
+}
+
+std::optional<std::vector<NamedEntry>> read_directory_fd(int directory_fd) {
+    int copy = ::fcntl(directory_fd, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) return std::nullopt;
+    DirHandle dir(::fdopendir(copy));
+    if (!dir) {
+        int saved = errno;
+        ::close(copy);
+        errno = saved;
+        return std::nullopt;
+    }
+    ::rewinddir(dir.get());
+    std::vector<std::string> names;
+    errno = 0;
+    while (dirent* e = ::readdir(dir.get())) {
+        std::string_view name(e->d_name);
+        if (name != "." && name != "..") names.emplace_back(name);
+        errno = 0;
+    }
+    if (errno != 0) return std::nullopt;
+    struct stat st {};
+    if (::fstat(directory_fd, &st) != 0) return name_directory(std::move(names));
+    auto& remembered = kernel().aliases[{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)}];
+    return name_directory(std::move(names), &remembered);
+}
+
+std::optional<std::vector<NamedEntry>> read_directory(const std::string& host_directory) {
+    UniqueFd fd(::open(host_directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd) return std::nullopt;
+    return read_directory_fd(fd.get());
+}
+
+const NamedEntry* find_component(const std::vector<NamedEntry>& entries, std::string_view component) {
+    std::string wanted = upper_ascii(component);
+    for (const auto& e : entries)
+        if (e.dos == wanted) return &e;
+    for (const auto& e : entries)
+        if (e.host == component) return &e;
+    return nullptr;
+}
+
+std::string dos_name_in(const std::string& host_directory, const std::string& host_name) {
+    if (auto entries = read_directory(host_directory)) {
+        for (const auto& e : *entries)
+            if (e.host == host_name) return e.dos;
+    }
+    std::string upper = upper_ascii(host_name);
+    return is_valid_short_name(upper) ? upper : host_name;
+}
+
+}  // namespace pc::dos::detail

@@ -1,0 +1,155 @@
+// Start-and-wait: a DOS program name resolved to a host executable, run with
+// posix_spawn while the caller waits.
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_host.h"
+#include "platform/dos/dos_names.h"
+#include "platform/dos/dos_paths.h"
+#include "platform/dos/dos_state.h"
+#include "platform/machine.h"
+
+extern char** environ;
+
+namespace pc::dos {
+namespace {
+
+// The system's own programs under their DOS file names.
+struct SystemProgram {
+    const char* dos_name;
+    const char* host_name;
+};
+constexpr std::array<SystemProgram, 3> system_programs{{
+    {"LUMAREX.TSK", "lumarex"},
+    {"PACKOR.TSK", "packor"},
+    {"UNPACKOR.TSK", "unpackor"},
+}};
+
+enum class Candidate { missing, not_a_program, program };
+
+Candidate check_candidate(const std::string& host) {
+    struct stat st {};
+    if (::stat(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return Candidate::missing;
+    if (!S_ISREG(st.st_mode) || ::access(host.c_str(), X_OK) != 0) return Candidate::not_a_program;
+    return Candidate::program;
+}
+
+// Finds the host executable; error is 0 or the DOS error number of the start.
+std::string find_program(std::string_view program, int& error) {
+    using namespace detail;
+    error = 0;
+    std::string_view directory, last;
+    split_last_component(program, directory, last);
+    std::string upper = upper_ascii(last);
+    for (const auto& p : system_programs) {
+        if (upper != p.dos_name) continue;
+        std::string host = host_join(host_parent(kernel().executable), {p.host_name});
+        Candidate c = check_candidate(host);
+        if (c == Candidate::program) return host;
+        error = c == Candidate::missing ? error_no_such_file : error_not_a_program;
+        return {};
+    }
+
+    bool found_unusable = false;
+    int resolve_error = 0;
+    if (auto loc = resolve(program, false, resolve_error)) {
+        std::string host = host_of(*loc);
+        Candidate c = check_candidate(host);
+        if (c == Candidate::program) return host;
+        found_unusable = c == Candidate::not_a_program;
+    }
+    // Only a bare name is looked for along the PATH.
+    if (directory.empty() && !last.empty()) {
+        const char* path = std::getenv("PATH");
+        std::string_view dirs = path ? path : "";
+        size_t start = 0;
+        while (start <= dirs.size()) {
+            size_t end = dirs.find(':', start);
+            if (end == std::string_view::npos) end = dirs.size();
+            std::string dir(dirs.substr(start, end - start));
+            start = end + 1;
+            if (dir.empty()) dir = ".";
+            auto entries = read_directory(dir);
+            if (!entries) continue;
+            const NamedEntry* e = find_component(*entries, last);
+            if (!e) continue;
+            std::string host = host_join(dir, {e->host});
+            Candidate c = check_candidate(host);
+            if (c == Candidate::program) return host;
+            found_unusable = found_unusable || c == Candidate::not_a_program;
+        }
+    }
+    error = found_unusable ? error_not_a_program : error_no_such_file;
+    return {};
+}
+
+int start_error(int spawn_errno) {
+    switch (spawn_errno) {
+    case ENOMEM:
+    case EAGAIN:
+    case E2BIG:
+        return error_not_enough_memory;
+    case ENOENT:
+    case ENOTDIR:
+        return error_no_such_file;
+    default:
+        return error_not_a_program;
+    }
+}
+
+}  // namespace
+
+SpawnResult spawn_wait(std::string_view program, const std::vector<std::string>& args) {
+    SpawnResult result;
+    std::string host = find_program(program, result.error);
+    if (result.error != 0) return result;
+
+    std::vector<std::string> arguments = args;
+    if (arguments.empty()) arguments.emplace_back(program);
+    std::vector<char*> argv;
+    for (auto& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    // The child finds each drive where the parent left it.
+    std::string prefix = std::string(detail::inherited_directories_variable) + "=";
+    std::vector<std::string> environment;
+    for (char** e = environ; e && *e; ++e) {
+        std::string_view entry(*e);
+        if (entry.substr(0, prefix.size()) != prefix) environment.emplace_back(entry);
+    }
+    environment.push_back(prefix + detail::inherited_directories());
+    std::vector<char*> envp;
+    for (auto& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    if (pc::booted()) pc::present();
+    pid_t pid = 0;
+    int rc = ::posix_spawn(&pid, host.c_str(), nullptr, nullptr, argv.data(), envp.data());
+    if (rc != 0) {
+        result.error = start_error(rc);
+        if (pc::booted()) pc::repaint_terminal();
+        return result;
+    }
+    int status = 0;
+    pid_t waited = 0;
+    do {
+        waited = ::waitpid(pid, &status, 0);
+    } while (waited < 0 && errno == EINTR);
+    if (waited < 0)
+        result.status = 1;
+    else if (WIFEXITED(status))
+        result.status = WEXITSTATUS(status);
+    else
+        result.status = 1;  // ended by a signal: a failure as far as DOS can tell
+    if (pc::booted()) pc::repaint_terminal();
+    return result;
+}
+
+}  // namespace pc::dos

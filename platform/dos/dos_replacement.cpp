@@ -1,0 +1,280 @@
+// Replacing a file's contents the way careful editors and databases do: the new
+// bytes reach the disk before they take the old file's place, the place is taken
+// in one step, and what the user sees of the file besides its bytes (owner,
+// group, mode, hard links) stays as it was.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_faults.h"
+#include "platform/dos/dos_host.h"
+#include "platform/dos/dos_names.h"
+#include "platform/dos/dos_paths.h"
+#include "platform/dos/dos_scratch.h"
+#include "platform/dos/dos_state.h"
+
+namespace pc::dos {
+namespace {
+
+using detail::in_directory;
+using detail::spare_directories;
+using detail::UniqueFd;
+
+
+// A directory that takes no new file, while a file in it may still be written.
+bool directory_refuses_new_files(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
+int64_t length_of(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
+}
+
+// The copy of an old file and its record, made before the file is rewritten
+// in place. Removed by its destructor unless kept.
+class Backup {
+public:
+    ~Backup() {
+        if (kept_) return;
+        // The record first: a copy without one is never reported, and goes.
+        if (!record_path_.empty()) ::unlink(record_path_.c_str());
+        if (!copy_path_.empty()) ::unlink(copy_path_.c_str());
+    }
+    Backup() = default;
+    Backup(const Backup&) = delete;
+    Backup& operator=(const Backup&) = delete;
+    // The record last, once the copy is whole on the disk: a copy with a record
+    // holds the old file whole, and one without is unfinished, its target not
+    // touched yet, for a later run to remove.
+    bool make(const std::string& directory, const std::string& original, int source, int& error) {
+        using namespace detail;
+        const std::string stem = scratch_stem();
+        const std::string copy = in_directory(directory, stem + std::string(backup_extension));
+        if (fault_due(FileFault::open_for_writing, error)) return false;
+        copy_ = create_locked(copy, 0600, error);
+        if (!copy_) return false;
+        copy_path_ = copy;
+        length_ = length_of(source);
+        if (length_ < 0) {
+            error = errno;
+            return false;
+        }
+        if (!copy_fd(source, copy_.get(), length_, true, error) || !flush_fd(copy_.get(), error)) return false;
+        const std::string record = in_directory(directory, stem + std::string(record_extension));
+        if (fault_due(FileFault::open_for_writing, error)) return false;
+        record_ = create_locked(record, 0600, error);
+        if (!record_) return false;
+        record_path_ = record;
+        return write_at(record_.get(), reinterpret_cast<const uint8_t*>(original.data()), original.size(), 0, error) &&
+               flush_fd(record_.get(), error) && flush_directory(directory, error);
+    }
+    // Writes the old bytes back over target and cuts it to the old length.
+    bool put_back(int target, int& error) const {
+        using namespace detail;
+        return copy_fd(copy_.get(), target, length_, false, error) && !fault_due(FileFault::write, error) &&
+               ::ftruncate(target, static_cast<off_t>(length_)) == 0 && flush_fd(target, error);
+    }
+    void keep() { kept_ = true; }
+    const std::string& copy_path() const { return copy_path_; }
+
+private:
+    UniqueFd record_, copy_;
+    std::string record_path_, copy_path_;
+    int64_t length_ = -1;
+    bool kept_ = false;
+};
+
+}  // namespace
+
+FileReplacement::FileReplacement(std::string_view target) {
+    using namespace detail;
+    if (detail::is_device_path(target)) {
+        fail(EACCES);
+        return;
+    }
+    int error = 0;
+    auto location = resolve(target, true, error);
+    if (!location) {
+        fail(error);
+        return;
+    }
+    target_ = host_of(*location);
+    if (location->exists) target_ = host_through_links(target_);
+    struct stat st {};
+    if (::stat(target_.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            fail(EISDIR);
+            return;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            fail(ENXIO);
+            return;
+        }
+        target_exists_ = true;
+        target_uid_ = st.st_uid;
+        target_gid_ = st.st_gid;
+        target_mode_ = st.st_mode & 07777;
+        in_place_ = st.st_nlink > 1;
+    }
+    directory_ = host_parent(target_);
+
+    // A new target gets the mode a plain create gives; the new version of an
+    // existing one stays private until it takes the old one's mode.
+    const unsigned mode = target_exists_ ? 0600 : 0666;
+    UniqueFd fd = create_scratch(directory_, !in_place_, mode, named_, error);
+    if (!fd && target_exists_ && directory_refuses_new_files(error)) {
+        // The content waits elsewhere; the target must then be writable itself.
+        const int refused = error;
+        if (fault_due(FileFault::open_for_writing, error)) {
+            fail(error);
+            return;
+        }
+        UniqueFd rewrite(::open(target_.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
+        if (!rewrite) {
+            fail(errno == EACCES || errno == EPERM ? errno : refused);
+            return;
+        }
+        target_fd_ = rewrite.release();
+        in_place_ = true;
+        for (const std::string& spare : spare_directories()) {
+            remove_stale_in(spare);
+            fd = create_scratch(spare, false, 0600, named_, error);
+            if (fd) break;
+        }
+    }
+    if (!fd) {
+        fail(error != 0 ? error : EIO);
+        return;
+    }
+    held_ = ::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0);
+    if (held_ < 0) {
+        fail(errno);
+        if (!named_.empty()) ::unlink(named_.c_str());
+        named_.clear();
+        return;
+    }
+    out_.fd_ = fd.release();
+}
+
+FileReplacement::~FileReplacement() { discard(); }
+
+int FileReplacement::fail(int error) {
+    if (error_ == 0) error_ = error != 0 ? error : EIO;
+    return error_;
+}
+
+void FileReplacement::discard() {
+    out_.close();
+    if (!finished_ && !named_.empty()) ::unlink(named_.c_str());
+    named_.clear();
+    if (held_ >= 0) ::close(held_);
+    held_ = -1;
+    if (target_fd_ >= 0) ::close(target_fd_);
+    target_fd_ = -1;
+}
+
+int FileReplacement::commit() {
+    if (finished_ || held_ < 0) return fail(EIO);
+    if (error_ != 0) return error_;
+    // The writing stream goes first: a failure to close it is a failure of the
+    // save, while the locked descriptor keeps the file for the steps below.
+    if (out_.is_open() && !out_.close()) return fail(out_.error());
+    int result = in_place_ ? commit_in_place() : commit_by_rename();
+    if (result == 0) {
+        finished_ = true;
+        discard();
+    }
+    return result;
+}
+
+int FileReplacement::commit_by_rename() {
+    using namespace detail;
+    int error = 0;
+    if (!flush_fd(held_, error)) return fail(error);
+    if (target_exists_) {
+        struct stat now {};
+        if (::fstat(held_, &now) != 0) return fail(errno);
+        bool kept = true;
+        if (now.st_uid != target_uid_ || now.st_gid != target_gid_) {
+            kept = !fault_due(FileFault::attributes, error) &&
+                   ::fchown(held_, static_cast<uid_t>(target_uid_), static_cast<gid_t>(target_gid_)) == 0;
+        }
+        // After the owner: a change of owner drops the set-id bits.
+        if (kept) kept = !fault_due(FileFault::attributes, error) && ::fchmod(held_, static_cast<mode_t>(target_mode_)) == 0;
+        if (!kept) {
+            // Another user's file cannot be given to them whole: it is rewritten
+            // in place, so it stays theirs.
+            error = 0;
+            if (fault_due(FileFault::open_for_writing, error)) return fail(error);
+            target_fd_ = ::open(target_.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+            if (target_fd_ < 0) return fail(errno);
+            in_place_ = true;
+            if (!named_.empty()) ::unlink(named_.c_str());
+            named_.clear();
+            return commit_in_place();
+        }
+    }
+    std::string name = named_;
+    if (name.empty()) {
+        name = name_unnamed(held_, directory_, error);
+        if (name.empty()) return fail(error);
+        named_ = name;
+    }
+    // The file has its name only for this one step.
+    if (fault_due(FileFault::rename, error)) return fail(error);
+    if (::rename(name.c_str(), target_.c_str()) != 0) return fail(errno);
+    named_.clear();
+    // The new entry is on the disk only once the directory is; a failure here
+    // cannot undo the replacement, and the file's data are already safe.
+    flush_directory(directory_, error);
+    return 0;
+}
+
+int FileReplacement::commit_in_place() {
+    using namespace detail;
+    int error = 0;
+    if (target_fd_ < 0) {
+        if (fault_due(FileFault::open_for_writing, error)) return fail(error);
+        target_fd_ = ::open(target_.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        if (target_fd_ < 0) return fail(errno);
+    }
+    const int64_t length = length_of(held_);
+    if (length < 0) return fail(errno);
+
+    std::optional<Backup> backup;
+    for (const std::string& spare : spare_directories()) {
+        error = 0;
+        backup.emplace();
+        if (backup->make(spare, target_, target_fd_, error)) break;
+        backup.reset();
+    }
+    if (!backup) return fail(error);
+
+    // From here on the copy is the file as it was until the rewrite is whole.
+    const bool rewritten = copy_fd(held_, target_fd_, length, false, error) &&
+                           !fault_due(FileFault::write, error) && ::ftruncate(target_fd_, static_cast<off_t>(length)) == 0 &&
+                           flush_fd(target_fd_, error);
+    if (!rewritten || fault_due(FileFault::close, error) || ::close(std::exchange(target_fd_, -1)) != 0) {
+        if (error == 0) error = errno != 0 ? errno : EIO;
+        // The old bytes go back, so that the target is whole again; only when
+        // that fails too is the copy kept for the user.
+        int put_back_error = 0;
+        if (target_fd_ < 0) target_fd_ = ::open(target_.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        const bool restored = target_fd_ >= 0 && backup->put_back(target_fd_, put_back_error) &&
+                              ::close(std::exchange(target_fd_, -1)) == 0;
+        if (!restored) {
+            backup->keep();
+            kept_copy_ = backup->copy_path();
+        }
+        return fail(error);
+    }
+    return 0;
+}
+
+}  // namespace pc::dos

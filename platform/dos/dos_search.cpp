@@ -1,0 +1,168 @@
+// Directory search by pattern and attribute, as DOS functions 4Eh and 4Fh do it.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <ctime>
+#include <limits>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_host.h"
+#include "platform/dos/dos_names.h"
+#include "platform/dos/dos_paths.h"
+#include "platform/dos/dos_state.h"
+
+namespace pc::dos {
+namespace {
+
+// A name in the blank-padded 8 + 3 form of a DOS directory entry. "." and ".."
+// keep their dots in the base field, as on disk.
+using PaddedName = std::array<char, 11>;
+
+PaddedName pad_name(std::string_view name) {
+    PaddedName out;
+    out.fill(' ');
+    size_t dot = (name == "." || name == "..") ? std::string_view::npos : name.find('.');
+    std::string_view base = name.substr(0, dot);
+    std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+    for (size_t i = 0; i < base.size() && i < 8; ++i) out[i] = base[i];
+    for (size_t i = 0; i < ext.size() && i < 3; ++i) out[8 + i] = ext[i];
+    return out;
+}
+
+// The search template: '*' fills the rest of its field with '?', characters
+// beyond a field's width are ignored.
+PaddedName make_template(std::string_view pattern) {
+    PaddedName out;
+    out.fill(' ');
+    std::string upper = detail::upper_ascii(pattern);
+    std::string_view p(upper);
+    size_t dot = (p == "." || p == "..") ? std::string_view::npos : p.find('.');
+    auto fill = [&out](std::string_view part, size_t offset, size_t width) {
+        for (size_t i = 0; i < part.size() && i < width; ++i) {
+            if (part[i] == '*') {
+                for (size_t j = i; j < width; ++j) out[offset + j] = '?';
+                return;
+            }
+            out[offset + i] = part[i];
+        }
+    };
+    fill(p.substr(0, dot), 0, 8);
+    if (dot != std::string_view::npos) fill(p.substr(dot + 1), 8, 3);
+    return out;
+}
+
+bool matches(const PaddedName& pattern, const PaddedName& name) {
+    for (size_t i = 0; i < pattern.size(); ++i)
+        if (pattern[i] != '?' && pattern[i] != name[i]) return false;
+    return true;
+}
+
+void set_stamp(FoundEntry& e, const struct stat& st) {
+    struct tm t {};
+    time_t when = st.st_mtime;
+    if (!::localtime_r(&when, &t)) return;
+    int year = t.tm_year + 1900;
+    // DOS dates run from 1980 to 2107.
+    if (year < 1980) {
+        e.date = (1 << 5) | 1;
+        e.time = 0;
+        return;
+    }
+    if (year > 2107) {
+        e.date = static_cast<uint16_t>((127 << 9) | (12 << 5) | 31);
+        e.time = static_cast<uint16_t>((23 << 11) | (59 << 5) | 29);
+        return;
+    }
+    e.date = static_cast<uint16_t>(((year - 1980) << 9) | ((t.tm_mon + 1) << 5) | t.tm_mday);
+    e.time = static_cast<uint16_t>((t.tm_hour << 11) | (t.tm_min << 5) | (t.tm_sec / 2));
+}
+
+uint32_t dos_size(const struct stat& st) {
+    if (st.st_size < 0) return 0;
+    auto size = static_cast<unsigned long long>(st.st_size);
+    return size > std::numeric_limits<uint32_t>::max() ? std::numeric_limits<uint32_t>::max()
+                                                       : static_cast<uint32_t>(size);
+}
+
+// DOS shows an entry with hidden, system or directory bits only when the search
+// asks for each of them.
+bool wanted(uint8_t entry_attributes, uint8_t search_attributes) {
+    uint8_t special = entry_attributes & (attr_hidden | attr_system | attr_directory);
+    return (special & ~search_attributes) == 0;
+}
+
+}  // namespace
+
+bool DirectorySearch::find_first(std::string_view pattern, uint8_t attributes) {
+    using namespace detail;
+    entries_.clear();
+    index_ = 0;
+    std::string_view directory, last;
+    split_last_component(pattern, directory, last);
+    if (last.empty()) return false;
+    int error = 0;
+    auto loc = resolve(directory, false, error);
+    if (!loc) return false;
+    std::string host_directory = host_of(*loc);
+    if (!is_host_directory(host_directory)) return false;
+    PaddedName pattern_name = make_template(last);
+
+    if (!loc->components.empty()) {
+        Location parent = *loc;
+        parent.components.pop_back();
+        const std::pair<const char*, std::string> dots[] = {{".", host_directory}, {"..", host_of(parent)}};
+        for (const auto& [name, host] : dots) {
+            struct stat st {};
+            if (!matches(pattern_name, pad_name(name)) || !wanted(attr_directory, attributes)) continue;
+            if (::stat(host.c_str(), &st) != 0) continue;
+            FoundEntry e;
+            e.name = name;
+            e.attributes = attr_directory;
+            set_stamp(e, st);
+            entries_.push_back(std::move(e));
+        }
+    }
+
+    // A directory the user may not read still has its way out: "." and ".."
+    // stand, only its own entries are missing.
+    UniqueFd dir(::open(host_directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    auto listing = dir ? read_directory_fd(dir.get()) : std::nullopt;
+    if (listing) {
+        for (const auto& entry : *listing) {
+            if (!matches(pattern_name, pad_name(entry.dos))) continue;
+            struct stat st {};
+            // A dangling or looping link is not there for DOS.
+            if (::fstatat(dir.get(), entry.host.c_str(), &st, 0) != 0) continue;
+            FoundEntry e;
+            if (S_ISDIR(st.st_mode)) {
+                e.attributes = attr_directory;
+            } else if (S_ISREG(st.st_mode)) {
+                e.attributes = attr_archive;
+                e.size = dos_size(st);
+            } else {
+                continue;  // devices, pipes and sockets have no place on a DOS disk
+            }
+            if (entry.host[0] == '.') e.attributes |= attr_hidden;
+            if (!wanted(e.attributes, attributes)) continue;
+            e.name = entry.dos;
+            set_stamp(e, st);
+            entries_.push_back(std::move(e));
+        }
+    }
+    return !entries_.empty();
+}
+
+bool DirectorySearch::find_next() {
+    if (index_ + 1 >= entries_.size()) return false;
+    ++index_;
+    return true;
+}
+
+const FoundEntry& DirectorySearch::entry() const {
+    static const FoundEntry none;
+    return index_ < entries_.size() ? entries_[index_] : none;
+}
+
+}  // namespace pc::dos

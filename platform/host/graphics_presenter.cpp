@@ -1,0 +1,234 @@
+#include "platform/host/graphics_presenter.h"
+
+#include <chafa.h>
+#include <sys/ioctl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/host/terminal_presenter.h"
+#include "platform/hardware/video_memory.h"
+
+namespace pc {
+namespace {
+
+// Kitty keeps every image it was sent; each new frame replaces the old one.
+constexpr std::string_view kitty_delete_all = "\x1b_Ga=d\x1b\\";
+// When the terminal does not tell its cell size, pictures are sized for cells of
+// this many pixels (a common font); only the sixel and kitty forms use it.
+constexpr int default_cell_width = 10;
+constexpr int default_cell_height = 20;
+
+struct ConfigUnref {
+    void operator()(ChafaCanvasConfig* p) const { chafa_canvas_config_unref(p); }
+};
+struct CanvasUnref {
+    void operator()(ChafaCanvas* p) const { chafa_canvas_unref(p); }
+};
+struct SymbolMapUnref {
+    void operator()(ChafaSymbolMap* p) const { chafa_symbol_map_unref(p); }
+};
+struct TermInfoUnref {
+    void operator()(ChafaTermInfo* p) const { chafa_term_info_unref(p); }
+};
+struct GStringFree {
+    void operator()(GString* p) const { g_string_free(p, TRUE); }
+};
+
+bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+bool pixels_known(const TerminalArea& area) {
+    return area.pixel_width > 0 && area.pixel_height > 0 && area.columns > 0 && area.rows > 0;
+}
+
+// The escape sequences of the chosen form, from the library's own terminal table:
+// the form is decided here, not by whatever the user's environment says.
+std::unique_ptr<ChafaTermInfo, TermInfoUnref> term_info_for(GraphicsProtocol protocol) {
+    const char* term = protocol == GraphicsProtocol::kitty   ? "TERM=xterm-kitty"
+                       : protocol == GraphicsProtocol::sixel ? "TERM=foot"
+                                                             : "TERM=xterm-256color";
+    std::string term_entry(term), colour_entry("COLORTERM=truecolor");
+    gchar* env[] = {term_entry.data(), colour_entry.data(), nullptr};
+    return std::unique_ptr<ChafaTermInfo, TermInfoUnref>(chafa_term_db_detect(chafa_term_db_get_default(), env));
+}
+
+}  // namespace
+
+TerminalIdentity terminal_identity() {
+    TerminalIdentity id;
+    if (const char* t = std::getenv("TERM")) id.term = t;
+    if (const char* p = std::getenv("TERM_PROGRAM")) id.term_program = p;
+    const char* k = std::getenv("KITTY_WINDOW_ID");
+    id.kitty_window = k && *k;
+    return id;
+}
+
+GraphicsProtocol choose_graphics_protocol(GraphicsChoice choice, const TerminalIdentity& id) {
+    switch (choice) {
+        case GraphicsChoice::kitty: return GraphicsProtocol::kitty;
+        case GraphicsChoice::sixel: return GraphicsProtocol::sixel;
+        case GraphicsChoice::blocks: return GraphicsProtocol::blocks;
+        case GraphicsChoice::automatic: break;
+    }
+    std::string_view term = id.term, program = id.term_program;
+    // Inside tmux or screen the outer terminal's pictures do not get through.
+    if (starts_with(term, "screen") || starts_with(term, "tmux")) return GraphicsProtocol::blocks;
+    if (id.kitty_window || term.find("kitty") != std::string_view::npos || program == "kitty" ||
+        starts_with(term, "xterm-ghostty") || program == "ghostty")
+        return GraphicsProtocol::kitty;
+    for (std::string_view sixel_term : {"mlterm", "foot", "wezterm", "yaft", "contour", "xterm-sixel"})
+        if (starts_with(term, sixel_term)) return GraphicsProtocol::sixel;
+    if (program == "WezTerm" || program == "mlterm") return GraphicsProtocol::sixel;
+    return GraphicsProtocol::blocks;
+}
+
+TerminalArea terminal_area(int fd) {
+    struct winsize ws {};
+    if (ioctl(fd, TIOCGWINSZ, &ws) != 0) return {};
+    return {ws.ws_col, ws.ws_row, ws.ws_xpixel, ws.ws_ypixel};
+}
+
+Frame current_frame() {
+    const ScreenGeometry& g = screen_geometry();
+    if (!g.graphics || g.width <= 0 || g.height <= 0) return {};
+    return {g.width, g.height, screen_rgb()};
+}
+
+Placement fit_frame(int width, int height, const TerminalArea& area, GraphicsProtocol protocol) {
+    if (width <= 0 || height <= 0 || area.columns <= 0 || area.rows <= 0) return {};
+    double cell_w = 1.0, cell_h = 2.0;
+    if (pixels_known(area)) {
+        cell_w = static_cast<double>(area.pixel_width) / area.columns;
+        cell_h = static_cast<double>(area.pixel_height) / area.rows;
+    }
+    int usable_rows = area.rows;
+    if (protocol == GraphicsProtocol::sixel && usable_rows > 1) --usable_rows;
+    double scale = std::min(area.columns * cell_w / width, usable_rows * cell_h / height);
+    Placement p;
+    p.columns = std::clamp(static_cast<int>(std::lround(width * scale / cell_w)), 1, area.columns);
+    p.rows = std::clamp(static_cast<int>(std::lround(height * scale / cell_h)), 1, usable_rows);
+    p.column = (area.columns - p.columns) / 2;
+    p.row = (usable_rows - p.rows) / 2;
+    return p;
+}
+
+std::string encode_frame(const Frame& frame, const Placement& placement, const TerminalArea& area,
+                         GraphicsProtocol protocol) {
+    if (frame.width <= 0 || frame.height <= 0 || placement.columns <= 0 || placement.rows <= 0 ||
+        frame.rgb.size() != static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height) * 3)
+        return {};
+    // The library's worker threads would not survive a fork (a program started
+    // without exec, as the tests do): each frame is drawn in the calling thread.
+    chafa_set_n_threads(1);
+    std::unique_ptr<ChafaCanvasConfig, ConfigUnref> config(chafa_canvas_config_new());
+    chafa_canvas_config_set_geometry(config.get(), placement.columns, placement.rows);
+    chafa_canvas_config_set_canvas_mode(config.get(), CHAFA_CANVAS_MODE_TRUECOLOR);
+    chafa_canvas_config_set_dither_mode(config.get(), CHAFA_DITHER_MODE_NONE);
+    std::unique_ptr<ChafaSymbolMap, SymbolMapUnref> symbols;
+    switch (protocol) {
+        case GraphicsProtocol::kitty:
+            chafa_canvas_config_set_pixel_mode(config.get(), CHAFA_PIXEL_MODE_KITTY);
+            break;
+        case GraphicsProtocol::sixel:
+            chafa_canvas_config_set_pixel_mode(config.get(), CHAFA_PIXEL_MODE_SIXELS);
+            break;
+        case GraphicsProtocol::blocks:
+            chafa_canvas_config_set_pixel_mode(config.get(), CHAFA_PIXEL_MODE_SYMBOLS);
+            symbols.reset(chafa_symbol_map_new());
+            chafa_symbol_map_add_by_tags(
+                symbols.get(),
+                static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_VHALF | CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_SOLID));
+            chafa_canvas_config_set_symbol_map(config.get(), symbols.get());
+            break;
+    }
+    if (protocol != GraphicsProtocol::blocks) {
+        int cw = default_cell_width, ch = default_cell_height;
+        if (pixels_known(area)) {
+            cw = std::max(1, area.pixel_width / area.columns);
+            ch = std::max(1, area.pixel_height / area.rows);
+        }
+        if (protocol == GraphicsProtocol::kitty) {
+            // Kitty scales the image to the cells itself: sending more pixels than
+            // the screen has would only multiply the bytes of every frame.
+            cw = std::min(cw, (frame.width + placement.columns - 1) / placement.columns);
+            ch = std::min(ch, (frame.height + placement.rows - 1) / placement.rows);
+        }
+        chafa_canvas_config_set_cell_geometry(config.get(), cw, ch);
+    }
+
+    std::unique_ptr<ChafaCanvas, CanvasUnref> canvas(chafa_canvas_new(config.get()));
+    chafa_canvas_draw_all_pixels(canvas.get(), CHAFA_PIXEL_RGB8, frame.rgb.data(), frame.width, frame.height,
+                                 frame.width * 3);
+    auto info = term_info_for(protocol);
+    std::unique_ptr<GString, GStringFree> printed(chafa_canvas_print(canvas.get(), info.get()));
+    std::string_view body(printed->str, printed->len);
+
+    std::string out;
+    out.reserve(body.size() + static_cast<size_t>(placement.rows) * 12 + 16);
+    if (protocol == GraphicsProtocol::blocks) {
+        // Each row of cells goes to its own place: the picture may stand off the
+        // left edge, where a newline would not bring the cursor back.
+        int row = placement.row;
+        while (true) {
+            size_t nl = body.find('\n');
+            append_cursor_move(out, placement.column, row++);
+            out += body.substr(0, nl);
+            if (nl == std::string_view::npos) break;
+            body.remove_prefix(nl + 1);
+        }
+    } else {
+        append_cursor_move(out, placement.column, placement.row);
+        out += body;
+    }
+    out += "\x1b[0m";
+    return out;
+}
+
+void GraphicsPresenter::present(uint64_t now, const TerminalArea& area, const std::function<Frame()>& fetch) {
+    if (last_draw_ && now < *last_draw_ + frame_interval_ms) {
+        pending_ = true;
+        return;
+    }
+    pending_ = false;
+    Frame frame = fetch();
+    if (frame.width <= 0 || frame.height <= 0) return;
+    if (showing_ && valid_ && area == shown_area_ && frame == shown_) return;
+    Placement placement = fit_frame(frame.width, frame.height, area, protocol_);
+    if (placement.columns <= 0) return;
+
+    std::string out = "\x1b[?25l";
+    if (protocol_ == GraphicsProtocol::kitty) out += kitty_delete_all;
+    // A picture in another place (or the first) would leave the old one around it.
+    if (!showing_ || !valid_ || placement != shown_placement_) out += "\x1b[0m\x1b[2J";
+    out += encode_frame(frame, placement, area, protocol_);
+    out_.write(out);
+    showing_ = true;
+    valid_ = true;
+    shown_ = std::move(frame);
+    shown_area_ = area;
+    shown_placement_ = placement;
+    last_draw_ = now;
+}
+
+std::optional<uint64_t> GraphicsPresenter::due() const {
+    if (!pending_ || !last_draw_) return std::nullopt;
+    return *last_draw_ + frame_interval_ms;
+}
+
+void GraphicsPresenter::leave() {
+    if (showing_) {
+        std::string out;
+        if (protocol_ == GraphicsProtocol::kitty) out += kitty_delete_all;
+        out += "\x1b[0m\x1b[2J";
+        out_.write(out);
+    }
+    showing_ = false;
+    pending_ = false;
+    shown_ = Frame{};
+}
+
+void GraphicsPresenter::invalidate() { valid_ = false; }
+
+}  // namespace pc

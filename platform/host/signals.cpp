@@ -1,0 +1,153 @@
+#include "platform/host/signals.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace pc::signals {
+namespace {
+
+constexpr int restoring_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// Everything the handler touches is prepared here beforehand: it may not
+// allocate, lock or call anything but async-signal-safe functions.
+struct RestoreData {
+    int fd = -1;
+    char bytes[128] = {};
+    size_t length = 0;
+    bool have_modes = false;
+    struct termios modes {};
+    void (*hook)(int) = nullptr;
+};
+
+RestoreData restore_data;
+bool installed = false;
+struct sigaction previous[4];
+
+int resize_pipe[2] = {-1, -1};
+bool resize_installed = false;
+struct sigaction previous_winch;
+
+// The hook, then the terminal as it was found.
+void restore_terminal(int sig) {
+    if (restore_data.hook) restore_data.hook(sig);
+    if (restore_data.fd >= 0) {
+        const char* p = restore_data.bytes;
+        size_t left = restore_data.length;
+        while (left > 0) {
+            ssize_t n = write(restore_data.fd, p, left);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            p += n;
+            left -= static_cast<size_t>(n);
+        }
+        if (restore_data.have_modes) tcsetattr(restore_data.fd, TCSAFLUSH, &restore_data.modes);
+    }
+}
+
+void restore_and_die(int sig) {
+    int saved_errno = errno;
+    restore_terminal(sig);
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(sig, &dfl, nullptr);
+    sigset_t unblock;
+    sigemptyset(&unblock);
+    sigaddset(&unblock, sig);
+    sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+    raise(sig);
+    errno = saved_errno;
+}
+
+void note_resize(int) {
+    int saved_errno = errno;
+    char byte = 1;
+    [[maybe_unused]] ssize_t n = write(resize_pipe[1], &byte, 1);
+    errno = saved_errno;
+}
+
+}  // namespace
+
+void install_restore(int fd, std::string_view restore_bytes, const struct termios* modes) {
+    remove_restore();
+    auto hook = restore_data.hook;
+    restore_data = RestoreData{};
+    restore_data.hook = hook;
+    restore_data.fd = fd;
+    restore_data.length = std::min(restore_bytes.size(), sizeof restore_data.bytes);
+    // A child on its parent's terminal has nothing to restore (an empty view may
+    // hold no pointer at all).
+    if (restore_data.length > 0) std::memcpy(restore_data.bytes, restore_bytes.data(), restore_data.length);
+    if (modes) {
+        restore_data.modes = *modes;
+        restore_data.have_modes = true;
+    }
+    struct sigaction sa {};
+    sa.sa_handler = restore_and_die;
+    sigemptyset(&sa.sa_mask);
+    for (int s : restoring_signals) sigaddset(&sa.sa_mask, s);
+    for (size_t i = 0; i < 4; ++i) sigaction(restoring_signals[i], &sa, &previous[i]);
+    installed = true;
+}
+
+void remove_restore() {
+    if (!installed) return;
+    for (size_t i = 0; i < 4; ++i) sigaction(restoring_signals[i], &previous[i], nullptr);
+    installed = false;
+    restore_data.fd = -1;
+    restore_data.have_modes = false;
+}
+
+void restore_and_exit(int signal, int status) {
+    restore_terminal(signal);
+    _exit(status);
+}
+
+void set_termination_hook(void (*hook)(int signal)) { restore_data.hook = hook; }
+
+int open_resize_pipe() {
+    close_resize_pipe();
+    if (pipe2(resize_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        resize_pipe[0] = resize_pipe[1] = -1;
+        return -1;
+    }
+    struct sigaction sa {};
+    sa.sa_handler = note_resize;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGWINCH, &sa, &previous_winch);
+    resize_installed = true;
+    return resize_pipe[0];
+}
+
+void close_resize_pipe() {
+    if (resize_installed) {
+        sigaction(SIGWINCH, &previous_winch, nullptr);
+        resize_installed = false;
+    }
+    for (int& fd : resize_pipe) {
+        if (fd >= 0) close(fd);
+        fd = -1;
+    }
+}
+
+bool take_resize(int read_fd) {
+    bool any = false;
+    char buffer[64];
+    for (;;) {
+        ssize_t n = read(read_fd, buffer, sizeof buffer);
+        if (n > 0) {
+            any = true;
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        return any;
+    }
+}
+
+}  // namespace pc::signals

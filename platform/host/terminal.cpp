@@ -1,0 +1,117 @@
+#include "platform/host/terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace pc {
+namespace {
+
+// Alternate screen (with the cursor saved), no autowrap (the last cell of the
+// last row must not scroll), mouse button reports in the SGR form, cleared.
+constexpr std::string_view enter_sequence = "\x1b[?1049h\x1b[?7l\x1b[?1000h\x1b[?1006h\x1b[0m\x1b[H\x1b[2J";
+constexpr std::string_view modes_sequence = "\x1b[?7l\x1b[?1000h\x1b[?1006h";
+constexpr std::string_view leave_sequence = "\x1b[0m\x1b[?1006l\x1b[?1000l\x1b[?7h\x1b[?25h\x1b[?1049l";
+
+bool same_terminal(int a, int b) {
+    if (!isatty(b)) return false;
+    char na[256], nb[256];
+    if (ttyname_r(a, na, sizeof na) != 0 || ttyname_r(b, nb, sizeof nb) != 0) return false;
+    return std::string_view(na) == std::string_view(nb);
+}
+
+}  // namespace
+
+Terminal::Terminal(int input_fd) : input_fd_(input_fd), output_fd_(STDOUT_FILENO) {
+    if (!same_terminal(input_fd, STDOUT_FILENO)) {
+        int fd = open("/dev/tty", O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        if (fd >= 0) {
+            output_fd_ = fd;
+            own_output_fd_ = true;
+        } else {
+            output_fd_ = input_fd;
+        }
+    }
+}
+
+Terminal::~Terminal() {
+    restore();
+    if (own_output_fd_) close(output_fd_);
+}
+
+bool Terminal::size(TerminalSize& out) const {
+    struct winsize ws {};
+    if (ioctl(output_fd_, TIOCGWINSZ, &ws) != 0 && ioctl(input_fd_, TIOCGWINSZ, &ws) != 0) return false;
+    if (ws.ws_col == 0 || ws.ws_row == 0) return false;
+    out.columns = ws.ws_col;
+    out.rows = ws.ws_row;
+    return true;
+}
+
+void Terminal::enter(bool owner) {
+    if (entered_) return;
+    owner_ = owner;
+    entered_ = true;
+    if (!owner) return;
+    if (tcgetattr(input_fd_, &saved_) == 0) {
+        have_saved_ = true;
+        struct termios raw = saved_;
+        // Raw input, but the interrupt key still signals, so Ctrl+C ends the
+        // program through the restoring handler. Suspending would leave the
+        // terminal in our modes under the user's shell, so it is off; so is quit.
+        raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+        raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+        raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+        raw.c_lflag |= ISIG;
+        raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+        raw.c_cflag |= CS8;
+        raw.c_cc[VMIN] = 1;
+        raw.c_cc[VTIME] = 0;
+        raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+        raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+#ifdef VDSUSP
+        raw.c_cc[VDSUSP] = _POSIX_VDISABLE;
+#endif
+        while (tcsetattr(input_fd_, TCSAFLUSH, &raw) != 0 && errno == EINTR) {
+        }
+    }
+    write(enter_sequence);
+}
+
+void Terminal::restore() {
+    if (!entered_) return;
+    entered_ = false;
+    if (!owner_) return;
+    write(leave_sequence);
+    if (have_saved_) {
+        while (tcsetattr(input_fd_, TCSAFLUSH, &saved_) != 0 && errno == EINTR) {
+        }
+    }
+}
+
+void Terminal::reassert() {
+    if (entered_ && owner_) write(modes_sequence);
+}
+
+void Terminal::write(std::string_view bytes) {
+    while (!bytes.empty() && !broken_) {
+        ssize_t n = ::write(output_fd_, bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<size_t>(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            struct pollfd p {output_fd_, POLLOUT, 0};
+            poll(&p, 1, 1000);
+        } else {
+            broken_ = true;  // the terminal is gone; nothing more can reach it
+        }
+    }
+}
+
+std::string_view Terminal::restore_sequence() { return leave_sequence; }
+
+}  // namespace pc

@@ -1,0 +1,59 @@
+#pragma once
+// The user's terminal as the machine uses it: raw input with the interrupt key
+// kept, the alternate screen, mouse button reports, its size, and writes that
+// survive interruptions and short writes. The modes it found are put back on
+// every way out (the signal handlers use the precomputed restore bytes).
+#include <termios.h>
+
+#include <string>
+#include <string_view>
+
+#include "platform/host/terminal_presenter.h"
+
+namespace pc {
+
+struct TerminalSize {
+    int columns = 0;
+    int rows = 0;
+};
+
+class Terminal : public OutputSink {
+public:
+    // input_fd: standard input, a terminal. Output goes to standard output when
+    // that is the same terminal, else to the controlling terminal.
+    explicit Terminal(int input_fd);
+    ~Terminal() override;
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    bool size(TerminalSize& out) const;
+    // owner: the program takes the terminal: raw mode, alternate screen, mouse
+    // reports. A child program on its parent's screen (owner false) finds all that
+    // done and changes nothing.
+    void enter(bool owner);
+    // Puts back what enter() changed; harmless when repeated.
+    void restore();
+    // The owner's mode sequences again, after a child program may have changed them.
+    void reassert();
+    void write(std::string_view bytes) override;
+
+    int input_fd() const { return input_fd_; }
+    int output_fd() const { return output_fd_; }
+    bool owner() const { return owner_; }
+    bool entered() const { return entered_; }
+    const struct termios& saved_modes() const { return saved_; }
+    // What restore() writes, for a signal handler that cannot build it.
+    static std::string_view restore_sequence();
+
+private:
+    int input_fd_;
+    int output_fd_;
+    bool own_output_fd_ = false;
+    bool owner_ = false;
+    bool entered_ = false;
+    bool broken_ = false;  // the terminal went away: write nothing more
+    bool have_saved_ = false;
+    struct termios saved_ {};
+};
+
+}  // namespace pc

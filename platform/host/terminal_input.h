@@ -1,0 +1,34 @@
+#pragma once
+// The input source of a program on a terminal: reads the terminal, decodes it,
+// tells a lone Esc from the start of a sequence by a short timeout, and reports a
+// resize from the SIGWINCH self-pipe.
+#include <chrono>
+
+#include "platform/host/input_events.h"
+#include "platform/host/key_decoder.h"
+
+namespace pc {
+
+class TerminalInput : public InputSource {
+public:
+    static constexpr int escape_timeout_ms = 50;
+
+    // resize_fd: read end of the resize self-pipe, or -1.
+    TerminalInput(int fd, int resize_fd, bool mouse) : fd_(fd), resize_fd_(resize_fd), mouse_(mouse) {}
+
+    std::optional<InputEvent> wait(int timeout_ms) override;
+    bool interactive() const override { return true; }
+    bool has_mouse() const override { return mouse_; }
+
+private:
+    // Reads what is there; false when the terminal is gone.
+    bool read_available();
+
+    int fd_;
+    int resize_fd_;
+    bool mouse_;
+    KeyDecoder decoder_;
+    std::chrono::steady_clock::time_point last_byte_{};
+};
+
+}  // namespace pc

@@ -1,0 +1,111 @@
+#include "platform/host/terminal_presenter.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/host/cp437.h"
+
+namespace pc {
+namespace {
+
+// The 16 text colours as the VGA's DAC shows them.
+constexpr uint32_t vga_rgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                                  0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+// VGA colour number (blue, green, red bits) to ANSI (red, green, blue bits).
+constexpr int vga_to_ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+void append_rgb(std::string& s, uint32_t rgb) {
+    s += std::to_string(rgb >> 16);
+    s += ';';
+    s += std::to_string((rgb >> 8) & 0xFF);
+    s += ';';
+    s += std::to_string(rgb & 0xFF);
+}
+
+}  // namespace
+
+void append_cursor_move(std::string& s, int col, int row) {
+    s += "\x1b[";
+    s += std::to_string(row + 1);
+    s += ';';
+    s += std::to_string(col + 1);
+    s += 'H';
+}
+
+bool terminal_has_truecolor() {
+    const char* c = std::getenv("COLORTERM");
+    return c && (std::strcmp(c, "truecolor") == 0 || std::strcmp(c, "24bit") == 0);
+}
+
+void TerminalPresenter::append_colours(std::string& s, uint8_t attribute) const {
+    int fg = attribute & 0x0F;
+    int bg = (attribute >> 4) & 0x07;  // bit 7 (blink) is not shown
+    if (truecolor_) {
+        s += "\x1b[38;2;";
+        append_rgb(s, vga_rgb[fg]);
+        s += ";48;2;";
+        append_rgb(s, vga_rgb[bg]);
+        s += 'm';
+    } else {
+        s += "\x1b[";
+        s += std::to_string((fg < 8 ? 30 : 90) + vga_to_ansi[fg & 7]);
+        s += ';';
+        s += std::to_string(40 + vga_to_ansi[bg]);
+        s += 'm';
+    }
+}
+
+void TerminalPresenter::present(const BiosData& screen) {
+    bool visible = !(screen.cursor_start & 0x20) && (screen.cursor_start & 0x1F) <= (screen.cursor_end & 0x1F);
+    if (valid_ && screen.generation == generation_ && screen.cursor_col == cursor_col_ &&
+        screen.cursor_row == cursor_row_ && visible == cursor_visible_ &&
+        std::memcmp(shown_.data(), screen.cells, screen_bytes) == 0)
+        return;
+
+    std::string out;
+    int at_col = -1, at_row = -1;  // where the terminal's cursor stands, -1 unknown
+    int attribute = -1;            // colours in force, -1 unknown
+    for (int row = 0; row < screen_rows; ++row) {
+        for (int col = 0; col < screen_columns; ++col) {
+            size_t i = static_cast<size_t>(row * screen_columns + col) * 2;
+            uint8_t ch = screen.cells[i], attr = screen.cells[i + 1];
+            if (valid_ && shown_[i] == ch && shown_[i + 1] == attr) continue;
+            if (out.empty()) out += "\x1b[?25l";  // no cursor flickering over the drawing
+            if (at_col != col || at_row != row) append_cursor_move(out, col, row);
+            // Only the colour bits count: blink changes nothing on the terminal.
+            if (attribute < 0 || (attribute & 0x7F) != (attr & 0x7F)) {
+                append_colours(out, attr);
+                attribute = attr;
+            }
+            out += cp437_utf8(ch);
+            shown_[i] = ch;
+            shown_[i + 1] = attr;
+            at_col = col + 1;
+            at_row = row;
+            if (at_col >= screen_columns) at_col = -1;  // without autowrap it stays put
+        }
+    }
+    bool redrew = !out.empty();
+    valid_ = true;
+    if (visible) {
+        if (redrew || !cursor_visible_ || screen.cursor_col != cursor_col_ || screen.cursor_row != cursor_row_) {
+            append_cursor_move(out, screen.cursor_col, screen.cursor_row);
+            out += "\x1b[?25h";
+        }
+    } else if (cursor_visible_ && !redrew) {
+        out += "\x1b[?25l";
+    }
+    cursor_col_ = screen.cursor_col;
+    cursor_row_ = screen.cursor_row;
+    cursor_visible_ = visible;
+    generation_ = screen.generation;
+    if (!out.empty()) out_.write(out);
+}
+
+void TerminalPresenter::invalidate() {
+    valid_ = false;
+    cursor_visible_ = false;
+}
+
+}  // namespace pc
+

@@ -1,0 +1,49 @@
+#pragma once
+// The monitor of the text screen on a terminal: keeps a copy of what the terminal
+// shows and, at each turn, sends only the cells that differ (cursor addressing,
+// colours, the code page 437 glyph in UTF-8), then puts the terminal's cursor
+// where the BIOS cursor is, or hides it.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/hardware/text_screen.h"
+
+namespace pc {
+
+// Where the presenter's bytes go: the terminal, or a string in a test.
+class OutputSink {
+public:
+    virtual ~OutputSink() = default;
+    virtual void write(std::string_view bytes) = 0;
+};
+
+// Whether the terminal takes 24-bit colours (COLORTERM truecolor or 24bit).
+bool terminal_has_truecolor();
+
+// Appends the sequence that puts the terminal's cursor on a 0-based cell.
+void append_cursor_move(std::string& s, int col, int row);
+
+class TerminalPresenter {
+public:
+    TerminalPresenter(OutputSink& out, bool truecolor) : out_(out), truecolor_(truecolor) {}
+
+    void present(const BiosData& screen);
+    // The terminal no longer shows what the copy says (cleared, resized, drawn on
+    // by another program): the next present draws every cell.
+    void invalidate();
+
+private:
+    void append_colours(std::string& s, uint8_t attribute) const;
+
+    OutputSink& out_;
+    bool truecolor_;
+    bool valid_ = false;
+    std::array<uint8_t, screen_bytes> shown_{};
+    uint32_t generation_ = 0;
+    int cursor_col_ = -1, cursor_row_ = -1;
+    bool cursor_visible_ = false;
+};
+
+}  // namespace pc
