@@ -1,7 +1,6 @@
 #include "shell/file_rebuild.h"
 
 #include <cerrno>
-#include <utility>
 
 #include "shell/file_error_notice.h"
 #include "shell/kept_copy_notice.h"
@@ -14,15 +13,14 @@ std::string directory_of(const std::string& path) {
 
 namespace {
 
-std::string cleared_directory(const std::string& target) {
+const std::string& cleared_directory(const std::string& target) {
     pc::dos::remove_stale_temporaries(directory_of(target));
     return target;
 }
 
 }  // namespace
 
-FileRebuild::FileRebuild(std::string target)
-    : target_(std::move(target)), replacement_(cleared_directory(target_)) {
+FileRebuild::FileRebuild(const std::string& target) : replacement_(cleared_directory(target)) {
     if (!replacement_.is_open()) error_ = replacement_.error() != 0 ? replacement_.error() : EIO;
 }
 

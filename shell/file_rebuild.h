@@ -16,7 +16,7 @@ class FileRebuild {
 public:
     // Clears away what killed runs left in target's directory (a DOS path), then
     // opens the new version.
-    explicit FileRebuild(std::string target);
+    explicit FileRebuild(const std::string& target);
     // Drops the new version unless it was committed; nothing is left behind.
     ~FileRebuild() = default;
     FileRebuild(const FileRebuild&) = delete;
@@ -37,7 +37,6 @@ public:
     const std::string& kept_copy() const { return replacement_.kept_copy(); }
 
 private:
-    std::string target_;
     pc::dos::FileReplacement replacement_;
     int error_ = 0;
 };
