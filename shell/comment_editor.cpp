@@ -3,7 +3,6 @@
 #include "shell/comment_editor.h"
 
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -156,9 +155,7 @@ struct Session {
         }
         const auto* bytes = reinterpret_cast<const uint8_t*>(comment.data());
         if (!fill_comment_store(shell, std::span(bytes, comment.size()))) {
-            const int error = shell.store.vm2.error();
-            file_error_notice(format_text("Error writing %s", {swap_file_name(shell.store, 2)}),
-                              error != 0 ? error : EIO);
+            comment_store_failure_notice(shell);
             return false;
         }
         return true;

@@ -1,9 +1,12 @@
 #include "shell/comment_store.h"
 
 #include <algorithm>
+#include <cerrno>
 
+#include "shell/file_error_notice.h"
 #include "shell/listing_store.h"
 #include "shell/shell.h"
+#include "uilib/message_format.h"
 
 // The EMS form ends its text at the first NUL, so the file form reads its text
 // up to a NUL too: both forms hand back the same text for the same fill.
@@ -43,4 +46,9 @@ std::string comment_store_text(Shell& shell) {
     if (auto nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
     if (text.size() > comment_store_capacity) text.resize(comment_store_capacity);
     return text;
+}
+
+void comment_store_failure_notice(Shell& shell) {
+    const int error = shell.store.vm2.error();
+    file_error_notice(format_text("Error writing %s", {swap_file_name(shell.store, 2)}), error != 0 ? error : EIO);
 }

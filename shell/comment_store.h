@@ -16,3 +16,6 @@ constexpr size_t comment_store_capacity = 65535;
 bool fill_comment_store(Shell& shell, std::span<const uint8_t> text);
 // The text now in the store.
 std::string comment_store_text(Shell& shell);
+// "Error writing PICTRA.VM2" with the system's text: the swap file could not
+// take a text.
+void comment_store_failure_notice(Shell& shell);

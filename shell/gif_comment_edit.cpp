@@ -1,14 +1,11 @@
 // The E command on a GIF: the comment is read into the comment store and handed
 // to the editor. The picture stays as it is on disk until the editor's save puts
 // the new comment in the old one's place, in one step.
-#include <cerrno>
 
 #include "shell/comment_editor.h"
 #include "shell/comment_store.h"
-#include "shell/file_error_notice.h"
 #include "shell/gif_comment.h"
 #include "shell/gif_comment_extension.h"
-#include "shell/listing_store.h"
 #include "shell/picture_notices.h"
 #include "shell/shell.h"
 #include "uilib/textui.h"
@@ -59,8 +56,7 @@ void edit_gif_comment(Shell& shell, const std::string& path) {
     if (!fill_comment_store(shell, comment.text) && comment.text.size() <= comment_store_capacity) {
         // The swap file could not take the text: the editor would start from
         // something else than the picture's comment.
-        file_error_notice(format_text("Error writing %s", {swap_file_name(shell.store, 2)}),
-                          shell.store.vm2.error() != 0 ? shell.store.vm2.error() : EIO);
+        comment_store_failure_notice(shell);
         return;
     }
     comment_editor(shell, path, EditorTarget::gif, true, &comment);

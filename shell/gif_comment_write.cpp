@@ -1,6 +1,6 @@
 // A new comment extension written at the end of a picture, in place of the one
-// being edited if there is one. The picture is rebuilt beside itself and moved into place in one step, so a failure at any
-// point leaves it as it was.
+// being edited if there is one. The picture is rebuilt through FileRebuild, so
+// until the save is whole the picture on disk is the old one.
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
