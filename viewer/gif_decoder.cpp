@@ -1,14 +1,100 @@
 #include "viewer/gif_decoder.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <memory>
 #include <span>
 
-#include "viewer/gif_byte_source.h"
-#include "viewer/gif_data_blocks.h"
 #include "viewer/gif_lzw.h"
-#include "viewer/gif_row_writer.h"
+
+namespace lumarex {
+
+size_t MemoryByteSource::read(std::span<uint8_t> out) {
+    const size_t n = std::min(out.size(), bytes_.size() - pos_);
+    std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(pos_), n, out.begin());
+    pos_ += n;
+    return n;
+}
+
+}  // namespace lumarex
+
+namespace lumarex {
+
+void GifInputBuffer::fill_input_buffer() {
+    pos_ = 0;
+    valid_ = 0;
+    overran_ = false;
+    refill_input_buffer();
+}
+
+void GifInputBuffer::refill_input_buffer() {
+    if (pos_ > valid_) overran_ = true;
+    const int kept = available();
+    std::copy_n(buffer_.begin() + pos_, kept, buffer_.begin());
+    int filled = kept;
+    // A source may deliver less than asked before its end: ask until it gives nothing.
+    while (filled < capacity) {
+        const size_t got = source_.read(std::span<uint8_t>(buffer_).subspan(static_cast<size_t>(filled)));
+        if (got == 0) break;
+        filled += static_cast<int>(got);
+    }
+    std::fill(buffer_.begin() + filled, buffer_.end(), uint8_t{0});
+    valid_ = filled;
+    pos_ = 0;
+    budget_ = capacity;
+}
+
+}  // namespace lumarex
+
+namespace lumarex {
+
+namespace {
+constexpr uint32_t pass_first_row[5] = {0, 0, 4, 2, 1};
+constexpr uint32_t pass_step[5] = {0, 8, 8, 4, 2};
+}  // namespace
+
+void GifRowOrder::start(uint16_t height, bool interlaced) {
+    height_ = height;
+    interlaced_ = interlaced;
+    pass_ = 1;
+    y_ = 0;
+}
+
+void GifRowOrder::advance() {
+    if (done()) return;
+    if (!interlaced_) {
+        ++y_;
+        return;
+    }
+    y_ += pass_step[pass_];
+    while (y_ >= height_ && pass_ < 4) {
+        ++pass_;
+        y_ = pass_first_row[pass_];
+    }
+}
+
+}  // namespace lumarex
+
+namespace lumarex {
+
+void GifRowWriter::start_image(uint16_t width, uint16_t height, bool interlaced) {
+    // Grows only: a file of many images allocates once for its widest.
+    if (row_.size() < width) row_.resize(width);
+    width_ = width;
+    filled_ = 0;
+    order_.start(height, interlaced);
+}
+
+void GifRowWriter::flush_row() {
+    if (!order_.done()) {
+        canvas_.draw_row(order_.row(), std::span<const uint8_t>(row_.data(), width_));
+        order_.advance();
+    }
+    filled_ = 0;
+}
+
+}  // namespace lumarex
 
 namespace lumarex {
 

@@ -12,9 +12,7 @@
 #include <array>
 #include <cstdint>
 
-#include "viewer/gif_data_blocks.h"
-#include "viewer/gif_input_buffer.h"
-#include "viewer/gif_row_writer.h"
+#include "viewer/gif_decoder.h"
 
 namespace lumarex {
 

@@ -13,7 +13,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_file_stamp.h"
-#include "viewer/gif_byte_source.h"
+#include "viewer/gif_decoder.h"
 
 namespace lumarex {
 

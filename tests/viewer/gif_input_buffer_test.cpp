@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "viewer/gif_data_blocks.h"
-#include "viewer/gif_input_buffer.h"
+#include "viewer/gif_decoder.h"
 
 namespace {
 
