@@ -17,10 +17,6 @@ size_t MemoryByteSource::read(std::span<uint8_t> out) {
     return n;
 }
 
-}  // namespace lumarex
-
-namespace lumarex {
-
 void GifInputBuffer::fill_input_buffer() {
     pos_ = 0;
     valid_ = 0;
@@ -44,10 +40,6 @@ void GifInputBuffer::refill_input_buffer() {
     pos_ = 0;
     budget_ = capacity;
 }
-
-}  // namespace lumarex
-
-namespace lumarex {
 
 namespace {
 constexpr uint32_t pass_first_row[5] = {0, 0, 4, 2, 1};
@@ -74,10 +66,6 @@ void GifRowOrder::advance() {
     }
 }
 
-}  // namespace lumarex
-
-namespace lumarex {
-
 void GifRowWriter::start_image(uint16_t width, uint16_t height, bool interlaced) {
     // Grows only: a file of many images allocates once for its widest.
     if (row_.size() < width) row_.resize(width);
@@ -93,10 +81,6 @@ void GifRowWriter::flush_row() {
     }
     filled_ = 0;
 }
-
-}  // namespace lumarex
-
-namespace lumarex {
 
 namespace {
 

@@ -1,4 +1,9 @@
 #pragma once
+// Shows every image of one GIF file in turn: colour tables to the palette,
+// rows to the screen, the graphic-control disposal and delay between images.
+// The file comes from a byte source through one input buffer; an image's data
+// is a stream of sub-blocks that the LZW decoder (gif_lzw.h) turns into pixels,
+// and the row writer puts them into rows in the image's row order.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -9,11 +14,10 @@
 
 #include "viewer/gif_canvas.h"
 
-// Where the decoder's input buffer gets its bytes: the viewer's open picture
-// file, or memory in tests and in the fuzzer.
-
 namespace lumarex {
 
+// Where the decoder's input buffer gets its bytes: the viewer's open picture
+// file, or memory in tests and in the fuzzer.
 class GifByteSource {
 public:
     virtual ~GifByteSource() = default;
@@ -31,8 +35,6 @@ private:
     size_t pos_ = 0;
 };
 
-}  // namespace lumarex
-
 // The picture file seen through one 20000-byte buffer. Single bytes are paid
 // for one at a time; a data sub-block is paid for whole, together with the
 // count byte that follows it, so the LZW reader can take its bytes straight
@@ -40,10 +42,6 @@ private:
 //
 // Past the end of the file every byte reads as 0 and ended() turns true; the
 // callers look at ended() wherever a loop could otherwise run on.
-
-
-namespace lumarex {
-
 class GifInputBuffer {
 public:
     static constexpr int capacity = 20000;
@@ -95,16 +93,10 @@ private:
     bool overran_ = false;
 };
 
-}  // namespace lumarex
-
 // The sub-block reader: a run of counted sub-blocks ended by a count of 0,
 // read as one stream of bytes. The terminator ends the stream; reading on
 // past it yields zeros and marks the stream overrun, so data that lacks its
 // end code can never swallow the blocks behind it.
-
-
-namespace lumarex {
-
 class GifDataBlocks {
 public:
     explicit GifDataBlocks(GifInputBuffer& input) : input_(input) {}
@@ -173,16 +165,11 @@ private:
     bool overrun_ = false;
 };
 
-}  // namespace lumarex
-
 // Which screen row the next decoded image row belongs to. Interlaced images
 // arrive in four passes: every 8th row from 0, every 8th from 4, every 4th
 // from 2, every 2nd from 1. A pass that has no row inside the image is passed
 // over, and once the last row has been handed out every further row is
 // beyond the image (done()).
-
-namespace lumarex {
-
 class GifRowOrder {
 public:
     void start(uint16_t height, bool interlaced);
@@ -197,15 +184,9 @@ private:
     int pass_ = 1;
 };
 
-}  // namespace lumarex
-
 // Collects decoded pixels into image rows and hands every complete row to the
 // canvas at the row the row order names. Rows beyond the image height are
 // dropped; a row left incomplete when the data ends is not drawn.
-
-
-namespace lumarex {
-
 class GifRowWriter {
 public:
     explicit GifRowWriter(GifCanvas& canvas) : canvas_(canvas) {}
@@ -257,14 +238,7 @@ private:
     GifRowOrder order_;
 };
 
-}  // namespace lumarex
-
-// Shows every image of one GIF file in turn: colour tables to the palette,
-// rows to the screen, the graphic-control disposal and delay between images.
-
-
-namespace lumarex {
-
+// How the showing of a file ended.
 enum class GifOutcome : uint16_t {
     trailer = 0,      // the file's trailer was reached
     key_pressed = 1,  // a key after an image ended the showing; the key is gone
