@@ -7,7 +7,7 @@
 #include "platform/console.h"
 #include "platform/bios/keyboard.h"
 #include "platform/hardware/video_memory.h"
-#include "viewer/bank_switch.h"
+#include "viewer/video_modes.h"
 
 namespace lumarex {
 

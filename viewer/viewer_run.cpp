@@ -11,11 +11,9 @@
 #include "platform/host/visible_text.h"
 #include "uilib/textui.h"
 #include "viewer/adapter_canvas.h"
-#include "viewer/adapter_probes.h"
+#include "viewer/adapter_choice.h"
 #include "viewer/gif_decoder.h"
-#include "viewer/picture_file.h"
-#include "viewer/viewer_command_line.h"
-#include "viewer/viewer_palette_save.h"
+#include "viewer/palette_save.h"
 #include "viewer/viewer_prompts.h"
 #include "viewer/viewer_settings.h"
 

@@ -1,10 +1,34 @@
 #pragma once
-// The adapter choice kept beside the viewer's program file, so that the
-// question is asked only at the first start.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+
+// What the viewer's command line asks for.
+
+namespace lumarex {
+
+struct ViewRequest {
+    std::string picture;
+    uint16_t delay_seconds = 0;
+    bool fade = false;
+    // The picture stays on the screen when the viewer ends.
+    bool stay = false;
+};
+
+// The decimal value of text as the C library's atoi reads it (leading blanks,
+// a sign, digits; anything else ends it, nothing gives 0). What is not a
+// number from 0 to 65535, a negative or a larger one, gives 0 as well.
+uint16_t decimal_value(std::string_view text);
+
+// args: the arguments after the program name; at least one.
+ViewRequest parse_command_line(std::span<const std::string_view> args);
+
+}  // namespace lumarex
+
+// The adapter choice kept beside the viewer's program file, so that the
+// question is asked only at the first start.
 
 namespace lumarex {
 

@@ -8,7 +8,6 @@
 #include "platform/hardware/video_ports.h"
 #include "tests/support/headless_pc.h"
 #include "viewer/adapter_choice.h"
-#include "viewer/adapter_probes.h"
 #include "viewer/video_modes.h"
 
 namespace {

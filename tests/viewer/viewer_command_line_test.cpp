@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "viewer/viewer_command_line.h"
+#include "viewer/viewer_settings.h"
 
 namespace {
 
