@@ -102,10 +102,6 @@ bool vesa_has_800x600() {
     return false;
 }
 
-}  // namespace lumarex
-
-namespace lumarex {
-
 namespace {
 
 struct Finding {

@@ -1,8 +1,8 @@
 #pragma once
+// Which graphics adapter the machine has: the probes ask it the questions each
+// family answers in its own way, and at the first start the user confirms or
+// corrects what they found.
 #include <cstdint>
-
-// Telling which graphics adapter the machine has, by asking it the questions
-// each family answers in its own way.
 
 namespace lumarex {
 
@@ -16,13 +16,6 @@ bool probe_vesa();
 
 // The VESA BIOS lists the 800x600 256-colour mode 103h among its modes.
 bool vesa_has_800x600();
-
-}  // namespace lumarex
-
-// The first start's question: which adapter the machine has, found by the
-// probes and confirmed or corrected by the user.
-
-namespace lumarex {
 
 // The mode the adapter shows large pictures in: the probes' finding when the
 // user confirms it, else the menu's choice.

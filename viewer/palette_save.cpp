@@ -25,10 +25,6 @@ size_t PictureFile::read(std::span<uint8_t> out) {
     return got;
 }
 
-}  // namespace lumarex
-
-namespace lumarex {
-
 namespace {
 
 constexpr size_t global_table_at = 13;

@@ -1,4 +1,6 @@
 #pragma once
+// A brightened or darkened palette stored into the global colour table of the
+// picture it was shown from.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -10,14 +12,13 @@
 #include "platform/dos/dos_file_stamp.h"
 #include "viewer/gif_decoder.h"
 
+namespace lumarex {
+
 // The picture being shown, read by the decoder's input buffer piece by piece,
 // so the viewer's memory does not grow with the file. A palette save comes back
 // to the file later; what it needs to know that the file is still the one shown
 // is kept on the way: the file's stamp at opening and the leading bytes (header
 // and global colour table) as they went to the decoder.
-
-
-namespace lumarex {
 
 // The 13-byte header and the largest global colour table.
 inline constexpr size_t picture_leading_bytes = 13 + 3 * 256;
@@ -41,12 +42,7 @@ private:
     PictureAsRead as_read_;
 };
 
-}  // namespace lumarex
-
 // Storing a brightened or darkened palette into the picture's global colour table.
-
-
-namespace lumarex {
 
 enum class PaletteSave { saved, no_global_table, file_changed, cannot_open, write_failed };
 

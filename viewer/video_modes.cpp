@@ -95,10 +95,6 @@ void choose_picture_mode(VideoState& state, uint16_t width, uint16_t height) {
     set_picture_mode(state, height);
 }
 
-}  // namespace lumarex
-
-namespace lumarex {
-
 namespace {
 
 uint16_t index_and_data(uint8_t index, uint8_t data) { return static_cast<uint16_t>(index | (data << 8)); }

@@ -1,12 +1,12 @@
 #pragma once
+// The 256-colour modes the viewer shows pictures in, where each screen row lies
+// in the adapter's banks, the mode a picture's size asks for, and the moving of
+// the A000h window from bank to bank.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
-
-// The 256-colour modes the viewer shows pictures in, where each screen row lies
-// in the adapter's banks, and the mode a picture's size asks for.
 
 namespace lumarex {
 
@@ -73,13 +73,8 @@ void choose_picture_mode(VideoState& state, uint16_t width, uint16_t height);
 // Sets the chosen mode again (a cleared screen) with its row table.
 void set_picture_mode(VideoState& state, uint16_t height);
 
-}  // namespace lumarex
-
 // Moving the A000h window to another bank of video memory, as the adapter of
 // the chosen mode wants its registers programmed.
-
-
-namespace lumarex {
 
 // Does nothing when bank is the bank last selected.
 void select_bank(VideoState& state, uint16_t bank);

@@ -51,10 +51,6 @@ ViewRequest parse_command_line(std::span<const std::string_view> args) {
     return request;
 }
 
-}  // namespace lumarex
-
-namespace lumarex {
-
 namespace {
 
 bool known_mode(uint16_t mode) {

@@ -1,13 +1,15 @@
 #pragma once
+// What a run of the viewer is to do: what its command line asks for, and the
+// adapter choice that the settings file keeps from one run to the next.
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
-// What the viewer's command line asks for.
-
 namespace lumarex {
+
+// What the viewer's command line asks for.
 
 struct ViewRequest {
     std::string picture;
@@ -25,12 +27,8 @@ uint16_t decimal_value(std::string_view text);
 // args: the arguments after the program name; at least one.
 ViewRequest parse_command_line(std::span<const std::string_view> args);
 
-}  // namespace lumarex
-
 // The adapter choice kept beside the viewer's program file, so that the
 // question is asked only at the first start.
-
-namespace lumarex {
 
 // The program path with its extension (or none) replaced by CFG.
 std::string settings_path(std::string_view program_path);
