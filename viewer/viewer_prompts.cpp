@@ -41,4 +41,27 @@ std::string read_console_word(size_t max_chars) {
     return line.substr(start, std::min(end == std::string::npos ? line.size() : end, start + max_chars) - start);
 }
 
+namespace {
+
+constexpr size_t longest_typed_name = 79;
+constexpr size_t longest_typed_delay = 9;
+
+}  // namespace
+
+std::optional<ViewRequest> ask_for_request() {
+    pc::clear_window();
+    pc::write_text("Enter GIF to display or press <ENTER> for help ");
+    ViewRequest request;
+    request.picture = read_console_line(longest_typed_name);
+    if (request.picture.empty()) {
+        pc::write_text("You must type in the name of the GIF and the delay time");
+        pc::write_text("\r\n\nFor Example: LUMAREX TEST.GIF 10");
+        pc::write_text("\r\n\nThis will display the image TEST.GIF for 10 seconds");
+        return std::nullopt;
+    }
+    pc::write_text("\r\nEnter amount of time to pause: ");
+    request.delay_seconds = decimal_value(read_console_word(longest_typed_delay));
+    return request;
+}
+
 }  // namespace lumarex

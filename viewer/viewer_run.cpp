@@ -21,27 +21,6 @@ namespace {
 
 using lumarex::ViewRequest;
 
-constexpr size_t longest_typed_name = 79;
-constexpr size_t longest_typed_delay = 9;
-
-// Started without arguments: the picture and the delay are asked for; nothing
-// when the user asks for the usage instead.
-std::optional<ViewRequest> ask_for_request() {
-    pc::clear_window();
-    pc::write_text("Enter GIF to display or press <ENTER> for help ");
-    ViewRequest request;
-    request.picture = lumarex::read_console_line(longest_typed_name);
-    if (request.picture.empty()) {
-        pc::write_text("You must type in the name of the GIF and the delay time");
-        pc::write_text("\r\n\nFor Example: LUMAREX TEST.GIF 10");
-        pc::write_text("\r\n\nThis will display the image TEST.GIF for 10 seconds");
-        return std::nullopt;
-    }
-    pc::write_text("\r\nEnter amount of time to pause: ");
-    request.delay_seconds = lumarex::decimal_value(lumarex::read_console_word(longest_typed_delay));
-    return request;
-}
-
 // A save that did not happen stays on the screen until the user has seen it.
 void show_palette_not_saved(std::string_view reason) {
     constexpr size_t widest = 60;
@@ -81,7 +60,7 @@ int lumarex_main(int argc, char** argv) {
 
     ViewRequest request;
     if (argc < 2) {
-        std::optional<ViewRequest> asked = ask_for_request();
+        std::optional<ViewRequest> asked = lumarex::ask_for_request();
         if (!asked) return 0;
         request = std::move(*asked);
     } else {
