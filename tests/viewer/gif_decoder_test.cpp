@@ -1,4 +1,5 @@
-// The file level: failures, block walking, graphic control, palettes, row order.
+// The file level: failures, block walking, graphic control, palettes, row order;
+// the input buffer and the sub-block reader beneath it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -180,13 +181,8 @@ TEST(GifDecoder, ColourTablesOverwriteOnlyTheirEntries) {
     EXPECT_TRUE(std::equal(canvas.target.begin() + 12, canvas.target.end(), file.global_table.begin() + 12));
 }
 
-}  // namespace
-
 // The input buffer and the sub-block reader over a file several buffers long,
 // from a source that delivers few bytes per read, as a slow device would.
-
-namespace {
-
 class TricklingSource final : public lumarex::GifByteSource {
 public:
     explicit TricklingSource(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
