@@ -8,7 +8,6 @@
 #include "shell/file_panel.h"
 #include "shell/main_screen.h"
 #include "shell/shell.h"
-#include "shell/shell_run.h"
 #include "uilib/textui.h"
 
 namespace {
