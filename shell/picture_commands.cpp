@@ -1,8 +1,7 @@
 // E, S and W: the comment and size commands on the picture under the cursor.
 #include <string>
 
-#include "shell/command_support.h"
-#include "shell/file_commands.h"
+#include "shell/commands.h"
 #include "shell/gif_comment.h"
 #include "shell/jpeg_comment.h"
 #include "shell/shell.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "shell/command_support.h"
+#include "shell/commands.h"
 #include "shell/file_error_notice.h"
 #include "uilib/message_format.h"
 
