@@ -12,7 +12,6 @@
 #include "shell/editor_text.h"
 #include "shell/file_error_notice.h"
 #include "shell/gif_comment.h"
-#include "shell/gif_comment_extension.h"
 #include "shell/path_text.h"
 #include "shell/shell.h"
 #include "uilib/textui.h"

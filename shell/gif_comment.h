@@ -5,9 +5,11 @@
 // written back, and the size of the first image.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dos/dos.h"
 #include "shell/picture_size.h"
@@ -45,3 +47,20 @@ int ask_yes_no(Shell& shell, int help_page, std::span<const ClickRegion> regions
 // 62 of row 12. Returns the click regions of the two answers.
 std::array<ClickRegion, 2> draw_two_line_question(const Shell& shell, int x1, int x2, std::string_view first_line,
                                                   int second_message);
+
+// The comment extension the E command edits: where it lies in the picture and
+// the text of all its sub-blocks. The picture itself is not changed until a save
+// puts the new comment in its place.
+
+struct GifCommentExtension {
+    uint64_t start = 0;  // its 0x21
+    uint64_t end = 0;    // just after its terminating 0x00, or the end of a picture cut short in it
+    std::vector<uint8_t> text;  // the data of every sub-block, whatever its first byte
+};
+
+// The extension whose first size byte is at position (find_gif_comment's result).
+GifCommentExtension read_gif_comment_extension(pc::dos::File& picture, uint64_t position);
+
+// The picture's first accepted comment extension as it is on disk now; nothing
+// when the picture cannot be read, is not a GIF89a or holds no comment.
+std::optional<GifCommentExtension> current_gif_comment_extension(const std::string& path);

@@ -11,7 +11,6 @@
 #include "shell/file_error_notice.h"
 #include "shell/file_rebuild.h"
 #include "shell/gif_comment.h"
-#include "shell/gif_comment_extension.h"
 #include "shell/path_text.h"
 #include "uilib/message_format.h"
 
