@@ -10,7 +10,7 @@
 #include "platform/console.h"
 #include "shell/comment_store.h"
 #include "shell/editor_text.h"
-#include "shell/file_error_notice.h"
+#include "shell/notices.h"
 #include "shell/gif_comment.h"
 #include "shell/path_text.h"
 #include "shell/shell.h"

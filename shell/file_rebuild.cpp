@@ -2,8 +2,7 @@
 
 #include <cerrno>
 
-#include "shell/file_error_notice.h"
-#include "shell/kept_copy_notice.h"
+#include "shell/notices.h"
 #include "uilib/message_format.h"
 
 std::string directory_of(const std::string& path) {

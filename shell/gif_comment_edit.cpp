@@ -7,7 +7,7 @@
 #include "shell/comment_editor.h"
 #include "shell/comment_store.h"
 #include "shell/gif_comment.h"
-#include "shell/picture_notices.h"
+#include "shell/notices.h"
 #include "shell/shell.h"
 #include "uilib/textui.h"
 

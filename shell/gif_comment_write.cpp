@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "shell/file_copy.h"
-#include "shell/file_error_notice.h"
+#include "shell/notices.h"
 #include "shell/file_rebuild.h"
 #include "shell/gif_comment.h"
 #include "shell/path_text.h"

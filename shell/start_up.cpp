@@ -4,7 +4,7 @@
 #include "platform/console.h"
 #include "platform/dos/dos.h"
 #include "platform/machine.h"
-#include "shell/kept_copy_notice.h"
+#include "shell/notices.h"
 #include "shell/listing_store.h"
 #include "shell/main_screen.h"
 #include "shell/shell.h"
