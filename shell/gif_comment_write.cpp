@@ -7,9 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "shell/file_copy.h"
-#include "shell/notices.h"
 #include "shell/file_rebuild.h"
+#include "shell/notices.h"
 #include "shell/gif_comment.h"
 #include "shell/path_text.h"
 #include "uilib/message_format.h"
