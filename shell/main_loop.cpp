@@ -1,7 +1,7 @@
 #include <cctype>
 
 #include "platform/console.h"
-#include "shell/color_dialog.h"
+#include "shell/shell_config.h"
 #include "shell/commands.h"
 #include "shell/file_panel.h"
 #include "shell/main_screen.h"
