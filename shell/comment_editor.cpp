@@ -15,7 +15,6 @@
 #include "shell/comment_store.h"
 #include "shell/gif_comment.h"
 #include "shell/notices.h"
-#include "shell/path_text.h"
 #include "shell/shell.h"
 #include "uilib/textui.h"
 

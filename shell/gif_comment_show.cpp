@@ -9,7 +9,6 @@
 #include "shell/comment_editor.h"
 #include "shell/notices.h"
 #include "shell/gif_comment.h"
-#include "shell/path_text.h"
 #include "shell/shell.h"
 #include "uilib/textui.h"
 

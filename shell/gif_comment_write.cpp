@@ -10,7 +10,6 @@
 #include "shell/file_rebuild.h"
 #include "shell/notices.h"
 #include "shell/gif_comment.h"
-#include "shell/path_text.h"
 #include "uilib/message_format.h"
 
 namespace {

@@ -18,7 +18,6 @@
 #include "shell/file_rebuild.h"
 #include "shell/jpeg_comment.h"
 #include "shell/jpeg_markers.h"
-#include "shell/path_text.h"
 #include "shell/shell.h"
 #include "uilib/textui.h"
 

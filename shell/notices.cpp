@@ -11,7 +11,6 @@
 #include "shell/commands.h"
 #include "shell/gif_comment.h"
 #include "shell/main_screen.h"
-#include "shell/path_text.h"
 #include "shell/shell.h"
 #include "uilib/message_format.h"
 #include "uilib/textui.h"
