@@ -1,5 +1,6 @@
 #pragma once
-// The commands the main loop runs on the name under the cursor.
+// The commands the main loop runs, mostly on the name under the cursor, and
+// what they share.
 #include <string>
 #include <string_view>
 
@@ -14,10 +15,8 @@ void size_command(Shell& shell);    // S
 void view_command(Shell& shell);    // V
 void write_command(Shell& shell);   // W
 
-// What the file commands share: the whole-screen save, the name under the cursor
+// What the commands share: the whole-screen save, the name under the cursor
 // and the paths made from it, and the notice that refuses a directory.
-
-struct Shell;
 
 void save_screen(Shell& shell);
 void restore_screen(Shell& shell);
@@ -37,6 +36,5 @@ bool refused_on_directory(Shell& shell, std::string_view name);
 // it, waiting for a key: (x1, 10)-(x2, 13), the text at text_x of row 11.
 void yellow_notice(int x1, int x2, int text_x, std::string_view text);
 
-struct Shell;
 // Asks whether to quit; returns 'Y' or 'N'.
 int confirm_quit(Shell& shell);

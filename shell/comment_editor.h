@@ -1,5 +1,5 @@
 #pragma once
-// The full-screen comment editor.
+// The full-screen comment editor, its questions and the text it edits.
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -5,6 +5,7 @@
 // with its owner, group, mode and links -- unless a rewrite in place is killed,
 // or fails and cannot put the old bytes back: the old file is then whole in a
 // copy, which leftover_backups() (and, after a failure, kept_copy()) names.
+// Also the block copy a new version is made with.
 #include <cstdint>
 #include <span>
 #include <string>

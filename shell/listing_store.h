@@ -1,7 +1,7 @@
 #pragma once
 // Where the shell keeps its larger working data: 64 KB areas of EMS pages, or,
 // without EMS, swap files of this run in the program directory. Chosen once at
-// start-up.
+// start-up. And the record a listing keeps of each name.
 #include <cstdint>
 #include <cstring>
 #include <span>

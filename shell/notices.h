@@ -1,5 +1,6 @@
 #pragma once
-// The pop-up notices the GIF and JPEG commands share.
+// The notices of the shell: on pictures, on file operations that failed and on
+// the copies of pictures kept for the user, and the paths as they show them.
 #include <span>
 #include <string>
 #include <string_view>
@@ -37,8 +38,6 @@ void target_error_notice(std::string_view headline, int error);
 
 // The notice all three JPEG operations give for a file that is not a JPEG.
 
-struct Shell;
-
 // Message 38 with the path, in the pop-up colours, sized by the longer of its
 // two lines; waits for a key.
 void not_a_jpeg_notice(const Shell& shell, const std::string& path);
@@ -59,8 +58,6 @@ void reason_notice(int x1, int x2, std::string_view line, std::string_view reaso
 // Notices of the copies of pictures that are kept for the user: the one a failed
 // save left, and the ones earlier runs left, told at start-up. Nothing they name
 // is ever removed or overwritten.
-
-struct Shell;
 
 // "The file as it was is kept in PATH" (message 78) with the host path of the
 // copy; waits for a key.

@@ -1,5 +1,5 @@
 #pragma once
-// The state the shell holds for its whole run.
+// The state the shell holds for its whole run, and the stages of the run.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -37,9 +37,6 @@ struct Shell {
 int pictra_main(int argc, char** argv);
 
 // The three stages of the shell's run.
-
-struct Shell;
-
 void start_up(Shell& shell);
 void main_loop(Shell& shell);
 void clean_up(Shell& shell);

@@ -1,5 +1,6 @@
 #pragma once
-// The shell's colours and options, as its settings file keeps them.
+// The shell's colours and options, as its settings file keeps them, and the
+// dialog that sets them.
 #include <cstdint>
 #include <string>
 
