@@ -2,7 +2,7 @@
 // The GIF bytes the shell reads and writes: signature, the first comment
 // extension (found by walking the GIF's blocks, or by the shell's old byte scan
 // in a file the walk cannot follow), the comment shown, copied, edited and
-// written back, and the size of the first image.
+// written back.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "platform/dos/dos.h"
-#include "shell/picture_size.h"
 #include "uilib/textui.h"
 
 struct Shell;
@@ -35,9 +34,6 @@ bool write_gif_comment(Shell& shell, const std::string& path, std::string_view t
 // have if old had never been there and text were then written as above.
 bool replace_gif_comment(Shell& shell, const std::string& path, const GifCommentExtension& old,
                          std::string_view text);
-// With result null the size pop-up is shown; else the size is stored there.
-// False when the size could not be read.
-bool gif_dimensions(Shell& shell, const std::string& path, PictureSize* result);
 // "...press a key..." on the bottom row after a shown comment; waits for a key.
 void comment_pause(Shell& shell);
 // Waits for Y or N (keys or the two click regions); F1 shows help_page.

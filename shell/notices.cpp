@@ -62,15 +62,6 @@ bool offer_new_comment(Shell& shell, CommentOffer offer, std::string_view first_
     return ask_yes_no(shell, 1, answers) == 'Y';
 }
 
-void picture_size_notice(const Shell& shell, PictureSize size) {
-    const auto& c = shell.config;
-    draw_box(32, 10, 46, 13, 16, c.popup_background, 2);
-    put_text_at(-1, 11, "Dimensions:", c.popup_color, c.popup_background);
-    put_text_at(-1, 12, format_text("%u x %u", {static_cast<long>(size.width), static_cast<long>(size.height)}),
-                c.popup_color, c.popup_background);
-    wait_key();
-}
-
 void target_error_notice(std::string_view headline, int error) {
     headline = headline.substr(0, std::min<size_t>(headline.size(), 76));
     std::string reason = system_error_text(error);

@@ -5,8 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "shell/picture_size.h"
-
 struct Shell;
 
 // Message 61 in a pop-up box: the picture's first bytes cannot be read.
@@ -23,9 +21,6 @@ bool offer_new_comment(Shell& shell, CommentOffer offer, std::string_view first_
 
 // Message 50 in a pop-up box: the picture holds no comment; waits for a key.
 void no_comment_notice(const Shell& shell);
-
-// The size pop-up of S: "Dimensions:" over "W x H"; waits for a key.
-void picture_size_notice(const Shell& shell, PictureSize size);
 
 // "NAME already exists" over message 15, yellow on black: the text file a
 // comment would be copied into is there already; waits for a key.

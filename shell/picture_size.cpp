@@ -1,13 +1,14 @@
-// The size of a GIF's first image, found by the shell's byte scan for the image
-// descriptor.
+// S, the size of a picture: a GIF's first image, found by the shell's byte scan
+// for the image descriptor, and a JPEG's first frame.
+#include "shell/picture_size.h"
+
 #include <cstdio>
 #include <string>
 
 #include "platform/dos/dos.h"
-#include "shell/notices.h"
-#include "shell/gif_comment.h"
-#include "shell/jpeg_comment.h"
+#include "shell/commands.h"
 #include "shell/jpeg_markers.h"
+#include "shell/notices.h"
 #include "shell/shell.h"
 #include "uilib/textui.h"
 
@@ -116,4 +117,24 @@ bool jpeg_dimensions(Shell& shell, const std::string& path, PictureSize* result)
     // leaves the user a reason rather than nothing.
     if (!found) unreadable_picture_notice(shell);
     return found;
+}
+
+void picture_size_notice(const Shell& shell, PictureSize size) {
+    const auto& c = shell.config;
+    draw_box(32, 10, 46, 13, 16, c.popup_background, 2);
+    put_text_at(-1, 11, "Dimensions:", c.popup_color, c.popup_background);
+    put_text_at(-1, 12, format_text("%u x %u", {static_cast<long>(size.width), static_cast<long>(size.height)}),
+                c.popup_color, c.popup_background);
+    wait_key();
+}
+
+void size_command(Shell& shell) {
+    save_screen(shell);
+    std::string name = cursor_name(shell);
+    if (refused_on_directory(shell, name)) return;
+    if (extension_of(name) == ".GIF")
+        gif_dimensions(shell, file_path(shell, name), nullptr);
+    else
+        jpeg_dimensions(shell, file_path(shell, name), nullptr);
+    restore_screen(shell);
 }

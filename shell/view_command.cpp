@@ -3,7 +3,7 @@
 
 #include "platform/dos/dos.h"
 #include "shell/commands.h"
-#include "shell/gif_comment.h"
+#include "shell/picture_size.h"
 #include "shell/shell.h"
 #include "uilib/textui.h"
 

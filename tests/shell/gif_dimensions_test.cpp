@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/gif_comment.h"
+#include "shell/picture_size.h"
 #include "tests/shell/gif_fixtures.h"
 
 using namespace gif_fixtures;
