@@ -41,7 +41,7 @@ std::string directory_of(const std::string& path) {
 // it is named by its place there rather than looked for in the current one. The
 // viewer's outcome is of no interest: without it the shell simply goes on.
 void show_logo(const Shell& shell) {
-    pc::dos::spawn_wait("LUMAREX.TSK", {"LUMAREX.TSK", shell.program_dir + "LOGO.IMG", "5", "/fade"});
+    pc::dos::exec_program("LUMAREX.TSK", {"LUMAREX.TSK", shell.program_dir + "LOGO.IMG", "5", "/fade"});
 }
 
 }  // namespace
