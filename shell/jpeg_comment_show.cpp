@@ -11,7 +11,6 @@
 #include "shell/notices.h"
 #include "shell/gif_comment.h"
 #include "shell/jpeg_comment.h"
-#include "shell/jpeg_markers.h"
 #include "shell/shell.h"
 #include "uilib/textui.h"
 

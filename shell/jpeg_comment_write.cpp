@@ -17,7 +17,6 @@
 #include "shell/notices.h"
 #include "shell/file_rebuild.h"
 #include "shell/jpeg_comment.h"
-#include "shell/jpeg_markers.h"
 #include "shell/shell.h"
 #include "uilib/textui.h"
 

@@ -7,7 +7,7 @@
 
 #include "platform/dos/dos.h"
 #include "shell/commands.h"
-#include "shell/jpeg_markers.h"
+#include "shell/jpeg_comment.h"
 #include "shell/notices.h"
 #include "shell/shell.h"
 #include "uilib/textui.h"
