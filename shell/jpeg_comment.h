@@ -1,6 +1,7 @@
 #pragma once
 // The JPEG bytes the shell reads and writes: the COM segments before the first
-// start of scan, and a new COM segment before the first frame.
+// start of scan, a new COM segment before the first frame, and the marker walk
+// both step along.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
