@@ -23,7 +23,6 @@
 #include "shell/jpeg_comment.h"
 #include "shell/listing_store.h"
 #include "shell/shell.h"
-#include "shell/shell_run.h"
 #include "uilib/textui.h"
 
 extern char** environ;

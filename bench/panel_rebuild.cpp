@@ -16,7 +16,6 @@
 #include "shell/listing_store.h"
 #include "shell/main_screen.h"
 #include "shell/shell.h"
-#include "shell/shell_run.h"
 #include "uilib/textui.h"
 
 extern char** environ;

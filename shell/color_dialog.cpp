@@ -1,4 +1,4 @@
-#include "shell/color_dialog.h"
+#include "shell/shell_config.h"
 
 #include <algorithm>
 #include <array>

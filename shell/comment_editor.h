@@ -1,7 +1,10 @@
 #pragma once
-// The full-screen comment editor.
+// The full-screen comment editor, its questions and the text it edits.
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 struct Shell;
 struct GifCommentExtension;
@@ -21,3 +24,100 @@ int confirm_save(Shell& shell);
 // 'Y' or 'N': whether to save although lost of the stored comment's characters
 // did not fit into the editor.
 int confirm_shortened_save(Shell& shell, size_t lost, size_t stored);
+
+// The comment editor's text: 23 lines of at most 78 bytes, the cursor on them and
+// the insert flag, with the effect of each editing key. No screen here; the editor
+// draws what a key's effect names.
+
+constexpr int editor_line_count = 23;
+constexpr int editor_line_width = 78;
+
+// Key codes the editor reads.
+namespace editor_key {
+constexpr int backspace = 8;
+constexpr int enter = 13;
+constexpr int escape = 27;
+constexpr int alt_q = 272;
+constexpr int alt_i = 279;
+constexpr int alt_d = 288;
+constexpr int f1 = 315;
+constexpr int home = 327;
+constexpr int up = 328;
+constexpr int left = 331;
+constexpr int right = 333;
+constexpr int end = 335;
+constexpr int down = 336;
+constexpr int ins = 338;
+constexpr int del = 339;
+}  // namespace editor_key
+
+// What the screen must do after a key.
+struct KeyEffect {
+    enum class Redraw {
+        none,
+        cell,   // the byte now at the cell left of the cursor (overwrite typing)
+        line,   // the cursor's line, from its first column
+        area,   // the whole text area, cleared first
+        shape,  // the cursor shape, after the insert flag changed
+    };
+    Redraw redraw = Redraw::none;
+    bool beep = false;
+    int line = 0;    // the line of a cell or line redraw
+    int column = 0;  // the column of a cell redraw
+};
+
+// How a stored comment went into the area: characters counts its bytes other
+// than line ends; left_out, those of them that found no room.
+struct StoredFit {
+    size_t characters = 0;
+    size_t left_out = 0;
+    bool split = false;  // a line was longer than 78 or there were more than 23
+    bool fits() const { return !split && left_out == 0; }
+};
+
+class EditorText {
+public:
+    // Lines 0-22, each at most 78 bytes; bytes past a line's end are blanks.
+    const std::string& line(int n) const { return lines_[static_cast<size_t>(n)]; }
+    void set_line(int n, std::string_view text);
+    // Text position of the cursor: column 0-77, line 0-22.
+    int column() const { return column_; }
+    int row() const { return row_; }
+    bool insert() const { return insert_; }
+    bool modified() const { return modified_; }
+    void set_modified() { modified_ = true; }
+
+    // Fills the area from a stored comment, as much of it as fits: the text ends at
+    // a NUL; CR LF, a bare CR and a bare LF each end a line; a line longer than 78
+    // bytes runs on into the next line; what does not fit into 23 lines is left out.
+    // True when all of it fit.
+    bool load(std::string_view text);
+    // What the last load made of its text.
+    const StoredFit& stored_fit() const { return fit_; }
+    // The store gave load() the comment up to its first NUL and 64 KB at most;
+    // whole is all of it, as the picture holds it, so that what the editor leaves
+    // out is counted in full.
+    void measure_against(std::string_view whole);
+
+    // The comment a save makes: bytes of 80h and above become spaces, trailing
+    // spaces go, lines up to the last one with text are joined by CR LF. A text
+    // without any is empty_text instead.
+    std::string comment(std::string_view empty_text) const;
+
+    // The editing keys: characters, Backspace, Enter, Del, Alt+D, the cursor keys,
+    // Home, End and Ins. Every other key changes nothing.
+    KeyEffect apply(int key);
+
+private:
+    KeyEffect type(uint8_t character);
+    KeyEffect remove_at(int column);
+    // Column one past the last byte of the cursor's line that is not a space.
+    int text_end() const;
+
+    std::array<std::string, editor_line_count> lines_{};
+    int column_ = 0;
+    int row_ = 0;
+    bool insert_ = false;
+    bool modified_ = false;
+    StoredFit fit_{};
+};

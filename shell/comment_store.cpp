@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "shell/file_error_notice.h"
+#include "shell/notices.h"
 #include "shell/listing_store.h"
 #include "shell/shell.h"
 #include "uilib/message_format.h"

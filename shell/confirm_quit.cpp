@@ -1,4 +1,4 @@
-#include "shell/confirm_quit.h"
+#include "shell/commands.h"
 
 #include <array>
 #include <cctype>

@@ -2,8 +2,7 @@
 #include <string>
 
 #include "platform/dos/dos.h"
-#include "shell/command_support.h"
-#include "shell/file_commands.h"
+#include "shell/commands.h"
 #include "shell/shell.h"
 #include "uilib/textui.h"
 

@@ -1,4 +1,4 @@
-#include "shell/editor_text.h"
+#include "shell/comment_editor.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/listing_entry.h"
+#include "shell/listing_store.h"
 
 struct Shell;
 struct ListingStore;

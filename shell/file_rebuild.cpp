@@ -1,9 +1,11 @@
 #include "shell/file_rebuild.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <vector>
 
-#include "shell/file_error_notice.h"
-#include "shell/kept_copy_notice.h"
+#include "shell/notices.h"
 #include "uilib/message_format.h"
 
 std::string directory_of(const std::string& path) {
@@ -50,4 +52,77 @@ bool FileRebuild::commit() {
 void failed_rebuild_notice(const FileRebuild& rebuild, std::string_view shown_name) {
     file_error_notice(format_text("Error writing %s", {std::string(shown_name)}), rebuild.error());
     if (!rebuild.kept_copy().empty()) kept_copy_notice(rebuild.kept_copy());
+}
+
+namespace {
+
+constexpr size_t block_bytes = 256 * 1024;
+
+// Copies count bytes (or, with to_end, up to from's end). The holes of a sparse
+// from stay holes in to: to's position only moves past them, and its length is
+// made right at the end, so a picture of gigabytes that are mostly hole is
+// copied without writing them.
+bool copy_until(pc::dos::File& from, pc::dos::File& to, uint64_t count, bool to_end, int& error) {
+    std::vector<uint8_t> block(block_bytes);
+    bool hole_pending = false;
+    while (to_end || count > 0) {
+        const int64_t at = from.tell();
+        const int64_t data = at < 0 ? -1 : from.next_data(at);
+        if (data > at) {
+            auto skip = static_cast<uint64_t>(data - at);
+            if (!to_end) skip = std::min(skip, count);
+            if (!from.seek(static_cast<int64_t>(skip), SEEK_CUR) || !to.seek(static_cast<int64_t>(skip), SEEK_CUR)) {
+                error = from.error() != 0 ? from.error() : (to.error() != 0 ? to.error() : EIO);
+                return false;
+            }
+            hole_pending = true;
+            if (!to_end) count -= skip;
+            continue;
+        }
+        size_t want = to_end ? block.size() : static_cast<size_t>(std::min<uint64_t>(count, block.size()));
+        int before = from.error();
+        size_t got = from.read(std::span(block).first(want));
+        if (got == 0) {
+            if (from.error() != before && from.error() != 0) {
+                error = from.error();
+                return false;
+            }
+            if (!to_end) {
+                error = EIO;  // the file is shorter than it was measured
+                return false;
+            }
+            break;
+        }
+        if (to.write(std::span(block).first(got)) != got) {
+            error = to.error() != 0 ? to.error() : EIO;
+            return false;
+        }
+        hole_pending = false;
+        if (!to_end) count -= got;
+    }
+    // A hole at the end has no byte to write: the length makes it.
+    if (hole_pending) {
+        const int64_t end = to.tell();
+        if (end < 0 || !to.set_length(end)) {
+            error = to.error() != 0 ? to.error() : EIO;
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool copy_bytes(pc::dos::File& from, pc::dos::File& to, uint64_t count, int& error) {
+    return copy_until(from, to, count, false, error);
+}
+
+bool copy_rest(pc::dos::File& from, pc::dos::File& to, int& error) { return copy_until(from, to, 0, true, error); }
+
+int64_t file_length(pc::dos::File& file) {
+    const int64_t here = file.tell();
+    if (here < 0 || !file.seek(0, SEEK_END)) return -1;
+    const int64_t length = file.tell();
+    if (!file.seek(here, SEEK_SET)) return -1;
+    return length;
 }

@@ -5,6 +5,7 @@
 // with its owner, group, mode and links -- unless a rewrite in place is killed,
 // or fails and cannot put the old bytes back: the old file is then whole in a
 // copy, which leftover_backups() (and, after a failure, kept_copy()) names.
+// Also the block copy a new version is made with.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -48,3 +49,14 @@ void failed_rebuild_notice(const FileRebuild& rebuild, std::string_view shown_na
 
 // The directory part of a DOS path: through its last '\', '/' or ':' ("" for none).
 std::string directory_of(const std::string& path);
+
+// Copying bytes from one open file to another in large blocks; the holes of a
+// sparse file are kept as holes.
+
+// Copies exactly count bytes from the current position of from. False, with the
+// error number in error, when a write fails or from ends (or fails) early.
+bool copy_bytes(pc::dos::File& from, pc::dos::File& to, uint64_t count, int& error);
+// Copies from the current position of from to its end.
+bool copy_rest(pc::dos::File& from, pc::dos::File& to, int& error);
+// The length of an open file; its position is unchanged. -1 on failure.
+int64_t file_length(pc::dos::File& file);

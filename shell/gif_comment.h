@@ -2,15 +2,16 @@
 // The GIF bytes the shell reads and writes: signature, the first comment
 // extension (found by walking the GIF's blocks, or by the shell's old byte scan
 // in a file the walk cannot follow), the comment shown, copied, edited and
-// written back, and the size of the first image.
+// written back.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dos/dos.h"
-#include "shell/picture_size.h"
 #include "uilib/textui.h"
 
 struct Shell;
@@ -33,9 +34,6 @@ bool write_gif_comment(Shell& shell, const std::string& path, std::string_view t
 // have if old had never been there and text were then written as above.
 bool replace_gif_comment(Shell& shell, const std::string& path, const GifCommentExtension& old,
                          std::string_view text);
-// With result null the size pop-up is shown; else the size is stored there.
-// False when the size could not be read.
-bool gif_dimensions(Shell& shell, const std::string& path, PictureSize* result);
 // "...press a key..." on the bottom row after a shown comment; waits for a key.
 void comment_pause(Shell& shell);
 // Waits for Y or N (keys or the two click regions); F1 shows help_page.
@@ -45,3 +43,20 @@ int ask_yes_no(Shell& shell, int help_page, std::span<const ClickRegion> regions
 // 62 of row 12. Returns the click regions of the two answers.
 std::array<ClickRegion, 2> draw_two_line_question(const Shell& shell, int x1, int x2, std::string_view first_line,
                                                   int second_message);
+
+// The comment extension the E command edits: where it lies in the picture and
+// the text of all its sub-blocks. The picture itself is not changed until a save
+// puts the new comment in its place.
+
+struct GifCommentExtension {
+    uint64_t start = 0;  // its 0x21
+    uint64_t end = 0;    // just after its terminating 0x00, or the end of a picture cut short in it
+    std::vector<uint8_t> text;  // the data of every sub-block, whatever its first byte
+};
+
+// The extension whose first size byte is at position (find_gif_comment's result).
+GifCommentExtension read_gif_comment_extension(pc::dos::File& picture, uint64_t position);
+
+// The picture's first accepted comment extension as it is on disk now; nothing
+// when the picture cannot be read, is not a GIF89a or holds no comment.
+std::optional<GifCommentExtension> current_gif_comment_extension(const std::string& path);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "shell/gif_comment.h"
-#include "shell/picture_notices.h"
+#include "shell/notices.h"
 
 std::string read_signature(Shell& shell, pc::dos::File& picture) {
     std::string signature;

@@ -7,10 +7,8 @@
 
 #include "platform/console.h"
 #include "shell/comment_editor.h"
-#include "shell/file_error_notice.h"
+#include "shell/notices.h"
 #include "shell/gif_comment.h"
-#include "shell/path_text.h"
-#include "shell/picture_notices.h"
 #include "shell/shell.h"
 #include "uilib/textui.h"
 

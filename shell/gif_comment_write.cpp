@@ -7,12 +7,9 @@
 #include <optional>
 #include <vector>
 
-#include "shell/file_copy.h"
-#include "shell/file_error_notice.h"
 #include "shell/file_rebuild.h"
+#include "shell/notices.h"
 #include "shell/gif_comment.h"
-#include "shell/gif_comment_extension.h"
-#include "shell/path_text.h"
 #include "uilib/message_format.h"
 
 namespace {

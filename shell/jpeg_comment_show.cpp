@@ -8,12 +8,9 @@
 
 #include "platform/console.h"
 #include "platform/dos/dos.h"
-#include "shell/file_error_notice.h"
+#include "shell/notices.h"
 #include "shell/gif_comment.h"
 #include "shell/jpeg_comment.h"
-#include "shell/jpeg_markers.h"
-#include "shell/jpeg_notices.h"
-#include "shell/picture_notices.h"
 #include "shell/shell.h"
 #include "uilib/textui.h"
 

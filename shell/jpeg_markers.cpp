@@ -1,4 +1,4 @@
-#include "shell/jpeg_markers.h"
+#include "shell/jpeg_comment.h"
 
 #include <algorithm>
 #include <array>

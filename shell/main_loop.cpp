@@ -1,14 +1,11 @@
 #include <cctype>
 
 #include "platform/console.h"
-#include "shell/color_dialog.h"
-#include "shell/command_support.h"
-#include "shell/confirm_quit.h"
-#include "shell/file_commands.h"
+#include "shell/shell_config.h"
+#include "shell/commands.h"
 #include "shell/file_panel.h"
 #include "shell/main_screen.h"
 #include "shell/shell.h"
-#include "shell/shell_run.h"
 #include "uilib/textui.h"
 
 namespace {

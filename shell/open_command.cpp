@@ -1,8 +1,7 @@
 #include <string>
 
 #include "platform/dos/dos.h"
-#include "shell/command_support.h"
-#include "shell/file_commands.h"
+#include "shell/commands.h"
 #include "shell/gif_comment.h"
 #include "shell/jpeg_comment.h"
 #include "shell/shell.h"

@@ -1,15 +1,14 @@
 #include <string>
 
+#include "platform/bios/multiplex.h"
 #include "platform/console.h"
 #include "platform/dos/dos.h"
 #include "platform/machine.h"
-#include "platform/bios/multiplex.h"
-#include "shell/kept_copy_notice.h"
+#include "shell/notices.h"
 #include "shell/listing_store.h"
 #include "shell/main_screen.h"
 #include "shell/shell.h"
 #include "shell/shell_config.h"
-#include "shell/shell_run.h"
 #include "uilib/textui.h"
 
 namespace {
@@ -42,7 +41,7 @@ std::string directory_of(const std::string& path) {
 // it is named by its place there rather than looked for in the current one. The
 // viewer's outcome is of no interest: without it the shell simply goes on.
 void show_logo(const Shell& shell) {
-    pc::dos::spawn_wait("LUMAREX.TSK", {"LUMAREX.TSK", shell.program_dir + "LOGO.IMG", "5", "/fade"});
+    pc::dos::exec_program("LUMAREX.TSK", {"LUMAREX.TSK", shell.program_dir + "LOGO.IMG", "5", "/fade"});
 }
 
 }  // namespace
@@ -120,4 +119,12 @@ void clean_up(Shell& shell) {
     release_listing_store(shell.store);
     pc::set_attribute(shell.startup_attribute);
     pc::clear_window();
+}
+
+int pictra_main(int, char**) {
+    Shell shell;
+    start_up(shell);
+    main_loop(shell);
+    clean_up(shell);
+    return 0;
 }

@@ -2,9 +2,8 @@
 #include <vector>
 
 #include "platform/dos/dos.h"
-#include "shell/command_support.h"
-#include "shell/file_commands.h"
-#include "shell/gif_comment.h"
+#include "shell/commands.h"
+#include "shell/picture_size.h"
 #include "shell/shell.h"
 #include "uilib/textui.h"
 
@@ -15,17 +14,17 @@ constexpr const char* viewer_program = "LUMAREX.TSK";
 // Whether an OS/2 DOS box runs in a window: the outside probe iswindow.com says
 // so by its exit status; a probe that cannot be started counts as no window.
 int running_in_window() {
-    auto result = pc::dos::spawn_wait("ISWINDOW.COM", {"ISWINDOW.COM"});
+    auto result = pc::dos::exec_program("ISWINDOW.COM", {"ISWINDOW.COM"});
     return result.error == 0 ? result.status : 0;
 }
 
-pc::dos::SpawnResult start_viewer(const Shell& shell, const std::string& picture) {
+pc::dos::ExecResult start_viewer(const Shell& shell, const std::string& picture) {
     std::vector<std::string> args{shell.program_dir + viewer_program, picture};
     if (shell.config.viewer_fade & 1) args.emplace_back("/fade");
-    auto result = pc::dos::spawn_wait(args[0], args);
+    auto result = pc::dos::exec_program(args[0], args);
     if (result.error == 0) return result;
     args[0] = viewer_program;
-    return pc::dos::spawn_wait(viewer_program, args);
+    return pc::dos::exec_program(viewer_program, args);
 }
 
 void report_start_failure(int error) {

@@ -296,19 +296,19 @@ void int21_30(Regs& r);
 
 // ---- programs ----
 
-struct SpawnResult {
+struct ExecResult {
     int status = 0;  // exit status of the child when error is 0
     int error = 0;   // 0, or error_no_such_file / error_not_enough_memory / error_not_a_program
 };
 
-// Starts a program and waits for it to end. The DOS program names of the system
-// (LUMAREX.TSK, PACKOR.TSK, UNPACKOR.TSK, in any directory) resolve to the built
-// executables lumarex, packor and unpackor beside the running program. Any other
-// name resolves as a DOS path and, when it has no directory part, then along the
-// host PATH. args is the argument vector (args[0] the program name as DOS passes
+// Starts a program and waits for it to end, as EXEC (function 4Bh) does. The DOS
+// program names of the system (LUMAREX.TSK, PACKOR.TSK, UNPACKOR.TSK, in any
+// directory) resolve to the built executables lumarex, packor and unpackor beside
+// the running program. Any other name resolves as a DOS path and, when it has no
+// directory part, then along the host PATH. args is the argument vector (args[0] the program name as DOS passes
 // it), handed over unchanged. The child shares the text screen and gets the
 // drives' current directories in PICTRA_DOS_DIRS; afterwards the terminal is
 // repainted. A child ended by a signal reports status 1.
-SpawnResult spawn_wait(std::string_view program, const std::vector<std::string>& args);
+ExecResult exec_program(std::string_view program, const std::vector<std::string>& args);
 
 }  // namespace pc::dos

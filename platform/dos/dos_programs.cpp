@@ -106,8 +106,8 @@ int start_error(int spawn_errno) {
 
 }  // namespace
 
-SpawnResult spawn_wait(std::string_view program, const std::vector<std::string>& args) {
-    SpawnResult result;
+ExecResult exec_program(std::string_view program, const std::vector<std::string>& args) {
+    ExecResult result;
     std::string host = find_program(program, result.error);
     if (result.error != 0) return result;
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-using pc::dos::spawn_wait;
+using pc::dos::exec_program;
 
 // C: is the test's own directory, D: the whole host. (A path through the shared
 // temporary directory would not do: other tests' directories come and go there
@@ -63,7 +63,7 @@ TEST_F(DosPrograms, ExitStatusesAndStartErrors) {
         {"C:ADIR", {"ADIR"}, 0, pc::dos::error_no_such_file},
     };
     for (const auto& c : cases) {
-        auto r = spawn_wait(c.program, c.args);
+        auto r = exec_program(c.program, c.args);
         EXPECT_EQ(r.error, c.error) << c.program;
         if (c.error == 0) {
             EXPECT_EQ(r.status, c.status) << c.program;
@@ -77,7 +77,7 @@ TEST_F(DosPrograms, ArgumentsAndDirectoriesReachTheChild) {
                           out.string() + "'");
     disk.dir("Pics");
     ASSERT_EQ(pc::dos::change_directory("C:PICS"), 0);
-    auto r = spawn_wait("LUMAREX.TSK", {"LUMAREX.TSK", "C:LOGO.IMG", "5", "/fade"});
+    auto r = exec_program("LUMAREX.TSK", {"LUMAREX.TSK", "C:LOGO.IMG", "5", "/fade"});
     ASSERT_EQ(r.error, 0);
     EXPECT_EQ(r.status, 0);
     std::ifstream in(out);

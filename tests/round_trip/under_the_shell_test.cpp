@@ -33,7 +33,7 @@ TEST(ConvertersUnderTheShell, DosPathsAndTheProgressInTheShellsScreen) {
     const std::string dos_back = dos_gif->substr(0, dos_gif->rfind('.')) + ".TMP";
 
     draw_box(16, 10, 62, 14, 16, 7, 1);
-    auto packed = pc::dos::spawn_wait("PACKOR.TSK", {"PACKOR.TSK", *dos_gif, dos_jpg});
+    auto packed = pc::dos::exec_program("PACKOR.TSK", {"PACKOR.TSK", *dos_gif, dos_jpg});
     ASSERT_EQ(packed.error, 0);
     EXPECT_EQ(packed.status, 0);
     EXPECT_TRUE(fs::exists(pictures.path() / "PHOTO.JPG"));
@@ -42,7 +42,7 @@ TEST(ConvertersUnderTheShell, DosPathsAndTheProgressInTheShellsScreen) {
     EXPECT_EQ(testing_support::text_at(35, 12, 9), "Progress:");
     EXPECT_NE(testing_support::row_text(13).find("Pass 2/2:"), std::string::npos) << testing_support::row_text(13);
 
-    auto unpacked = pc::dos::spawn_wait("UNPACKOR.TSK", {"UNPACKOR.TSK", "-gif", dos_jpg, dos_back});
+    auto unpacked = pc::dos::exec_program("UNPACKOR.TSK", {"UNPACKOR.TSK", "-gif", dos_jpg, dos_back});
     ASSERT_EQ(unpacked.error, 0);
     EXPECT_EQ(unpacked.status, 0);
     EXPECT_TRUE(fs::exists(pictures.path() / "PHOTO.TMP"));

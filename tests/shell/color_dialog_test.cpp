@@ -9,7 +9,7 @@
 
 #include "platform/console.h"
 #include "platform/hardware/text_screen.h"
-#include "shell/color_dialog.h"
+#include "shell/shell_config.h"
 #include "shell/shell.h"
 #include "tests/support/file_contents.h"
 #include "tests/shell/shell_harness.h"

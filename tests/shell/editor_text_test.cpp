@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/editor_text.h"
+#include "shell/comment_editor.h"
 
 namespace {
 

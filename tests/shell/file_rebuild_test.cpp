@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <string>
 
-#include "shell/file_copy.h"
 #include "shell/file_rebuild.h"
 #include "tests/shell/gif_fixtures.h"
 #include "tests/support/file_contents.h"

@@ -6,7 +6,7 @@
 
 #include "shell/comment_store.h"
 #include "shell/gif_comment.h"
-#include "shell/gif_comment_extension.h"
+#include "shell/picture_size.h"
 #include "tests/support/file_contents.h"
 #include "tests/shell/gif_fixtures.h"
 

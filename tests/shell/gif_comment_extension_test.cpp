@@ -8,7 +8,6 @@
 
 #include "shell/comment_store.h"
 #include "shell/gif_comment.h"
-#include "shell/gif_comment_extension.h"
 #include "tests/support/file_contents.h"
 #include "tests/shell/gif_fixtures.h"
 

@@ -10,7 +10,7 @@
 #include <chrono>
 #include <string>
 
-#include "shell/file_copy.h"
+#include "shell/file_rebuild.h"
 #include "shell/gif_comment.h"
 #include "tests/shell/gif_fixtures.h"
 #include "tests/support/file_contents.h"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/gif_comment.h"
+#include "shell/picture_size.h"
 #include "tests/support/file_contents.h"
 #include "tests/shell/gif_fixtures.h"
 

@@ -21,8 +21,9 @@
 
 #include "platform/dos/dos.h"
 #include "shell/comment_store.h"
-#include "shell/editor_text.h"
+#include "shell/comment_editor.h"
 #include "shell/jpeg_comment.h"
+#include "shell/picture_size.h"
 #include "shell/shell.h"
 #include "tests/support/file_contents.h"
 #include "tests/shell/shell_harness.h"

@@ -6,7 +6,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/hardware/text_screen.h"
-#include "shell/key_bar.h"
+#include "shell/main_screen.h"
 #include "shell/shell.h"
 #include "tests/shell/shell_harness.h"
 #include "uilib/textui.h"

@@ -5,7 +5,6 @@
 #include "shell/listing_store.h"
 #include "uilib/textui.h"
 #include "shell/shell.h"
-#include "shell/shell_run.h"
 
 namespace shell_test {
 

@@ -1,7 +1,8 @@
-// The size of a GIF's first image.
+// S on a GIF: the size of its first image (a JPEG's is tested with the JPEG
+// comments, whose pictures those tests make).
 #include <gtest/gtest.h>
 
-#include "shell/gif_comment.h"
+#include "shell/picture_size.h"
 #include "tests/shell/gif_fixtures.h"
 
 using namespace gif_fixtures;

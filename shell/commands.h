@@ -1,10 +1,22 @@
 #pragma once
-// What the file commands share: the whole-screen save, the name under the cursor
-// and the paths made from it, and the notice that refuses a directory.
+// The commands the main loop runs, mostly on the name under the cursor, and
+// what they share.
 #include <string>
 #include <string_view>
 
 struct Shell;
+
+void open_command(Shell& shell);    // Enter
+void delete_command(Shell& shell);  // D, Alt+D
+void edit_command(Shell& shell);    // E
+void about_command(Shell& shell);   // I
+void rename_command(Shell& shell);  // R
+void size_command(Shell& shell);    // S
+void view_command(Shell& shell);    // V
+void write_command(Shell& shell);   // W
+
+// What the commands share: the whole-screen save, the name under the cursor
+// and the paths made from it, and the notice that refuses a directory.
 
 void save_screen(Shell& shell);
 void restore_screen(Shell& shell);
@@ -23,3 +35,6 @@ bool refused_on_directory(Shell& shell, std::string_view name);
 // A notice box in yellow on black with one line of text and message 15 below
 // it, waiting for a key: (x1, 10)-(x2, 13), the text at text_x of row 11.
 void yellow_notice(int x1, int x2, int text_x, std::string_view text);
+
+// Asks whether to quit; returns 'Y' or 'N'.
+int confirm_quit(Shell& shell);

@@ -1,4 +1,4 @@
-#include "shell/command_support.h"
+#include "shell/commands.h"
 
 #include "platform/console.h"
 #include "shell/file_panel.h"

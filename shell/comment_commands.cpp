@@ -1,8 +1,7 @@
-// E, S and W: the comment and size commands on the picture under the cursor.
+// E and W: the comment commands on the picture under the cursor.
 #include <string>
 
-#include "shell/command_support.h"
-#include "shell/file_commands.h"
+#include "shell/commands.h"
 #include "shell/gif_comment.h"
 #include "shell/jpeg_comment.h"
 #include "shell/shell.h"
@@ -19,17 +18,6 @@ void edit_command(Shell& shell) {
         edit_gif_comment(shell, file_path(shell, name));
     restore_screen(shell);
     hide_cursor(1);
-}
-
-void size_command(Shell& shell) {
-    save_screen(shell);
-    std::string name = cursor_name(shell);
-    if (refused_on_directory(shell, name)) return;
-    if (extension_of(name) == ".GIF")
-        gif_dimensions(shell, file_path(shell, name), nullptr);
-    else
-        jpeg_dimensions(shell, file_path(shell, name), nullptr);
-    restore_screen(shell);
 }
 
 void write_command(Shell& shell) {

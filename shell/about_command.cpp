@@ -2,7 +2,7 @@
 #include <string>
 
 #include "platform/console.h"
-#include "shell/file_commands.h"
+#include "shell/commands.h"
 #include "shell/shell.h"
 #include "uilib/textui.h"
 

@@ -1,0 +1,140 @@
+// S, the size of a picture: a GIF's first image, found by the shell's byte scan
+// for the image descriptor, and a JPEG's first frame.
+#include "shell/picture_size.h"
+
+#include <cstdio>
+#include <string>
+
+#include "platform/dos/dos.h"
+#include "shell/commands.h"
+#include "shell/jpeg_comment.h"
+#include "shell/notices.h"
+#include "shell/shell.h"
+#include "uilib/textui.h"
+
+namespace {
+
+constexpr int extension_introducer = 0x21;
+constexpr int image_separator = 0x2C;
+
+uint16_t word_at(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | bytes[1] << 8); }
+
+// Skips extensions up to their first zero byte, not by their sub-block sizes.
+// False when the file ends first.
+bool reach_image_descriptor(pc::dos::File& picture) {
+    for (;;) {
+        int b = picture.get_byte();
+        if (b < 0) return false;
+        if (b == image_separator) return true;
+        if (b == extension_introducer) {
+            do b = picture.get_byte();
+            while (b > 0);
+            if (b < 0) return false;
+        }
+    }
+}
+
+}  // namespace
+
+bool gif_dimensions(Shell& shell, const std::string& path, PictureSize* result) {
+    pc::dos::File picture = pc::dos::File::open(path, "rb");
+    if (!picture) {
+        file_error_notice(format_text("Error opening %s", {path_without_drive(path)}), picture.error());
+        return false;
+    }
+    uint8_t header[11];
+    if (picture.read(header) != sizeof header) {
+        unreadable_picture_notice(shell);
+        return false;
+    }
+    long skip = 2;
+    if (header[10] & 0x80) skip += 3L << ((header[10] & 7) + 1);
+    uint8_t descriptor[8];
+    // A picture that ends before its first image cannot say its size either.
+    if (!picture.seek(skip, SEEK_CUR) || !reach_image_descriptor(picture) ||
+        picture.read(descriptor) != sizeof descriptor) {
+        unreadable_picture_notice(shell);
+        return false;
+    }
+    picture.close();
+    PictureSize size{word_at(descriptor + 4), word_at(descriptor + 6)};
+    if (result) {
+        *result = size;
+        return true;
+    }
+    picture_size_notice(shell, size);
+    return true;
+}
+
+// The size of a JPEG: height and width from its first start-of-frame segment.
+
+namespace {
+
+// Precision, height and width follow the frame's length field.
+std::optional<PictureSize> read_frame_size(pc::dos::File& picture) {
+    auto length = jpeg::read_word(picture);
+    int precision = picture.get_byte();
+    auto height = jpeg::read_word(picture);
+    auto width = jpeg::read_word(picture);
+    if (!length || precision < 0 || !height || !width) return std::nullopt;
+    return PictureSize{*width, *height};
+}
+
+}  // namespace
+
+bool jpeg_dimensions(Shell& shell, const std::string& path, PictureSize* result) {
+    auto picture = pc::dos::File::open(path, "rb");
+    if (!picture) {
+        file_error_notice(format_text("Error opening %s", {path_without_drive(path)}), pc::dos::last_error());
+        return false;
+    }
+    if (!jpeg::starts_as_jpeg(picture)) {
+        picture.close();
+        not_a_jpeg_notice(shell, path);
+        return false;
+    }
+    bool found = false;
+    for (;;) {
+        auto marker = jpeg::next_marker(picture);
+        if (!marker) break;
+        if (jpeg::is_frame_marker(*marker)) {
+            auto size = read_frame_size(picture);
+            if (!size) break;
+            found = true;
+            if (result)
+                *result = *size;
+            else
+                picture_size_notice(shell, *size);
+            // The rest of the frame segment is passed over by the marker search.
+            continue;
+        }
+        if (*marker == jpeg::marker_start_of_scan || *marker == jpeg::marker_end_of_image) break;
+        auto length = jpeg::read_segment_length(picture);
+        if (!length || !jpeg::skip_bytes(picture, *length - 2u)) break;
+    }
+    picture.close();
+    // A file that ends, or whose segments cannot be walked, before any frame
+    // leaves the user a reason rather than nothing.
+    if (!found) unreadable_picture_notice(shell);
+    return found;
+}
+
+void picture_size_notice(const Shell& shell, PictureSize size) {
+    const auto& c = shell.config;
+    draw_box(32, 10, 46, 13, 16, c.popup_background, 2);
+    put_text_at(-1, 11, "Dimensions:", c.popup_color, c.popup_background);
+    put_text_at(-1, 12, format_text("%u x %u", {static_cast<long>(size.width), static_cast<long>(size.height)}),
+                c.popup_color, c.popup_background);
+    wait_key();
+}
+
+void size_command(Shell& shell) {
+    save_screen(shell);
+    std::string name = cursor_name(shell);
+    if (refused_on_directory(shell, name)) return;
+    if (extension_of(name) == ".GIF")
+        gif_dimensions(shell, file_path(shell, name), nullptr);
+    else
+        jpeg_dimensions(shell, file_path(shell, name), nullptr);
+    restore_screen(shell);
+}
