@@ -20,7 +20,7 @@
 #include "convert/packor/packor_settings.h"
 #include "convert/packor/packor_switches.h"
 #include "convert/packor/packor_usage.h"
-#include "convert/packor/picture_source_selection.h"
+#include "convert/packor/picture_source.h"
 #include "platform/machine.h"
 
 namespace packor {

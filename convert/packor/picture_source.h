@@ -23,3 +23,13 @@ struct PictureSource {
 };
 
 }  // namespace packor
+
+// Which reader turns packor's input into rows: decided by the first byte.
+
+namespace packor {
+
+// The reader for the open input, the first byte read and put back; an input
+// that no reader takes ends the program through the library's error exit.
+PictureSource* open_picture_source(j_compress_ptr cinfo, bool targa_requested, FILE* input);
+
+}  // namespace packor
