@@ -9,7 +9,6 @@
 #include "convert/common/converter_usage.h"
 #include "convert/common/switch_matches.h"
 #include "convert/common/switch_scan.h"
-#include "convert/packor/scanned_text.h"
 #include "convert/packor/switch_files.h"
 #include "platform/machine.h"
 
