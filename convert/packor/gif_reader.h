@@ -1,11 +1,11 @@
 #pragma once
 // Turns the first image of a GIF file into RGB rows for the JPEG compressor.
 // All its memory comes from the library's image pool; it reports through the
-// library's error manager.
-#include <cstddef>
-#include <cstdio>
+// library's error manager. Its LZW decoding is gif_lzw.h.
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <type_traits>
 
 #include <jpeglib.h>
@@ -18,19 +18,14 @@ namespace packor {
 // read_rows. The front end sets input_file before begin_input.
 PictureSource* gif_reader_create(j_compress_ptr cinfo);
 
-}  // namespace packor
-
-// The GIF reader's state: the source record the front end sees, extended by the
-// code-stream buffer, the LZW tables and the interlace buffer. It lives in the
-// library's image pool, so it must stay trivially destructible: the pool is
-// released without running destructors.
-
-namespace packor {
-
 // Every table is fixed at the largest code width, whatever the minimum code size.
 inline constexpr int lzw_table_entries = 4096;
 inline constexpr int lzw_largest_code_size = 12;
 
+// The reader's state: the source record the front end sees, extended by the
+// palette, the code-stream buffer, the LZW tables and the interlace buffer. It
+// lives in the library's image pool, so it must stay trivially destructible:
+// the pool is released without running destructors.
 struct GifReader : PictureSource {
     j_compress_ptr cinfo = nullptr;
 
@@ -80,71 +75,20 @@ struct GifReader : PictureSource {
 
 static_assert(std::is_trivially_destructible_v<GifReader>);
 
-}  // namespace packor
-
-// The GIF reader's palette: red, green and blue rows of 256 samples, filled by
-// the global and the local colour table, and the mapping of palette indices to
-// RGB samples.
-
-namespace packor {
-
-// Takes the table from the image pool, all black.
-void allocate_colour_table(GifReader& reader);
-
-// `entries` red, green, blue triples from the file into entries 0 to entries - 1.
-void read_colour_table(GifReader& reader, int entries);
-
-// `count` pixels, three samples each. `indices` may lie in the last third of
-// the same row as `rgb` (at rgb + 2 * count): each index is read before any
-// sample overwrites it.
-void map_to_rgb(const GifReader& reader, const JSAMPLE* indices, JSAMPLE* rgb, JDIMENSION count);
-
-}  // namespace packor
-
-// The GIF reader's byte input. Every read demands its bytes: a file that ends
-// early, anywhere, is the library's "Premature end of input file".
-
-namespace packor {
-
-// One byte; end of file raises JERR_INPUT_EOF.
-int read_gif_byte(GifReader& reader);
-
-// Up to `count` bytes in one read; true when all of them came.
-bool read_gif_bytes(GifReader& reader, JOCTET* destination, size_t count);
-
-// `count` bytes in one read, or JERR_INPUT_EOF.
-void read_gif_bytes_or_fail(GifReader& reader, JOCTET* destination, size_t count);
-
 // A data sub-block: its count byte, then that many bytes into `destination`
-// (room for 255). Returns the count; 0 is the terminator.
+// (room for 255). Returns the count; 0 is the terminator. End of file, here as
+// anywhere in the file, raises the library's JERR_INPUT_EOF.
 int read_gif_sub_block(GifReader& reader, JOCTET* destination);
 
 // Reads sub-blocks up to and including the terminator.
 void skip_gif_sub_blocks(GifReader& reader);
 
-}  // namespace packor
-
-// Interlaced GIF images: the whole image is decoded into a virtual sample array
-// of the library (one palette index a pixel, rows in file order) on the first
-// row request, then handed out in display order.
-
-namespace packor {
-
-// Asks the library for the buffer and counts the load as one extra pass of the
-// progress display.
-void prepare_interlaced_image(GifReader& reader);
-
-// The first buffer rows of passes 2, 3 and 4 for a picture of `height` rows.
+// Interlaced images keep one palette index a pixel, rows in file order, and
+// hand them out in display order. The first buffer rows of passes 2, 3 and 4
+// for a picture of `height` rows:
 void set_interlace_pass_starts(GifReader& reader, JDIMENSION height);
 
 // The buffer row that holds display row `row`.
 JDIMENSION interlaced_buffer_row(const GifReader& reader, JDIMENSION row);
-
-// read_rows of an interlaced image before its first row: decodes the whole
-// image, then serves the first row.
-JDIMENSION load_interlaced_image(j_compress_ptr cinfo, PictureSource* source);
-
-// read_rows once the image is loaded.
-JDIMENSION read_interlaced_row(j_compress_ptr cinfo, PictureSource* source);
 
 }  // namespace packor
