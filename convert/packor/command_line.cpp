@@ -128,10 +128,6 @@ int scan_switches(j_compress_ptr cinfo, int argc, char** argv, bool for_real, Pa
     return argn;
 }
 
-}  // namespace packor
-
-namespace packor {
-
 void usage() {
     convert::print_usage_line();
     std::fputs("Switches (names may be abbreviated):\n"

@@ -1,6 +1,6 @@
 #pragma once
-// What packor's front end pulls RGB rows from: the input reader. The GIF reader
-// is its only form.
+// What packor's front end pulls RGB rows from: the input reader, chosen by the
+// file's first byte. The GIF reader is its only form.
 #include <cstdint>
 #include <cstdio>
 
@@ -21,12 +21,6 @@ struct PictureSource {
     // What the reader keeps of the whole picture (an interlaced GIF), in bytes.
     std::uint64_t whole_picture_bytes = 0;
 };
-
-}  // namespace packor
-
-// Which reader turns packor's input into rows: decided by the first byte.
-
-namespace packor {
 
 // The reader for the open input, the first byte read and put back; an input
 // that no reader takes ends the program through the library's error exit.

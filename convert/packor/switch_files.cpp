@@ -1,9 +1,10 @@
 #include "convert/packor/switch_files.h"
 
-#include <climits>
-#include <cstdio>
-#include <array>
 #include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
 
 #include "convert/common/commented_text.h"
 #include "convert/common/conversion_files.h"
@@ -30,25 +31,31 @@ std::optional<char> ScannedText::character() {
     return c;
 }
 
+namespace {
+
+// What follows the next ',' of a list (nothing when there is none).
 std::string_view after_next_comma(std::string_view list) {
     const size_t comma = list.find(',');
     return comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
 }
 
-}  // namespace packor
-
-namespace packor {
-namespace {
-
 bool is_white(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
-}  // namespace
+// A switch file, closed on every way out of its reader.
+using SwitchFile = convert::FileHandle;
 
 SwitchFile open_switch_file(const char* name) {
     return convert::open_interruptibly(convert::host_file_name(name), "r");
 }
 
+struct TextNumber {
+    bool found = false;     // false: no number could start here
+    uint32_t value = 0;     // decimal digits, wrapping past 32 bits
+    int terminator = EOF;   // the character after the number (consumed), or the one that is no number
+};
+
+// White space, then a number.
 TextNumber read_text_number(FILE* file) {
     TextNumber number;
     int c = 0;
@@ -72,6 +79,9 @@ TextNumber read_text_number(FILE* file) {
     return number;
 }
 
+// A number of a scan script, its terminator normalized: white space after it
+// is skipped; ':' ';' and EOF stay; anything else (a digit is put back for the
+// next number) reads as ' '.
 TextNumber read_script_number(FILE* file) {
     TextNumber number = read_text_number(file);
     if (!number.found) return number;
@@ -90,9 +100,17 @@ TextNumber read_script_number(FILE* file) {
     return number;
 }
 
-}  // namespace packor
+bool valid_factor(long f) { return f >= 1 && f <= MAX_SAMP_FACTOR; }
 
-namespace packor {
+constexpr int most_scans = 100;
+
+// The fault inside an entry that has no message of its own.
+bool invalid_entry(const std::string& file_name) {
+    std::fprintf(stderr, "Invalid scan entry format in file %s\n", pc::visible_text(file_name).c_str());
+    return false;
+}
+
+}  // namespace
 
 bool apply_qslots(j_compress_ptr cinfo, std::string_view list) {
     long table = 0;
@@ -115,10 +133,6 @@ bool apply_qslots(j_compress_ptr cinfo, std::string_view list) {
     }
     return true;
 }
-
-}  // namespace packor
-
-namespace packor {
 
 bool read_quant_table_file(j_compress_ptr cinfo, const std::string& file_name, int quality_scale, bool force_baseline) {
     SwitchFile file = open_switch_file(file_name.c_str());
@@ -154,15 +168,6 @@ bool read_quant_table_file(j_compress_ptr cinfo, const std::string& file_name, i
     return true;
 }
 
-}  // namespace packor
-
-namespace packor {
-namespace {
-
-bool valid_factor(long f) { return f >= 1 && f <= MAX_SAMP_FACTOR; }
-
-}  // namespace
-
 bool apply_sample_factors(j_compress_ptr cinfo, std::string_view list) {
     for (int ci = 0; ci < MAX_COMPONENTS; ++ci) {
         jpeg_component_info& component = cinfo->comp_info[ci];
@@ -190,21 +195,6 @@ bool apply_sample_factors(j_compress_ptr cinfo, std::string_view list) {
     }
     return true;
 }
-
-}  // namespace packor
-
-namespace packor {
-namespace {
-
-constexpr int most_scans = 100;
-
-// The fault inside an entry that has no message of its own.
-bool invalid_entry(const std::string& file_name) {
-    std::fprintf(stderr, "Invalid scan entry format in file %s\n", pc::visible_text(file_name).c_str());
-    return false;
-}
-
-}  // namespace
 
 bool read_scan_script_file(j_compress_ptr cinfo, const std::string& file_name) {
     SwitchFile file = open_switch_file(file_name.c_str());
