@@ -149,10 +149,6 @@ SwitchScan scan_switches(j_decompress_ptr cinfo, int argc, char** argv, bool for
     return scan;
 }
 
-}  // namespace unpackor
-
-namespace unpackor {
-
 void print_usage() {
     convert::print_usage_line();
     std::fputs("Switches (names may be abbreviated):\n"

@@ -3,16 +3,16 @@
 // a global colour table, no interlace, no extensions. It asks the decompressor
 // for palette indices (quantization) unless the output is an 8-bit grey, whose
 // levels are written as indices. All its memory comes from the library's image
-// pool; it reports through the library's error manager.
+// pool; it reports through the library's error manager. Its LZW coding is
+// gif_lzw.h.
 #include <cstdio>
 
 #include <jpeglib.h>
 
-// What unpackor's front end pushes decoded rows into: the output writer. The GIF
-// writer is its only form.
-
 namespace unpackor {
 
+// What unpackor's front end pushes decoded rows into: the output writer. The GIF
+// writer is its only form.
 struct PictureSink {
     // After jpeg_start_decompress: writes the header (the colour map exists).
     void (*begin_output)(j_decompress_ptr cinfo, PictureSink* sink) = nullptr;
@@ -24,10 +24,6 @@ struct PictureSink {
     JSAMPARRAY rows = nullptr;
     JDIMENSION row_count = 0;
 };
-
-}  // namespace unpackor
-
-namespace unpackor {
 
 // After jpeg_read_header and the switches, before jpeg_start_decompress. The
 // front end sets output_file before begin_output.
