@@ -1,26 +1,170 @@
-// jpeglib.h, which the reader's header includes first, needs size_t and FILE.
-#include <cstddef>
-#include <cstdio>
-
 #include "convert/packor/gif_reader.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstdio>
 #include <memory>
 
 #include <jerror.h>
 
 #include "convert/common/converter_messages.h"
-#include "convert/packor/gif_reader_colour_table.h"
-#include "convert/packor/gif_reader_input.h"
-#include "convert/packor/gif_reader_interlace.h"
-#include "convert/packor/gif_reader_lzw.h"
-#include "convert/packor/gif_reader_record.h"
+#include "convert/common/converter_progress.h"
+#include "convert/common/interrupt_cleanup.h"
+#include "convert/common/memory_limit.h"
+#include "convert/packor/gif_lzw.h"
 
 namespace packor {
 
 namespace {
 
 using convert::common;
+
+// ---- Byte input: every read demands its bytes; a file that ends early,
+// anywhere, is the library's "Premature end of input file".
+
+[[noreturn]] void fail_at_end_of_input(GifReader& reader) {
+    convert::raise_error(convert::common(reader.cinfo), JERR_INPUT_EOF);
+}
+
+// One byte; end of file raises JERR_INPUT_EOF.
+int read_gif_byte(GifReader& reader) {
+    // The input may be a pipe that never delivers: each read may block.
+    const int byte = convert::interruptible_getc(reader.input_file);
+    if (byte == EOF) fail_at_end_of_input(reader);
+    return byte;
+}
+
+// Up to `count` bytes in one read; true when all of them came.
+bool read_gif_bytes(GifReader& reader, JOCTET* destination, size_t count) {
+    const convert::InterruptibleWait wait;
+    return std::fread(destination, 1, count, reader.input_file) == count;
+}
+
+// `count` bytes in one read, or JERR_INPUT_EOF.
+void read_gif_bytes_or_fail(GifReader& reader, JOCTET* destination, size_t count) {
+    if (!read_gif_bytes(reader, destination, count)) fail_at_end_of_input(reader);
+}
+
+}  // namespace
+
+int read_gif_sub_block(GifReader& reader, JOCTET* destination) {
+    const int count = read_gif_byte(reader);
+    if (count > 0) read_gif_bytes_or_fail(reader, destination, static_cast<size_t>(count));
+    return count;
+}
+
+void skip_gif_sub_blocks(GifReader& reader) {
+    std::array<JOCTET, 256> scratch;
+    while (read_gif_sub_block(reader, scratch.data()) != 0) {
+    }
+}
+
+void set_interlace_pass_starts(GifReader& reader, JDIMENSION height) {
+    reader.pass2_start = (height + 7) / 8;
+    reader.pass3_start = reader.pass2_start + (height + 3) / 8;
+    reader.pass4_start = reader.pass3_start + (height + 1) / 4;
+}
+
+JDIMENSION interlaced_buffer_row(const GifReader& reader, JDIMENSION row) {
+    switch (row % 8) {
+    case 0:
+        return row / 8;
+    case 4:
+        return row / 8 + reader.pass2_start;
+    case 2:
+    case 6:
+        return row / 4 + reader.pass3_start;
+    default:
+        return row / 2 + reader.pass4_start;
+    }
+}
+
+namespace {
+
+// ---- The palette
+
+// Takes the table from the image pool, all black.
+void allocate_colour_table(GifReader& reader) {
+    reader.colour_table =
+        reader.cinfo->mem->alloc_sarray(convert::common(reader.cinfo), JPOOL_IMAGE, 256, 3);
+    // Indices that no table of the file sets come out black.
+    for (int component = 0; component < 3; ++component) std::fill_n(reader.colour_table[component], 256, JSAMPLE{0});
+}
+
+// `entries` red, green, blue triples from the file into entries 0 to entries - 1.
+void read_colour_table(GifReader& reader, int entries) {
+    for (int i = 0; i < entries; ++i) {
+        for (int component = 0; component < 3; ++component)
+            reader.colour_table[component][i] = static_cast<JSAMPLE>(read_gif_byte(reader));
+    }
+}
+
+// `count` pixels, three samples each. `indices` may lie in the last third of
+// the same row as `rgb` (at rgb + 2 * count): each index is read before any
+// sample overwrites it.
+void map_to_rgb(const GifReader& reader, const JSAMPLE* indices, JSAMPLE* rgb, JDIMENSION count) {
+    const JSAMPLE* const red = reader.colour_table[0];
+    const JSAMPLE* const green = reader.colour_table[1];
+    const JSAMPLE* const blue = reader.colour_table[2];
+    for (JDIMENSION i = 0; i < count; ++i) {
+        const JSAMPLE index = indices[i];
+        rgb[0] = red[index];
+        rgb[1] = green[index];
+        rgb[2] = blue[index];
+        rgb += 3;
+    }
+}
+
+// ---- Interlaced images: the whole image is decoded into a virtual sample
+// array of the library on the first row request, then handed out in display
+// order.
+
+JSAMPROW buffer_row(j_compress_ptr cinfo, GifReader& reader, JDIMENSION row, bool writable) {
+    return cinfo->mem->access_virt_sarray(common(cinfo), reader.whole_image, row, 1, writable ? TRUE : FALSE)[0];
+}
+
+// read_rows once the image is loaded.
+JDIMENSION read_interlaced_row(j_compress_ptr cinfo, PictureSource* source) {
+    auto& reader = static_cast<GifReader&>(*source);
+    const JDIMENSION row = interlaced_buffer_row(reader, reader.output_row);
+    map_to_rgb(reader, buffer_row(cinfo, reader, row, false), reader.rows[0], reader.width);
+    ++reader.output_row;
+    return 1;
+}
+
+// read_rows of an interlaced image before its first row: decodes the whole
+// image, then serves the first row.
+JDIMENSION load_interlaced_image(j_compress_ptr cinfo, PictureSource* source) {
+    auto& reader = static_cast<GifReader&>(*source);
+    convert::ConverterProgress* progress = convert::progress_of(common(cinfo));
+    for (JDIMENSION row = 0; row < reader.height; ++row) {
+        if (progress) {
+            progress->pub.pass_counter = static_cast<long>(row);
+            progress->pub.pass_limit = static_cast<long>(reader.height);
+            progress->pub.progress_monitor(common(cinfo));
+        }
+        lzw_decode_row(reader, buffer_row(cinfo, reader, row, true), reader.width);
+    }
+    if (progress) ++progress->extra_passes_done;
+    reader.read_rows = read_interlaced_row;
+    reader.output_row = 0;
+    set_interlace_pass_starts(reader, reader.height);
+    return read_interlaced_row(cinfo, source);
+}
+
+// Asks the library for the buffer and counts the load as one extra pass of the
+// progress display.
+void prepare_interlaced_image(GifReader& reader) {
+    j_compress_ptr cinfo = reader.cinfo;
+    reader.whole_image = cinfo->mem->request_virt_sarray(common(cinfo), JPOOL_IMAGE, FALSE, reader.width,
+                                                         reader.height, 1);
+    reader.whole_picture_bytes = convert::whole_sample_buffer(reader.width, reader.height);
+    if (convert::ConverterProgress* progress = convert::progress_of(common(cinfo))) ++progress->extra_passes_total;
+    reader.read_rows = load_interlaced_image;
+}
+
+// ---- The file's header and the image descriptor
 
 JDIMENSION little_endian_word(const JOCTET* bytes) { return JDIMENSION{bytes[0]} | JDIMENSION{bytes[1]} << 8; }
 

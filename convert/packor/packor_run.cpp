@@ -1,4 +1,4 @@
-#include "convert/packor/packor_run.h"
+#include "convert/packor/command_line.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -17,10 +17,7 @@
 #include "convert/common/library_object.h"
 #include "convert/common/memory_limit.h"
 #include "convert/packor/jpeg_output_destination.h"
-#include "convert/packor/packor_settings.h"
-#include "convert/packor/packor_switches.h"
-#include "convert/packor/packor_usage.h"
-#include "convert/packor/picture_source_selection.h"
+#include "convert/packor/picture_source.h"
 #include "platform/machine.h"
 
 namespace packor {

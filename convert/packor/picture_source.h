@@ -1,6 +1,6 @@
 #pragma once
-// What packor's front end pulls RGB rows from: the input reader. The GIF reader
-// is its only form.
+// What packor's front end pulls RGB rows from: the input reader, chosen by the
+// file's first byte. The GIF reader is its only form.
 #include <cstdint>
 #include <cstdio>
 
@@ -21,5 +21,9 @@ struct PictureSource {
     // What the reader keeps of the whole picture (an interlaced GIF), in bytes.
     std::uint64_t whole_picture_bytes = 0;
 };
+
+// The reader for the open input, the first byte read and put back; an input
+// that no reader takes ends the program through the library's error exit.
+PictureSource* open_picture_source(j_compress_ptr cinfo, bool targa_requested, FILE* input);
 
 }  // namespace packor

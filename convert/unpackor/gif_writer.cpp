@@ -8,7 +8,7 @@
 
 #include "convert/common/converter_messages.h"
 #include "convert/common/interrupt_cleanup.h"
-#include "convert/unpackor/gif_lzw_coder.h"
+#include "convert/unpackor/gif_lzw.h"
 
 namespace unpackor {
 

@@ -1,4 +1,4 @@
-#include "convert/unpackor/unpackor_run.h"
+#include "convert/unpackor/command_line.h"
 
 #include <jerror.h>
 
@@ -20,9 +20,6 @@
 #include "convert/unpackor/comment_marker.h"
 #include "convert/unpackor/gif_writer.h"
 #include "convert/unpackor/jpeg_input_source.h"
-#include "convert/unpackor/picture_sink.h"
-#include "convert/unpackor/unpackor_switches.h"
-#include "convert/unpackor/usage_text.h"
 #include "platform/machine.h"
 
 namespace {

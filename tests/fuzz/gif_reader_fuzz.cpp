@@ -22,8 +22,37 @@ struct Stopped {};
 void stop(j_common_ptr) { throw Stopped{}; }
 void say_nothing(j_common_ptr) {}
 
-// Larger pictures cost the fuzzer time and find nothing new.
-constexpr unsigned long long largest_picture = 4ull << 20;
+// Larger pictures cost the fuzzer time and find nothing new: a full string
+// table takes 4096 codes and the interlace passes eight rows.
+constexpr unsigned long long largest_picture = 1ull << 14;
+
+// One compression object for the whole process, returned to its idle state
+// after every input (the library's jpeg_abort, also the way back from its error
+// exit). jpeg_set_defaults gives each input every parameter afresh, and all
+// the reader holds lives in the image pool that the abort releases, so an input
+// runs as it would on a new object.
+struct Compressor {
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr err{};
+    FILE* output = nullptr;
+
+    Compressor() {
+        cinfo.err = jpeg_std_error(&err);
+        err.error_exit = stop;
+        err.output_message = say_nothing;
+        jpeg_create_compress(&cinfo);
+        convert::register_converter_messages(err);
+        // The interlace buffer counts against the limit; beyond it the library refuses.
+        cinfo.mem->max_memory_to_use = 64L * 1000 * 1000;
+        output = std::fopen("/dev/null", "wb");
+    }
+    ~Compressor() {
+        jpeg_destroy_compress(&cinfo);
+        if (output) std::fclose(output);
+    }
+    Compressor(const Compressor&) = delete;
+    Compressor& operator=(const Compressor&) = delete;
+};
 
 }  // namespace
 
@@ -31,24 +60,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The front end creates the GIF reader only for a first byte "G" and hands
     // it the file from that byte on.
     if (size == 0 || data[0] != 'G') return 0;
+    static Compressor compressor;
+    if (!compressor.output) return 0;
     FILE* input = fmemopen(const_cast<uint8_t*>(data), size, "rb");
     if (!input) return 0;
-    FILE* output = std::fopen("/dev/null", "wb");
-    if (!output) {
-        std::fclose(input);
-        return 0;
-    }
 
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr err{};
-    cinfo.err = jpeg_std_error(&err);
-    err.error_exit = stop;
-    err.output_message = say_nothing;
-    jpeg_create_compress(&cinfo);
-    convert::register_converter_messages(err);
-    err.trace_level = static_cast<int>(size & 1);
-    // The interlace buffer counts against the limit; beyond it the library refuses.
-    cinfo.mem->max_memory_to_use = 64L * 1000 * 1000;
+    jpeg_compress_struct& cinfo = compressor.cinfo;
+    compressor.err.trace_level = static_cast<int>(size & 1);
     try {
         cinfo.in_color_space = JCS_RGB;
         jpeg_set_defaults(&cinfo);
@@ -58,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (static_cast<unsigned long long>(cinfo.image_width) * cinfo.image_height <= largest_picture) {
             jpeg_default_colorspace(&cinfo);
             jpeg_set_quality(&cinfo, 75, FALSE);
-            jpeg_stdio_dest(&cinfo, output);
+            jpeg_stdio_dest(&cinfo, compressor.output);
             jpeg_start_compress(&cinfo, TRUE);
             while (cinfo.next_scanline < cinfo.image_height) {
                 const JDIMENSION rows = source->read_rows(&cinfo, source);
@@ -70,8 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     } catch (const Stopped&) {
     }
-    jpeg_destroy_compress(&cinfo);
-    std::fclose(output);
+    jpeg_abort_compress(&cinfo);
     std::fclose(input);
     return 0;
 }

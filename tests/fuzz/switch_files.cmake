@@ -1,13 +1,7 @@
 # Packor's switch-file and list readers under libFuzzer, with AddressSanitizer
 # and UBSan. Build the target switch_files_fuzz; seeds in switch_files_corpus/.
 # The file names and numbers come from the converters' common services.
-set(SWITCH_FILES_FUZZ_SOURCES
-  ${CMAKE_SOURCE_DIR}/convert/packor/switch_file_text.cpp
-  ${CMAKE_SOURCE_DIR}/convert/packor/quant_table_file.cpp
-  ${CMAKE_SOURCE_DIR}/convert/packor/scan_script_file.cpp
-  ${CMAKE_SOURCE_DIR}/convert/packor/qslots_list.cpp
-  ${CMAKE_SOURCE_DIR}/convert/packor/sample_factor_list.cpp
-  ${CMAKE_SOURCE_DIR}/convert/packor/scanned_text.cpp)
+set(SWITCH_FILES_FUZZ_SOURCES ${CMAKE_SOURCE_DIR}/convert/packor/switch_files.cpp)
 add_executable(switch_files_fuzz ${CMAKE_CURRENT_SOURCE_DIR}/switch_files_fuzz.cpp ${SWITCH_FILES_FUZZ_SOURCES})
 target_compile_options(switch_files_fuzz PRIVATE ${FUZZ_FLAGS})
 target_link_options(switch_files_fuzz PRIVATE ${FUZZ_FLAGS})

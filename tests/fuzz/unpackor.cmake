@@ -5,10 +5,10 @@ set(CONVERTER_SERVICES ${CMAKE_SOURCE_DIR}/convert/common/converter_messages.cpp
   ${CMAKE_SOURCE_DIR}/convert/common/commented_text.cpp)
 
 add_executable(colour_map_fuzz colour_map_fuzz.cpp ${UNPACKOR_DIR}/colour_map_file.cpp ${CONVERTER_SERVICES})
-add_executable(unpackor_fuzz unpackor_fuzz.cpp ${UNPACKOR_DIR}/gif_writer.cpp ${UNPACKOR_DIR}/gif_lzw_coder.cpp
+add_executable(unpackor_fuzz unpackor_fuzz.cpp ${UNPACKOR_DIR}/gif_writer.cpp ${UNPACKOR_DIR}/gif_lzw.cpp
   ${UNPACKOR_DIR}/comment_marker.cpp ${CONVERTER_SERVICES})
 foreach(harness colour_map_fuzz unpackor_fuzz)
   target_compile_options(${harness} PRIVATE ${FUZZ_FLAGS})
   target_link_options(${harness} PRIVATE ${FUZZ_FLAGS})
-  target_link_libraries(${harness} PRIVATE jpeg)
+  target_link_libraries(${harness} PRIVATE convert_common jpeg)
 endforeach()

@@ -18,8 +18,9 @@
 
 namespace {
 
-// Pictures the library would spend long on without finding anything new.
-constexpr unsigned long long pixel_cap = 4ull * 1024 * 1024;
+// Pictures the library would spend long on without finding anything new; the
+// writer's string table fills after 4096 codes.
+constexpr unsigned long long pixel_cap = 1ull << 14;
 
 struct Refused {};
 
@@ -77,6 +78,9 @@ void apply_settings(jpeg_decompress_struct& cinfo, uint8_t choice) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2 || null_output() == nullptr) return 0;
     const uint8_t choice = data[0];
+    // A new object for each input: one kept for the process would carry the
+    // tables of one file into the next, and a file without its own would be
+    // decoded with them.
     jpeg_decompress_struct cinfo{};
     jpeg_error_mgr err{};
     cinfo.err = jpeg_std_error(&err);

@@ -5,7 +5,6 @@
 
 #include "convert/common/converter_messages.h"
 #include "convert/packor/gif_reader.h"
-#include "convert/packor/gif_reader_record.h"
 
 namespace gif_reader_test {
 

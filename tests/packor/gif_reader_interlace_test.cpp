@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/packor/gif_reader_interlace.h"
-#include "convert/packor/gif_reader_record.h"
+#include "convert/packor/gif_reader.h"
 #include "tests/packor/gif_reader_fixtures.h"
 #include "tests/support/headless_pc.h"
 

@@ -6,7 +6,7 @@
 
 #include <jpeglib.h>
 
-#include "convert/packor/gif_reader_record.h"
+#include "convert/packor/gif_reader.h"
 
 namespace packor {
 

@@ -1,4 +1,4 @@
-#include "convert/packor/packor_switches.h"
+#include "convert/packor/command_line.h"
 
 #include <climits>
 #include <cstdio>
@@ -6,10 +6,9 @@
 #include <string_view>
 
 #include "convert/common/converter_program.h"
+#include "convert/common/converter_usage.h"
 #include "convert/common/switch_matches.h"
 #include "convert/common/switch_scan.h"
-#include "convert/packor/packor_usage.h"
-#include "convert/packor/scanned_text.h"
 #include "convert/packor/switch_files.h"
 #include "platform/machine.h"
 
@@ -127,6 +126,31 @@ int scan_switches(j_compress_ptr cinfo, int argc, char** argv, bool for_real, Pa
 
     if (for_real) apply_settings(cinfo, settings);
     return argn;
+}
+
+void usage() {
+    convert::print_usage_line();
+    std::fputs("Switches (names may be abbreviated):\n"
+               "  -quality N     Compression quality (0..100; 5-95 is useful range)\n"
+               "  -grayscale     Create monochrome JPEG file\n"
+               "  -optimize      Optimize Huffman table (smaller file, but slow compression)\n"
+               "  -progressive   Create progressive JPEG file\n"
+               "Switches for advanced users:\n",
+               stderr);
+    convert::print_dct_usage();
+    std::fputs("  -restart N     Set restart interval in rows, or in blocks with B\n"
+               "  -smooth N      Smooth dithered input (N=1..100 is strength)\n",
+               stderr);
+    convert::print_memory_output_trace_usage();
+    std::fputs("Switches for wizards:\n"
+               "  -baseline      Force baseline output\n"
+               "  -qtables file  Use quantization tables given in file\n"
+               "  -qslots N[,...]    Set component quantization tables\n"
+               "  -sample HxV[,...]  Set component sampling factors\n"
+               "  -scans file    Create multi-scan JPEG per script file\n",
+               stderr);
+    std::fflush(stderr);
+    pc::terminate(1);
 }
 
 }  // namespace packor

@@ -1,4 +1,4 @@
-#include "convert/unpackor/gif_lzw_coder.h"
+#include "convert/unpackor/gif_lzw.h"
 
 #include <jerror.h>
 

@@ -1,4 +1,4 @@
-#include "convert/packor/gif_reader_lzw.h"
+#include "convert/packor/gif_lzw.h"
 
 #include <algorithm>
 #include <bit>
@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "convert/common/converter_messages.h"
-#include "convert/packor/gif_reader_input.h"
 
 namespace packor {
 

@@ -1,10 +1,16 @@
 #pragma once
-// unpackor's command-line switches. The scan runs twice: once before the JPEG
-// header is read, to find the file names and catch faults early, and once for
-// real after it, because reading the header resets the decompression settings.
+// unpackor's command line: the program it starts, the switches and the usage
+// text. The switch scan runs twice: once before the JPEG header is read, to
+// find the file names and catch faults early, and once for real after it,
+// because reading the header resets the decompression settings.
 #include <cstdio>
 
 #include <jpeglib.h>
+
+// unpackor's whole run: the command line, the files, the decompressor and the
+// GIF writer. Returns the exit status (0, or 2 after warnings); failures end
+// the program through pc::terminate with status 1.
+int unpackor_main(int argc, char** argv);
 
 namespace unpackor {
 
@@ -28,5 +34,11 @@ struct SwitchScan {
 // the first steps over its file name, the real one reads the colour map. A
 // fault prints the usage text and ends the program with status 1.
 SwitchScan scan_switches(j_decompress_ptr cinfo, int argc, char** argv, bool for_real);
+
+// The usage text on the error stream, printed for every fault of the command
+// line.
+void print_usage();
+// The usage text, then the program ends with status 1.
+[[noreturn]] void usage_exit();
 
 }  // namespace unpackor

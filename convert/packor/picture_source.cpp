@@ -1,4 +1,4 @@
-#include "convert/packor/picture_source_selection.h"
+#include "convert/packor/picture_source.h"
 
 #include <jerror.h>
 

@@ -12,8 +12,7 @@
 
 #include "convert/common/converter_messages.h"
 #include "convert/packor/gif_reader.h"
-#include "convert/packor/gif_reader_lzw.h"
-#include "convert/packor/gif_reader_record.h"
+#include "convert/packor/gif_lzw.h"
 #include "tests/packor/gif_reader_fixtures.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "convert/common/converter_program.h"
-#include "convert/unpackor/unpackor_switches.h"
+#include "convert/unpackor/command_line.h"
 #include "platform/machine.h"
 #include "tests/unpackor/unpackor_fixtures.h"
 

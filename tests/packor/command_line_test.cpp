@@ -10,7 +10,7 @@
 #include "convert/common/converter_program.h"
 #include "convert/common/library_message_window.h"
 #include "convert/common/library_object.h"
-#include "convert/packor/packor_switches.h"
+#include "convert/packor/command_line.h"
 #include "platform/machine.h"
 
 namespace {

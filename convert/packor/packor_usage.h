@@ -1,8 +1,0 @@
-#pragma once
-// Packor's usage text on the error stream, after which the program ends.
-
-namespace packor {
-
-[[noreturn]] void usage();
-
-}  // namespace packor
