@@ -98,7 +98,7 @@ int choose_drive(std::string_view prompt, int text_fg, int frame_fg, int bg, int
 
     const std::string drives = available_drives(show_cd != 0);
     show_drive_list(drives);
-    if (mouse.present) mouse_call(1);
+    if (mouse.present) mouse_call(mouse_show_pointer);
 
     for (;;) {
         int choice = 0;
@@ -111,12 +111,12 @@ int choose_drive(std::string_view prompt, int text_fg, int frame_fg, int bg, int
             if (choice == 0) continue;
         }
         if (choice == key::escape) {
-            if (mouse.present) mouse_call(2);
+            if (mouse.present) mouse_call(mouse_hide_pointer);
             return key::escape;
         }
         if (drives.find(static_cast<char>(choice)) != std::string::npos) {
             hide_cursor(0);
-            if (mouse.present) mouse_call(2);
+            if (mouse.present) mouse_call(mouse_hide_pointer);
             return choice;
         }
     }

@@ -165,7 +165,7 @@ void show_help(int topic, int fg, int bg, int highlight_fg) {
     const int top = text_top - 1;
     const int bottom = text_top + size.lines;
 
-    if (mouse.present) mouse_call(2);
+    if (mouse.present) mouse_call(mouse_hide_pointer);
     std::vector<uint8_t> saved(static_cast<size_t>((right - (left - 2) + 1) * (bottom - top + 1) * 2));
     pc::save_rect(left - 2, top, right, bottom, saved);
     draw_box(left - 2, top, right, bottom, fg, bg, fg == color::raised ? 2 : 1);
@@ -181,5 +181,5 @@ void show_help(int topic, int fg, int bg, int highlight_fg) {
     pc::set_window(1, 1, 80, 25);
     pc::restore_rect(left - 2, top, right, bottom, saved);
     pc::write_cursor_shape(cursor_start, cursor_end);
-    if (mouse.present) mouse_call(1);
+    if (mouse.present) mouse_call(mouse_show_pointer);
 }
