@@ -93,7 +93,7 @@ struct KeyWait {
 };
 
 // The next key (wait_key's code) or the key of the clicked region, the mouse
-// pointer shown while it waits.
+// pointer shown while it waits. When nobody can ever type, wait_key's Enter.
 int read_key_or_click(const KeyWait& wait = {});
 
 // What Enter answers in a Y/N question.

@@ -123,4 +123,14 @@ TEST_F(YesNo, ReadKeyOrClickPassesItsSafePointBeforeAndAfter) {
     EXPECT_EQ(passes, 2);
 }
 
+TEST(YesNoWithoutInput, NobodyTypingReadsAsEnter) {
+    testing_support::HeadlessPc machine(testing_support::without_input);
+    EXPECT_EQ(read_key_or_click(), key::enter);
+    EXPECT_TRUE(ask_yes_no({.enter = EnterAnswers::yes}));
+    EXPECT_FALSE(ask_yes_no({.any_key_answers = true}));
+    int passes = 0;
+    EXPECT_EQ(read_key_or_click({.safe_point = [&] { ++passes; }}), key::enter);
+    EXPECT_EQ(passes, 2);
+}
+
 }  // namespace
