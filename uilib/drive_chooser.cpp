@@ -7,11 +7,12 @@
 #include "platform/dos/dos.h"
 #include "platform/bios/multiplex.h"
 #include "platform/bios/regs.h"
+#include "uilib/colors.h"
+#include "uilib/key_codes.h"
 #include "uilib/textui.h"
 
 namespace {
 
-constexpr int escape = 27;
 constexpr int letters_per_row = 9;
 constexpr int first_list_column = 32;
 constexpr int first_list_row = 11;
@@ -65,7 +66,7 @@ void show_drive_list(const std::string& drives) {
             if (!line.empty()) line += ' ';
             line += drives[i];
         }
-        put_text_at(first_list_column, first_list_row + static_cast<int>(row), line, 0, 7);
+        put_text_at(first_list_column, first_list_row + static_cast<int>(row), line, color::black, color::light_gray);
     }
 }
 
@@ -86,7 +87,7 @@ int clicked_character() {
 int choose_drive(std::string_view prompt, int text_fg, int frame_fg, int bg, int show_cd) {
     draw_box(30, 5, 49, 7, frame_fg, bg, 1);
     put_text_at(32, 6, "Available Drives", text_fg, bg);
-    draw_box(30, 10, 50, 14, 16, 7, 2);
+    draw_box(30, 10, 50, 14, color::raised, color::light_gray, 2);
 
     if (prompt.size() > longest_prompt) prompt = prompt.substr(0, longest_prompt);
     const int length = static_cast<int>(prompt.size());
@@ -97,7 +98,7 @@ int choose_drive(std::string_view prompt, int text_fg, int frame_fg, int bg, int
 
     const std::string drives = available_drives(show_cd != 0);
     show_drive_list(drives);
-    if (mouse.present) mouse_call(1);
+    if (mouse.present) mouse_call(mouse_show_pointer);
 
     for (;;) {
         int choice = 0;
@@ -109,13 +110,13 @@ int choose_drive(std::string_view prompt, int text_fg, int frame_fg, int bg, int
             choice = clicked_character();
             if (choice == 0) continue;
         }
-        if (choice == escape) {
-            if (mouse.present) mouse_call(2);
-            return escape;
+        if (choice == key::escape) {
+            if (mouse.present) mouse_call(mouse_hide_pointer);
+            return key::escape;
         }
         if (drives.find(static_cast<char>(choice)) != std::string::npos) {
             hide_cursor(0);
-            if (mouse.present) mouse_call(2);
+            if (mouse.present) mouse_call(mouse_hide_pointer);
             return choice;
         }
     }

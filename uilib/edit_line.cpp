@@ -5,23 +5,14 @@
 
 #include "platform/console.h"
 #include "platform/bios/keyboard.h"
+#include "uilib/colors.h"
+#include "uilib/key_codes.h"
 #include "uilib/text_cells.h"
 #include "uilib/textui.h"
 
 namespace {
 
 constexpr char fill_character = '_';
-
-constexpr int key_escape = 27;
-constexpr int key_enter = 13;
-constexpr int key_backspace = 8;
-
-constexpr int scan_home = 0x47;
-constexpr int scan_end = 0x4F;
-constexpr int scan_left = 0x4B;
-constexpr int scan_right = 0x4D;
-constexpr int scan_insert = 0x52;
-constexpr int scan_delete = 0x53;
 
 // The field on the screen: its anchor cell (absolute) and the window-relative
 // position of that cell, for moving the cursor.
@@ -51,7 +42,7 @@ int edit_line(std::string& text, int max_len, std::string_view allowed, int fg, 
     const pc::TextInfo info = pc::text_info();
     const int rx = pc::where_x();
     const int ry = pc::where_y();
-    const Field field{info.win_left + rx - 1, info.win_top + ry - 1, rx, ry, static_cast<uint8_t>(fg + 16 * bg)};
+    const Field field{info.win_left + rx - 1, info.win_top + ry - 1, rx, ry, color::attribute(fg, bg)};
     // A text that arrives longer than the field is shown and kept, but nothing
     // makes it longer.
     const size_t limit = max_len > 0 ? static_cast<size_t>(max_len) : 0;
@@ -63,18 +54,18 @@ int edit_line(std::string& text, int max_len, std::string_view allowed, int fg, 
 
     for (;;) {
         const int key = pc::read_key();
-        if (key == key_escape) {
-            text.assign(1, static_cast<char>(key_escape));
+        if (key == key::escape) {
+            text.assign(1, static_cast<char>(key::escape));
             return 0;
         }
         if (key != 0) {
             if (!is_allowed(key)) {
                 pc::beep();
-                if (key == key_enter) return 0;
+                if (key == key::enter) return 0;
                 continue;
             }
-            if (key == key_enter) return 0;
-            if (key == key_backspace) {
+            if (key == key::enter) return 0;
+            if (key == key::backspace) {
                 if (index == 0) {
                     pc::beep();
                     continue;
@@ -97,21 +88,21 @@ int edit_line(std::string& text, int max_len, std::string_view allowed, int fg, 
             continue;
         }
 
-        const int scan = pc::read_key();
-        switch (scan) {
-            case scan_home:
+        const int extended = key::extended(pc::read_key());
+        switch (extended) {
+            case key::home:
                 index = 0;
                 break;
-            case scan_end:
+            case key::end:
                 index = text.size();
                 break;
-            case scan_left:
+            case key::left:
                 if (index == 0)
                     pc::beep();
                 else
                     --index;
                 break;
-            case scan_right:
+            case key::right:
                 if (index >= limit) {
                     pc::beep();
                 } else {
@@ -121,20 +112,20 @@ int edit_line(std::string& text, int max_len, std::string_view allowed, int fg, 
                     ++index;
                 }
                 break;
-            case scan_insert:
+            case key::ins:
                 if (index < text.size() && text.size() < limit) {
                     text.insert(index, 1, fill_character);
                     field.show(text);
                 }
                 break;
-            case scan_delete:
+            case key::del:
                 if (index < text.size()) {
                     text.erase(index, 1);
                     field.show_shortened(text);
                 }
                 break;
             default:
-                return 256 + scan;
+                return extended;
         }
         field.place_cursor(index);
     }

@@ -9,6 +9,7 @@
 
 #include "platform/console.h"
 #include "platform/dos/dos.h"
+#include "uilib/colors.h"
 #include "uilib/message_files.h"
 #include "uilib/textui.h"
 
@@ -26,10 +27,6 @@ constexpr uint8_t highlight_on = 16;
 constexpr uint8_t highlight_off = 17;
 constexpr uint8_t carriage_return = 13;
 constexpr uint8_t line_feed = 10;
-
-constexpr int yellow = 14;
-constexpr int red = 4;
-constexpr int black = 0;
 
 struct TopicSize {
     int lines = 1;
@@ -85,8 +82,8 @@ std::optional<std::string> read_topic(uint32_t offset) {
 void help_index_failure() {
     std::vector<uint8_t> saved(static_cast<size_t>((53 - 26 + 1) * (12 - 10 + 1) * 2));
     pc::save_rect(26, 10, 53, 12, saved);
-    draw_box(26, 10, 53, 12, yellow, black, 1);
-    put_text_at(28, 11, "Unable to open help file", yellow, black);
+    draw_box(26, 10, 53, 12, color::yellow, color::black, 1);
+    put_text_at(28, 11, "Unable to open help file", color::yellow, color::black);
     wait_key();
     pc::restore_rect(26, 10, 53, 12, saved);
     hide_cursor(0);
@@ -94,8 +91,8 @@ void help_index_failure() {
 
 // This box stays on the screen: the caller's next repaint covers it.
 void help_text_failure() {
-    draw_box(26, 10, 54, 12, yellow, black, 1);
-    put_text_at(28, 11, "Unable to open help file", red, black);
+    draw_box(26, 10, 54, 12, color::yellow, color::black, 1);
+    put_text_at(28, 11, "Unable to open help file", color::red, color::black);
     wait_key();
     hide_cursor(0);
 }
@@ -168,13 +165,13 @@ void show_help(int topic, int fg, int bg, int highlight_fg) {
     const int top = text_top - 1;
     const int bottom = text_top + size.lines;
 
-    if (mouse.present) mouse_call(2);
+    if (mouse.present) mouse_call(mouse_hide_pointer);
     std::vector<uint8_t> saved(static_cast<size_t>((right - (left - 2) + 1) * (bottom - top + 1) * 2));
     pc::save_rect(left - 2, top, right, bottom, saved);
-    draw_box(left - 2, top, right, bottom, fg, bg, fg == 16 ? 2 : 1);
+    draw_box(left - 2, top, right, bottom, fg, bg, fg == color::raised ? 2 : 1);
 
-    const auto normal = static_cast<uint8_t>(fg >= 16 ? 16 * bg : fg + 16 * bg);
-    const auto highlight = static_cast<uint8_t>(highlight_fg + 16 * bg);
+    const uint8_t normal = color::attribute(fg >= color::raised ? color::black : fg, bg);
+    const uint8_t highlight = color::attribute(highlight_fg, bg);
     pc::set_window(left, top + 1, right, bottom);
     pc::set_attribute(normal);
     write_topic(*text, normal, highlight, size.lines, max_cells);
@@ -184,5 +181,5 @@ void show_help(int topic, int fg, int bg, int highlight_fg) {
     pc::set_window(1, 1, 80, 25);
     pc::restore_rect(left - 2, top, right, bottom, saved);
     pc::write_cursor_shape(cursor_start, cursor_end);
-    if (mouse.present) mouse_call(1);
+    if (mouse.present) mouse_call(mouse_show_pointer);
 }

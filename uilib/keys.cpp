@@ -1,12 +1,13 @@
 #include <cstdint>
 
 #include "platform/bios/keyboard.h"
+#include "uilib/key_codes.h"
 #include "uilib/textui.h"
 
 int wait_key() {
     const int first = pc::read_key();
     if (first != 0) return first;
-    return 256 + pc::read_key();
+    return key::extended(pc::read_key());
 }
 
 void push_key(int code) {
@@ -15,7 +16,7 @@ void push_key(int code) {
         // The console's push-back byte is read before the BIOS buffer, so the next
         // read sees the extended-key prefix and then the scan byte stored here.
         pc::push_back(0);
-        pc::store_keystroke(character, code == 336 ? 0x32 : 0);
+        pc::store_keystroke(character, code == key::down ? 0x32 : 0);
     } else {
         pc::store_keystroke(character, 0);
     }

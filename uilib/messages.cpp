@@ -10,6 +10,7 @@
 #include "platform/console.h"
 #include "platform/dos/dos.h"
 #include "platform/machine.h"
+#include "uilib/colors.h"
 #include "uilib/message_files.h"
 #include "uilib/textui.h"
 
@@ -34,13 +35,11 @@ std::string error_text(int error) {
 [[noreturn]] void message_file_failure(std::string_view headline, std::string_view reason,
                                        std::string_view key_prompt) {
     pc::set_window(1, 1, 80, 25);
-    pc::set_background(0);
+    pc::set_background(color::black);
     pc::clear_window();
-    constexpr int yellow = 14;
-    constexpr int black = 0;
-    put_text_at(-1, 11, headline, yellow, black);
-    put_text_at(-1, 12, "Reason: " + std::string(reason), yellow, black);
-    put_text_at(-1, 13, key_prompt, yellow, black);
+    put_text_at(-1, 11, headline, color::yellow, color::black);
+    put_text_at(-1, 12, "Reason: " + std::string(reason), color::yellow, color::black);
+    put_text_at(-1, 13, key_prompt, color::yellow, color::black);
     wait_key();
     pc::goto_xy(1, 25);
     hide_cursor(0);

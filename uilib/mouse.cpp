@@ -6,6 +6,7 @@
 #include "platform/machine.h"
 #include "platform/bios/mouse_driver.h"
 #include "platform/bios/regs.h"
+#include "uilib/key_codes.h"
 #include "uilib/textui.h"
 
 MouseState mouse;
@@ -20,7 +21,6 @@ constexpr uint16_t left_button = 0;
 constexpr uint16_t right_button = 1;
 constexpr uint16_t left_alone_down = 1;
 
-constexpr uint8_t escape_character = 0x1B;
 constexpr uint8_t escape_scan = 0x01;
 
 }  // namespace
@@ -62,7 +62,7 @@ int mouse_left_click() {
     right.ax = button_press_information;
     right.bx = right_button;
     pc::int33(right);
-    if (right.ax != 0) pc::store_keystroke(escape_character, escape_scan);
+    if (right.ax != 0) pc::store_keystroke(key::escape, escape_scan);
     return 0;
 }
 

@@ -5,12 +5,11 @@
 
 #include "platform/console.h"
 #include "platform/hardware/text_screen.h"
-#include "uilib/textui.h"
+#include "uilib/colors.h"
 #include "uilib/text_cells.h"
+#include "uilib/textui.h"
 
 namespace {
-
-uint8_t attribute_of(int fg, int bg) { return static_cast<uint8_t>(fg + 16 * bg); }
 
 // A frame cell goes on the screen only when it lies on it: a box that a caller
 // places partly off the screen loses those cells instead of wrapping into the
@@ -70,7 +69,7 @@ void put_text_at(int x, int y, std::string_view text, int fg, int bg) {
     // A centred text of 79 or 80 characters would start in column 0, that is in
     // the last cell of the row above; it starts in column 1 instead.
     if (x == -1) x = std::max(1, (pc::screen_columns - static_cast<int>(text.size())) / 2);
-    uilib_detail::write_text_cells(x, y, text, attribute_of(fg, bg));
+    uilib_detail::write_text_cells(x, y, text, color::attribute(fg, bg));
 }
 
 void hide_cursor(int hide) {
@@ -104,11 +103,11 @@ void draw_box(int x1, int y1, int x2, int y2, int fg, int bg, int style) {
             {0xCD, 0xCD, 0xBA, 0xC9, 0xC8, 0xBB, 0xBC, true},
         };
         const FrameGlyphs& g = glyphs[frame_style - 1];
-        const bool raised = frame_style == 2 && fg >= 16;
+        const bool raised = frame_style == 2 && fg >= color::raised;
         // The raised look lights the box from the top left: shadowed edges black,
         // lit edges white.
-        const uint8_t shade = raised ? attribute_of(0, bg) : attribute_of(fg, bg);
-        const uint8_t light = raised ? attribute_of(15, bg) : attribute_of(fg, bg);
+        const uint8_t shade = raised ? color::attribute(color::black, bg) : color::attribute(fg, bg);
+        const uint8_t light = raised ? color::attribute(color::white, bg) : color::attribute(fg, bg);
         frame_row(x1, x2, y1, g.top, shade);
         frame_row(x1, x2, y2, g.bottom, light);
         frame_column(x1, y1, y2, g.side, shade);
@@ -121,7 +120,7 @@ void draw_box(int x1, int y1, int x2, int y2, int fg, int bg, int style) {
         }
     }
 
-    const uint8_t interior = fg >= 16 ? attribute_of(0, bg) : attribute_of(fg, bg);
+    const uint8_t interior = fg >= color::raised ? color::attribute(color::black, bg) : color::attribute(fg, bg);
     pc::set_attribute(interior);
     // Only the part of the interior that lies on the screen is cleared; a box too
     // small to have an interior clears nothing (an ignored window would otherwise

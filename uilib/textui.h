@@ -1,9 +1,12 @@
 #pragma once
 // The text-UI library linked into every program: text and boxes written straight
 // into the text screen, keys, the one-line input field, numbered messages and help
-// pages, the drive chooser and the mouse.
+// pages, the drive chooser, the mouse, and the wait for a key or a click with the
+// Y/N question on it. Key codes by name: key_codes.h; colours: colors.h.
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -60,6 +63,10 @@ struct MouseState {
 };
 extern MouseState mouse;  // mouse_present, mouse_x, mouse_y
 
+// The driver functions a program calls with mouse_call.
+constexpr int mouse_show_pointer = 1;
+constexpr int mouse_hide_pointer = 2;
+
 int mouse_reset();
 void mouse_call(int function);
 void mouse_set_ratio(int h, int v);
@@ -69,3 +76,46 @@ int hit_region(int count, std::span<const ClickRegion> regions, bool text_cells)
 // Waits until a key is available (true) or the left button alone is down (false);
 // a key wins when both are ready. Blocks instead of spinning.
 bool wait_key_or_click();
+
+// ---- the next key or click, and the Y/N question ----
+
+struct KeyWait {
+    // The key a left click in each region stands for; a click outside them all
+    // reads as 0.
+    std::span<const ClickRegion> regions{};
+    // For a program that acts on a recorded signal at safe points: called before
+    // the wait, after each slice of it and after the key. While the terminal can
+    // type, the wait is cut into slices of slice_ms, each ended early when
+    // signal_pending() says a signal came.
+    std::function<void()> safe_point{};
+    std::function<bool()> signal_pending{};
+    unsigned slice_ms = 100;
+};
+
+// The next key (wait_key's code) or the key of the clicked region, the mouse
+// pointer shown while it waits. When nobody can ever type, wait_key's Enter.
+int read_key_or_click(const KeyWait& wait = {});
+
+// What Enter answers in a Y/N question.
+enum class EnterAnswers { nothing, yes, no };
+
+// The help page F1 shows in a question, in the colours of show_help.
+struct HelpPage {
+    int topic;
+    int fg, bg, highlight_fg;
+};
+
+struct YesNoQuestion {
+    // The "<Y>" and "<N>" marks on the screen as click regions for 'Y' and 'N'.
+    std::span<const ClickRegion> answers{};
+    EnterAnswers enter = EnterAnswers::nothing;
+    // F1 shows it and the question waits on (or, with any_key_answers, answers no).
+    std::optional<HelpPage> help{};
+    // One key answers: every key but Y (after F1's help page too) is a no.
+    bool any_key_answers = false;
+};
+
+// Waits for the answer to the question on the screen: Y or N in either case or a
+// click on their marks, Enter as the question says. True for yes. The question's
+// box and its redraw stay with the caller.
+bool ask_yes_no(const YesNoQuestion& question);

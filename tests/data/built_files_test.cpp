@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <string>
 
 #include "tests/data/data_sources.h"
 
@@ -42,6 +44,19 @@ TEST(MessageFile, HoldsTheSourceTextsInFixedRecords) {
         EXPECT_EQ(text.find('\0'), std::string::npos);
         EXPECT_LT(1 + n * record_size, 32768u) << "record offsets stay within 16 bits";
     }
+}
+
+TEST(MessageIds, NameEveryNumberOfTheSourceInOrder) {
+    const auto source = read_message_source(read_bytes(source_path("messages.txt")));
+    const std::string header =
+        read_bytes(std::filesystem::path(PICTRA_BINARY_DIR) / "generated" / "pictra" / "message_ids.h");
+    std::string constants;
+    for (const auto& message : source)
+        constants += "constexpr int " + message.name + " = " + std::to_string(message.number) + ";\n";
+    const size_t at = header.find("namespace msg {\n\n");
+    ASSERT_NE(at, std::string::npos) << header;
+    EXPECT_EQ(header.substr(at), "namespace msg {\n\n" + constants + "\n}  // namespace msg\n");
+    EXPECT_NE(header.find("#pragma once\n"), std::string::npos);
 }
 
 TEST(HelpFiles, IndexPointsAtEachTopicCompiledFromItsSource) {

@@ -52,15 +52,20 @@ std::vector<SourceMessage> read_message_source(const std::string& source) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const size_t first = line.find_first_not_of(" \t");
         if (first == std::string::npos || line[first] == '#') continue;
-        // number, blanks, then the text between the first and the last quote
+        // number, blanks, name, blanks, then the text between the first and the last quote
         const size_t open = line.find('"');
         const size_t close = line.rfind('"');
         if (open == std::string::npos || close == open || line.find_first_not_of(" \t", close + 1) != std::string::npos)
             throw std::runtime_error("unreadable message line: " + line);
-        const std::string number = line.substr(first, line.find_first_of(" \t", first) - first);
+        const size_t number_end = line.find_first_of(" \t", first);
+        const std::string number = line.substr(first, number_end - first);
         if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
             throw std::runtime_error("unreadable message number: " + line);
-        messages.push_back({std::stoi(number), unescape(line.substr(open + 1, close - open - 1))});
+        const size_t name_start = line.find_first_not_of(" \t", number_end);
+        const size_t name_end = line.find_first_of(" \t", name_start);
+        if (name_start >= open || name_end >= open) throw std::runtime_error("message line without a name: " + line);
+        messages.push_back({std::stoi(number), line.substr(name_start, name_end - name_start),
+                            unescape(line.substr(open + 1, close - open - 1))});
     }
     return messages;
 }

@@ -16,9 +16,10 @@ std::filesystem::path source_path(const std::string& relative);   // under data/
 std::filesystem::path program_file(const std::string& name);      // in the program directory
 std::string read_bytes(const std::filesystem::path& path);
 
-// messages.txt: the texts by number, in the order of the numbers found.
+// messages.txt: the names and texts by number, in the order of the numbers found.
 struct SourceMessage {
     int number;
+    std::string name;
     std::string text;
 };
 std::vector<SourceMessage> read_message_source(const std::string& source);

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 
+#include "pictra/message_ids.h"
 #include "tests/data/data_sources.h"
 #include "uilib/message_format.h"
 
@@ -17,22 +18,22 @@ enum class Arg { integer, character, real, string };
 // Arguments each formatted message is given by its callers.
 const std::map<int, std::vector<Arg>>& formatted_messages() {
     static const std::map<int, std::vector<Arg>> table = {
-        {0, {Arg::real}},                 // title: the version 3.1
-        {10, {Arg::character}},           // location in a root directory: drive letter
-        {11, {Arg::character, Arg::string}},  // location: drive letter, directory
-        {12, {Arg::integer, Arg::integer}},   // page counter: page, page count
-        {14, {Arg::string}},              // refusal: cursor name
-        {16, {Arg::real, Arg::string}},   // about: version, build date
-        {17, {Arg::string}},              // about: the product's years
-        {23, {Arg::string}},              // new-comment offer: picture path
-        {25, {Arg::string}},              // open failure: path
-        {38, {Arg::string}},              // not a JPEG: path
-        {40, {Arg::string}},              // W on a GIF: cursor name
-        {71, {Arg::integer, Arg::integer}},   // shortened save: characters lost, characters stored
-        {73, {Arg::string}},              // picture changed meanwhile: name
-        {78, {Arg::string}},              // kept copy: host path
-        {79, {Arg::string}},              // leftover copy: the original's host path
-        {80, {Arg::string}},              // leftover copy: its host path
+        {msg::title, {Arg::real}},                                     // title: the version 3.1
+        {msg::status_drive_root, {Arg::character}},                    // location in a root directory: drive letter
+        {msg::status_drive_directory, {Arg::character, Arg::string}},  // location: drive letter, directory
+        {msg::status_page, {Arg::integer, Arg::integer}},              // page counter: page, page count
+        {msg::not_a_picture, {Arg::string}},                           // refusal: cursor name
+        {msg::about_version, {Arg::real, Arg::string}},                // about: version, build date
+        {msg::about_copyright, {Arg::string}},                         // about: the product's years
+        {msg::cannot_hold_comment, {Arg::string}},                     // new-comment offer: picture path
+        {msg::cannot_open, {Arg::string}},                             // open failure: path
+        {msg::not_a_jpeg, {Arg::string}},                              // not a JPEG: path
+        {msg::write_needs_jpeg, {Arg::string}},                        // W on a GIF: cursor name
+        {msg::shortened_save_loss, {Arg::integer, Arg::integer}},  // shortened save: characters lost, characters stored
+        {msg::changed_meanwhile, {Arg::string}},                   // picture changed meanwhile: name
+        {msg::kept_old_file, {Arg::string}},                       // kept copy: host path
+        {msg::cut_short_copy_of, {Arg::string}},                   // leftover copy: the original's host path
+        {msg::cut_short_copy_kept, {Arg::string}},                 // leftover copy: its host path
     };
     return table;
 }
@@ -93,21 +94,23 @@ TEST(MessageDirectives, MatchTheArgumentsOfEveryCaller) {
 std::string formatted(int n) {
     const std::string& t = built_messages().at(static_cast<size_t>(n));
     switch (n) {
-    case 0: return format_text(t, {3.1});
-    case 10: return format_text(t, {'C'});
-    case 11: return format_text(t, {'C', std::string(63, 'D')});
-    case 12: return format_text(t, {26, 26});
-    case 14: return format_text(t, {"ABCDEFGH.GIF"});
-    case 16: return format_text(t, {3.1, "May 10 1997"});
-    case 17: return format_text(t, {"1994-1997"});
-    case 23: return format_text(t, {"C:ABCDEFGH.GIF"});
-    case 25: return format_text(t, {"ABCDEFGH.GIF"});
-    case 38: return format_text(t, {"C:ABCDEFGH.JPG"});
-    case 40: return format_text(t, {"ABCDEFGH.GIF"});
-    case 71: return format_text(t, {65535, 65535});
-    case 73: return format_text(t, {"ABCDEFGH.GIF"});
+    case msg::title: return format_text(t, {3.1});
+    case msg::status_drive_root: return format_text(t, {'C'});
+    case msg::status_drive_directory: return format_text(t, {'C', std::string(63, 'D')});
+    case msg::status_page: return format_text(t, {26, 26});
+    case msg::not_a_picture: return format_text(t, {"ABCDEFGH.GIF"});
+    case msg::about_version: return format_text(t, {3.1, "May 10 1997"});
+    case msg::about_copyright: return format_text(t, {"1994-1997"});
+    case msg::cannot_hold_comment: return format_text(t, {"C:ABCDEFGH.GIF"});
+    case msg::cannot_open: return format_text(t, {"ABCDEFGH.GIF"});
+    case msg::not_a_jpeg: return format_text(t, {"C:ABCDEFGH.JPG"});
+    case msg::write_needs_jpeg: return format_text(t, {"ABCDEFGH.GIF"});
+    case msg::shortened_save_loss: return format_text(t, {65535, 65535});
+    case msg::changed_meanwhile: return format_text(t, {"ABCDEFGH.GIF"});
     // Host paths are cut from their front to what the notice line leaves.
-    case 78: case 79: case 80: {
+    case msg::kept_old_file:
+    case msg::cut_short_copy_of:
+    case msg::cut_short_copy_kept: {
         const size_t room = 76 - format_text(t, {""}).size();
         return format_text(t, {std::string(room, 'p')});
     }
@@ -120,8 +123,9 @@ TEST(MessageDirectives, FormattingLeavesNoDirectiveUnapplied) {
         const std::string out = formatted(n);
         EXPECT_EQ(out.find('%'), std::string::npos) << "message " << n << " formatted: " << out;
     }
-    EXPECT_NE(format_text(built_messages()[0], {3.1}).find("3.10"), std::string::npos) << "the version shows as 3.10";
-    EXPECT_NE(format_text(built_messages()[16], {3.1, "May 10 1997"}).find("3.10"), std::string::npos);
+    EXPECT_NE(format_text(built_messages()[msg::title], {3.1}).find("3.10"), std::string::npos)
+        << "the version shows as 3.10";
+    EXPECT_NE(format_text(built_messages()[msg::about_version], {3.1, "May 10 1997"}).find("3.10"), std::string::npos);
 }
 
 // Longest (and, where a box is sized by the text, shortest) length of each
@@ -134,65 +138,67 @@ struct Room {
 };
 
 const Room kRooms[] = {
-    {0, 1, 78, "centred on the top frame row"},
-    {10, 1, 30, "centred on the status row between the page counter and the arrows"},
-    {11, 1, 78, "centred on the status row"},
-    {12, 1, 20, "status row from column 4, left of the centred location"},
-    {13, 1, 74, "drive chooser prompt box, (40 - L/2 - 2) to (40 - L/2 + L)"},
-    {14, 1, 39, "directory notice (20,10)-(60,13)"},
-    {15, 1, 26, "from column 27 in boxes (25,10)-(53,13)"},
-    {16, 1, 36, "about box (21,10)-(58,14)"},
-    {17, 1, 36, "about box (21,10)-(58,14)"},
-    {18, 1, 30, "quit box from column 18, before \"<Y>\" at 49"},
-    {19, 1, 42, "colour dialog (18,4)-(61,17)"},
-    {20, 1, 42, "colour dialog"},
-    {21, 1, 42, "colour dialog"},
-    {22, 1, 42, "colour dialog"},
-    {23, 1, 54, "new-comment offer box (12,10)-(67,13)"},
-    {24, 48, 54, "new-comment offer; the box reaches \"<N>\" at 62-64 only when this is 48 or longer"},
-    {25, 1, 27, "centred in (25,10)-(53,13) with a picture name"},
-    {26, 1, 78, "centred on row 1"},
-    {27, 1, 78, "centred on the editor's bottom frame row"},
-    {28, 1, 44, "save question (17,10)-(62,12)"},
-    {29, 1, 73, "centred on the bottom frame row and in a box (37 - L/2, 10)-(L/2 + 41, 12)"},
-    {30, 1, 78, "centred on row 25"},
-    {32, 52, 74, "delete question; the box reaches \"<N>\" at 64-66 only when this is 52 or longer"},
-    {33, 28, 73, "print menu; the box reaches \"<P>\" at 52-54 only when this is 28 or longer"},
-    {34, 1, 42, "colour dialog"},
-    {35, 1, 30, "printing notice (24,11)-(55,13)"},
-    {36, 1, 78, "file name box (1,10)-(80,13)"},
-    {37, 14, 17, "page arrows from column 62, before column 79"},
-    {38, 1, 74, "not-a-JPEG box (d - 2) to (d + w + 2), d = 40 - w/2"},
-    {40, 1, 39, "directory notice (20,10)-(60,13)"},
-    {41, 1, 73, "box (37 - L/2, 11)-(41 + L/2, 13)"},
-    {43, 1, 39, "start failure box (20,10)-(60,13)"},
-    {44, 1, 39, "start failure box"},
-    {45, 1, 39, "start failure box"},
-    {46, 1, 27, "start failure box and the box as wide as message 15 plus 4"},
-    {47, 1, 45, "conversion box (16,10)-(62,14)"},
-    {48, 0, 26, "twice around message 15 on row 25"},
-    {50, 1, 73, "box (37 - L/2, 10)-(41 + L/2, 13)"},
-    {51, 1, 73, "box (37 - L/2, 10)-(41 + L/2, 12)"},
-    {52, 1, 77, "file picker, from column 3"},
-    {53, 1, 77, "file picker, from column 3"},
-    {54, 1, 78, "a line of a comment"},
-    {55, 1, 78, "centred on row 1"},
-    {56, 1, 25, "rename box (26,10)-(52,13)"},
-    {57, 1, 15, "sort box (31,10)-(47,13)"},
-    {61, 1, 27, "box (25,10)-(53,13)"},
-    {64, 1, 36, "about box"},
-    {67, 57, 72, "batch delete box, L + 4 wide and centred, must reach \"<N>\" at 66-68"},
-    {68, 12, 74, "batch delete box L + 4 wide; names of 12 are shown in a field of L spaces"},
-    {69, 1, 76, "notice box of the widest file notice, 76 inside"},
-    {70, 1, 76, "notice box of the widest file notice, 76 inside"},
-    {71, 1, 76, "shortened-save question, box (d - 2, 10)-(81 - d, 13)"},
-    {72, 48, 54, "shortened-save question; \"<Y>\" at 53 and \"<N>\" at 62 in its padding"},
-    {73, 1, 76, "notice box of the widest file notice, 76 inside"},
-    {74, 1, 76, "notice box of the widest file notice, 76 inside"},
-    {78, 1, 76, "notice box line, 76 wide at most"},
-    {79, 1, 76, "notice box line"},
-    {80, 1, 76, "notice box line"},
-    {81, 1, 76, "notice box line"},
+    {msg::title, 1, 78, "centred on the top frame row"},
+    {msg::status_drive_root, 1, 30, "centred on the status row between the page counter and the arrows"},
+    {msg::status_drive_directory, 1, 78, "centred on the status row"},
+    {msg::status_page, 1, 20, "status row from column 4, left of the centred location"},
+    {msg::drive_chooser_prompt, 1, 74, "drive chooser prompt box, (40 - L/2 - 2) to (40 - L/2 + L)"},
+    {msg::not_a_picture, 1, 39, "directory notice (20,10)-(60,13)"},
+    {msg::press_any_key, 1, 26, "from column 27 in boxes (25,10)-(53,13)"},
+    {msg::about_version, 1, 36, "about box (21,10)-(58,14)"},
+    {msg::about_copyright, 1, 36, "about box (21,10)-(58,14)"},
+    {msg::quit_question, 1, 30, "quit box from column 18, before \"<Y>\" at 49"},
+    {msg::colours_screen_background, 1, 42, "colour dialog (18,4)-(61,17)"},
+    {msg::colours_change, 1, 42, "colour dialog"},
+    {msg::colours_select_line, 1, 42, "colour dialog"},
+    {msg::colours_finish, 1, 42, "colour dialog"},
+    {msg::cannot_hold_comment, 1, 54, "new-comment offer box (12,10)-(67,13)"},
+    {msg::new_comment_question, 48, 54,
+     "new-comment offer; the box reaches \"<N>\" at 62-64 only when this is 48 or longer"},
+    {msg::cannot_open, 1, 27, "centred in (25,10)-(53,13) with a picture name"},
+    {msg::printer_list_title, 1, 78, "centred on row 1"},
+    {msg::editor_key_line, 1, 78, "centred on the editor's bottom frame row"},
+    {msg::save_changed_comment_question, 1, 44, "save question (17,10)-(62,12)"},
+    {msg::bottom_frame_keys, 1, 73, "centred on the bottom frame row and in a box (37 - L/2, 10)-(L/2 + 41, 12)"},
+    {msg::more_printers, 1, 78, "centred on row 25"},
+    {msg::delete_file_question, 52, 74,
+     "delete question; the box reaches \"<N>\" at 64-66 only when this is 52 or longer"},
+    {msg::print_menu, 28, 73, "print menu; the box reaches \"<P>\" at 52-54 only when this is 28 or longer"},
+    {msg::colours_popup_background, 1, 42, "colour dialog"},
+    {msg::printing_comment, 1, 30, "printing notice (24,11)-(55,13)"},
+    {msg::print_file_name_prompt, 1, 78, "file name box (1,10)-(80,13)"},
+    {msg::page_arrows, 14, 17, "page arrows from column 62, before column 79"},
+    {msg::not_a_jpeg, 1, 74, "not-a-JPEG box (d - 2) to (d + w + 2), d = 40 - w/2"},
+    {msg::write_needs_jpeg, 1, 39, "directory notice (20,10)-(60,13)"},
+    {msg::writing_jpeg_comment, 1, 73, "box (37 - L/2, 11)-(41 + L/2, 13)"},
+    {msg::converter_cannot_start, 1, 39, "start failure box (20,10)-(60,13)"},
+    {msg::converter_not_found, 1, 39, "start failure box"},
+    {msg::converter_damaged, 1, 39, "start failure box"},
+    {msg::not_enough_memory, 1, 27, "start failure box and the box as wide as message 15 plus 4"},
+    {msg::please_wait, 1, 45, "conversion box (16,10)-(62,14)"},
+    {msg::pause_frame, 0, 26, "twice around message 15 on row 25"},
+    {msg::no_comment, 1, 73, "box (37 - L/2, 10)-(41 + L/2, 13)"},
+    {msg::taking_out_comment, 1, 73, "box (37 - L/2, 10)-(41 + L/2, 12)"},
+    {msg::picker_help_keys, 1, 77, "file picker, from column 3"},
+    {msg::picker_help_enter, 1, 77, "file picker, from column 3"},
+    {msg::empty_comment, 1, 78, "a line of a comment"},
+    {msg::picker_title, 1, 78, "centred on row 1"},
+    {msg::rename_prompt, 1, 25, "rename box (26,10)-(52,13)"},
+    {msg::sorting, 1, 15, "sort box (31,10)-(47,13)"},
+    {msg::cannot_read_picture, 1, 27, "box (25,10)-(53,13)"},
+    {msg::about_description, 1, 36, "about box"},
+    {msg::delete_tagged_question, 57, 72, "batch delete box, L + 4 wide and centred, must reach \"<N>\" at 66-68"},
+    {msg::deleting_tagged, 12, 74, "batch delete box L + 4 wide; names of 12 are shown in a field of L spaces"},
+    {msg::editor_cannot_hold_comment, 1, 76, "notice box of the widest file notice, 76 inside"},
+    {msg::editor_cannot_hold_how, 1, 76, "notice box of the widest file notice, 76 inside"},
+    {msg::shortened_save_loss, 1, 76, "shortened-save question, box (d - 2, 10)-(81 - d, 13)"},
+    {msg::shortened_save_question, 48, 54, "shortened-save question; \"<Y>\" at 53 and \"<N>\" at 62 in its padding"},
+    {msg::changed_meanwhile, 1, 76, "notice box of the widest file notice, 76 inside"},
+    {msg::changed_meanwhile_not_saved, 1, 76, "notice box of the widest file notice, 76 inside"},
+    {msg::kept_old_file, 1, 76, "notice box line, 76 wide at most"},
+    {msg::cut_short_copy_of, 1, 76, "notice box line"},
+    {msg::cut_short_copy_kept, 1, 76, "notice box line"},
+    {msg::image_tmp_kept, 1, 76, "notice box line"},
 };
 
 TEST(MessageRoom, EveryMessageFitsWhereItIsShown) {
@@ -202,9 +208,9 @@ TEST(MessageRoom, EveryMessageFitsWhereItIsShown) {
         EXPECT_LE(out.size(), room.max_length) << "message " << room.number << " in " << room.place << ": " << out;
     }
     // The pause after a comment: message 48, message 15, message 48 centred on row 25.
-    EXPECT_LE(2 * formatted(48).size() + formatted(15).size(), 78u);
+    EXPECT_LE(2 * formatted(msg::pause_frame).size() + formatted(msg::press_any_key).size(), 78u);
     // The no-comment box is sized by message 50 and also holds message 15.
-    EXPECT_GE(2 * (formatted(50).size() / 2) + 3, formatted(15).size());
+    EXPECT_GE(2 * (formatted(msg::no_comment).size() / 2) + 3, formatted(msg::press_any_key).size());
 }
 
 // Key bar: each description follows its label and must end before the next
@@ -217,10 +223,21 @@ struct KeyBarEntry {
 
 TEST(MessageRoom, KeyBarDescriptionsFitBetweenTheirLabels) {
     const KeyBarEntry entries[] = {
-        {39, 4, 31}, {42, 32, 60}, {49, 61, 81},            // row 21: W, T, E
-        {1, 4, 31},  {4, 33, 41},  {7, 44, 60}, {8, 61, 81}, {59, 61, 81},  // row 22: C, F1, ESC, V
-        {2, 8, 31},  {58, 8, 31},  {5, 32, 60}, {9, 61, 81},  // row 23: ENTER, I, S
-        {3, 4, 31},  {6, 36, 60},  {31, 61, 81},             // row 24: P, ALT+C, D
+        {msg::key_bar_write_jpeg_comment, 4, 31},
+        {msg::key_bar_convert, 32, 60},
+        {msg::key_bar_edit_gif_comment, 61, 81},  // row 21: W, T, E
+        {msg::key_bar_change_drive, 4, 31},
+        {msg::key_bar_help, 33, 41},
+        {msg::key_bar_quit, 44, 60},
+        {msg::key_bar_view, 61, 81},
+        {msg::key_bar_show_comment, 61, 81},  // row 22: C, F1, ESC, V
+        {msg::key_bar_open, 8, 31},
+        {msg::key_bar_open_view, 8, 31},
+        {msg::key_bar_about, 32, 60},
+        {msg::key_bar_picture_size, 61, 81},  // row 23: ENTER, I, S
+        {msg::key_bar_print, 4, 31},
+        {msg::key_bar_colours, 36, 60},
+        {msg::key_bar_delete, 61, 81},  // row 24: P, ALT+C, D
     };
     for (const auto& e : entries) {
         const std::string& text = built_messages().at(static_cast<size_t>(e.message));
@@ -254,22 +271,22 @@ struct Label {
 TEST(MessageLayout, LabelsDrawnOverCentredMessagesLandOnTheirPlace) {
     const Label labels[] = {
         // Colour dialog: the label is part of the instruction and redrawn in white.
-        {34, 26, "<Alt+B>", "<Alt+B>"},
-        {19, 28, "<B>", "<B>"},
-        {20, 33, "<C>", "<C>"},
-        {22, 32, "<ENTER>", "<ENTER>"},
+        {msg::colours_popup_background, 26, "<Alt+B>", "<Alt+B>"},
+        {msg::colours_screen_background, 28, "<B>", "<B>"},
+        {msg::colours_change, 33, "<C>", "<C>"},
+        {msg::colours_finish, 32, "<ENTER>", "<ENTER>"},
         // Print menu.
-        {33, 42, "<D>", "<D>"},
-        {33, 52, "<P>", "<P>"},
+        {msg::print_menu, 42, "<D>", "<D>"},
+        {msg::print_menu, 52, "<P>", "<P>"},
         // Y/N questions leave blanks where the caller draws the answers.
-        {24, 53, "<Y>", "   "},
-        {24, 62, "<N>", "   "},
-        {28, 48, "<Y>", "   "},
-        {28, 57, "<N>", "   "},
-        {32, 55, "<Y>", "   "},
-        {32, 64, "<N>", "   "},
-        {67, 60, "<Y>", "   "},
-        {67, 66, "<N>", "   "},
+        {msg::new_comment_question, 53, "<Y>", "   "},
+        {msg::new_comment_question, 62, "<N>", "   "},
+        {msg::save_changed_comment_question, 48, "<Y>", "   "},
+        {msg::save_changed_comment_question, 57, "<N>", "   "},
+        {msg::delete_file_question, 55, "<Y>", "   "},
+        {msg::delete_file_question, 64, "<N>", "   "},
+        {msg::delete_tagged_question, 60, "<Y>", "   "},
+        {msg::delete_tagged_question, 66, "<N>", "   "},
     };
     for (const auto& l : labels)
         EXPECT_EQ(under(l.message, l.column, l.label.size()), l.expected)
@@ -283,11 +300,11 @@ TEST(MessageLayout, YesNoQuestionsKeepAGapBeforeTheAnswers) {
         int start;
         int yes_column;
     } questions[] = {
-        {18, 18, 49},
-        {24, centred_start(built_messages()[24]), 53},
-        {28, centred_start(built_messages()[28]), 48},
-        {32, centred_start(built_messages()[32]), 55},
-        {67, centred_start(built_messages()[67]), 60},
+        {msg::quit_question, 18, 49},
+        {msg::new_comment_question, centred_start(built_messages()[msg::new_comment_question]), 53},
+        {msg::save_changed_comment_question, centred_start(built_messages()[msg::save_changed_comment_question]), 48},
+        {msg::delete_file_question, centred_start(built_messages()[msg::delete_file_question]), 55},
+        {msg::delete_tagged_question, centred_start(built_messages()[msg::delete_tagged_question]), 60},
     };
     for (const auto& q : questions) {
         const std::string& text = built_messages().at(static_cast<size_t>(q.message));
@@ -299,22 +316,22 @@ TEST(MessageLayout, YesNoQuestionsKeepAGapBeforeTheAnswers) {
 
 TEST(MessageLayout, BoxesSizedByAQuestionReachItsAnswers) {
     // Batch delete: draw_box(-1, -1, L + 4, 3): "<N>" at 66-68 must lie inside.
-    const int w67 = static_cast<int>(built_messages()[67].size()) + 4;
+    const int w67 = static_cast<int>(built_messages()[msg::delete_tagged_question].size()) + 4;
     const int x1 = (80 - w67) / 2;
     EXPECT_GE(x1 + w67 - 2, 68);
-    EXPECT_LE(x1 + 1, centred_start(built_messages()[67]));
+    EXPECT_LE(x1 + 1, centred_start(built_messages()[msg::delete_tagged_question]));
     // Single delete: box (38 - h, 10)-(h + 41, 13) with h = L/2, "<N>" at 64-66.
-    EXPECT_GE(static_cast<int>(built_messages()[32].size()) / 2 + 41 - 1, 66);
+    EXPECT_GE(static_cast<int>(built_messages()[msg::delete_file_question].size()) / 2 + 41 - 1, 66);
     // New-comment offers: box right edge 42 + h (edit) or 81 - d (copy), "<N>" at 62-64.
-    const int l24 = static_cast<int>(built_messages()[24].size());
+    const int l24 = static_cast<int>(built_messages()[msg::new_comment_question].size());
     EXPECT_GE(42 + l24 / 2 - 1, 64);
     EXPECT_GE(81 - (80 - l24) / 2 - 1, 64);
     // Print menu: box (37 - h, 11)-(41 + h, 13), "<P>" at 52-54.
-    EXPECT_GE(41 + static_cast<int>(built_messages()[33].size()) / 2 - 1, 54);
+    EXPECT_GE(41 + static_cast<int>(built_messages()[msg::print_menu].size()) / 2 - 1, 54);
 }
 
 TEST(MessageLayout, PageArrowsSitOnTheirClickRegions) {
-    const std::string& arrows = built_messages()[37];
+    const std::string& arrows = built_messages()[msg::page_arrows];
     // Main screen: text from column 62, clicks on columns 63-67 and 71-75.
     EXPECT_EQ(arrows.substr(63 - 62, 5), "PgUp>");
     EXPECT_EQ(arrows.substr(71 - 62, 5), "PgDn>");
@@ -326,7 +343,8 @@ TEST(MessageLayout, PageArrowsSitOnTheirClickRegions) {
 
 TEST(MessageLayout, OptionLinesLeaveTheirAnswerColumnInsideTheBox) {
     size_t longest = 0;
-    for (int n : {60, 65, 66}) longest = std::max(longest, built_messages().at(static_cast<size_t>(n)).size());
+    for (int n : {msg::option_enter_views, msg::option_fade_in, msg::option_slide_seconds})
+        longest = std::max(longest, built_messages().at(static_cast<size_t>(n)).size());
     const int l = static_cast<int>(longest);
     const int box_left = (80 - (l + 6)) / 2;
     const int box_right = box_left + l + 5;

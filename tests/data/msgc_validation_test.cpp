@@ -71,20 +71,30 @@ TEST_P(MessageCompilerRefuses, WithALocatedDiagnosticAndNoOutput) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, MessageCompilerRefuses,
     ::testing::Values(
-        BadMessages{"NoQuotes", "0 \"ok\"\n1 oops\n", "2: expected the message text in double quotes"},
-        BadMessages{"NoNumber", "# fine\n\"text\"\n", "2: expected a message number"},
-        BadMessages{"Unclosed", "0 \"open\n", "1: missing closing quote"},
-        BadMessages{"TrailingText", "0 \"a\" b\n", "1: unexpected text after the closing quote"},
-        BadMessages{"UnknownEscape", "0 \"a\\q\"\n", "1: unknown escape \\q"},
-        BadMessages{"ShortHexEscape", "0 \"a\\x4\"\n", "1: \\x needs two hexadecimal digits"},
-        BadMessages{"NulEscape", "0 \"a\\x00b\"\n", "1: \\x00 would end the message early"},
-        BadMessages{"Duplicate", "0 \"a\"\n1 \"b\"\n1 \"c\"\n", "3: message 1 is already defined on line 2"},
-        BadMessages{"Gap", "0 \"a\"\n1 \"b\"\n3 \"d\"\n", "3: message 2 is missing"},
-        BadMessages{"NoZero", "1 \"b\"\n", "1: message 0 is missing"},
-        BadMessages{"TooLong", "0 \"" + std::string(80, 'x') + "\"\n", "1: message 0 is 80 characters long; at most 79 fit"},
-        BadMessages{"NonAscii", "0 \"ok\"\n1 \"caf\xC3\xA9\"\n", "2: byte 0xC3 is not printable ASCII"},
-        BadMessages{"Tab", "0 \"a\tb\"\n", "1: byte 0x09 is not printable ASCII"},
-        BadMessages{"Empty", "# nothing\n", "1: no messages"}),
+        BadMessages{"NoQuotes", "0 ok \"ok\"\n1 oops oops\n", "2: expected the message text in double quotes"},
+        BadMessages{"NoNumber", "# fine\ntext \"text\"\n", "2: expected a message number"},
+        BadMessages{"Unclosed", "0 open \"open\n", "1: missing closing quote"},
+        BadMessages{"TrailingText", "0 a \"a\" b\n", "1: unexpected text after the closing quote"},
+        BadMessages{"UnknownEscape", "0 a \"a\\q\"\n", "1: unknown escape \\q"},
+        BadMessages{"ShortHexEscape", "0 a \"a\\x4\"\n", "1: \\x needs two hexadecimal digits"},
+        BadMessages{"NulEscape", "0 a \"a\\x00b\"\n", "1: \\x00 would end the message early"},
+        BadMessages{"Duplicate", "0 a \"a\"\n1 b \"b\"\n1 c \"c\"\n", "3: message 1 is already defined on line 2"},
+        BadMessages{"Gap", "0 a \"a\"\n1 b \"b\"\n3 d \"d\"\n", "3: message 2 is missing"},
+        BadMessages{"NoZero", "1 b \"b\"\n", "1: message 0 is missing"},
+        BadMessages{"TooLong", "0 x \"" + std::string(80, 'x') + "\"\n", "1: message 0 is 80 characters long; at most 79 fit"},
+        BadMessages{"NonAscii", "0 ok \"ok\"\n1 cafe \"caf\xC3\xA9\"\n", "2: byte 0xC3 is not printable ASCII"},
+        BadMessages{"Tab", "0 a \"a\tb\"\n", "1: byte 0x09 is not printable ASCII"},
+        BadMessages{"Empty", "# nothing\n", "1: no messages"},
+        // The names become the programs' constants.
+        BadMessages{"NoName", "0 a \"a\"\n1 \"b\"\n", "2: expected the message name after the number"},
+        BadMessages{"NameWithCapitals", "0 Press_key \"a\"\n", "1: message name \"Press_key\" is not a name of"},
+        BadMessages{"NameStartingWithADigit", "0 2nd \"a\"\n", "1: message name \"2nd\" is not a name"},
+        BadMessages{"NameWithAHyphen", "0 any-key \"a\"\n", "1: message name \"any-key\" is not a name"},
+        BadMessages{"NameStartingWithAnUnderscore", "0 _key \"a\"\n", "1: message name \"_key\" is not a name"},
+        BadMessages{"NameGluedToTheText", "0 key\"a\"\n", "1: expected a space after the message name"},
+        BadMessages{"KeywordName", "0 a \"a\"\n1 delete \"b\"\n", "2: message name \"delete\" is a C++ keyword"},
+        BadMessages{"DuplicateName", "0 a \"a\"\n\n2 a \"c\"\n1 b \"b\"\n",
+                    "3: message name \"a\" is already used by message 0 on line 1"}),
     [](const ::testing::TestParamInfo<BadMessages>& param_info) { return param_info.param.name; });
 
 TEST(MessageCompiler, WritesRecordsOfTheLongestLengthWithEscapes) {
@@ -92,15 +102,44 @@ TEST(MessageCompiler, WritesRecordsOfTheLongestLengthWithEscapes) {
     const auto source = dir.file("messages.txt",
                                  "# comment\n"
                                  "\n"
-                                 "1 \"two \\\"q\\\" \\\\ \\xDB\"\n"
-                                 "0 \" a \"\n"
-                                 "2 \"" + std::string(79, 'z') + "\"\n");
+                                 "1 two \"two \\\"q\\\" \\\\ \\xDB\"\n"
+                                 "0 one \" a \"\n"
+                                 "2 three \"" + std::string(79, 'z') + "\"\n");
     const auto output = dir.path() / "OUT.MSG";
     const RunResult r = run_compiler({"messages", source.string(), output.string()});
     ASSERT_EQ(r.exit_code, 0) << r.output;
     const std::string expected = std::string(1, '\x4F') + " a " + std::string(76, '\0') + "two \"q\" \\ \xDB" +
                                  std::string(79 - 11, '\0') + std::string(79, 'z');
     EXPECT_EQ(read_bytes(output), expected);
+}
+
+TEST(MessageCompiler, WritesTheNamesAsConstantsWhenAskedForTheHeader) {
+    testing_support::TempDir dir;
+    const auto source = dir.file("messages.txt", "# names\n1  second_key   \"b\"\n0 press_any_key_2 \"a\"\n");
+    const auto output = dir.path() / "OUT.MSG";
+    const auto header = dir.path() / "message_ids.h";
+    const RunResult r = run_compiler({"messages", source.string(), output.string(), header.string()});
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(read_bytes(header),
+              "// Written by pictra-msgc from messages.txt: the number of each message, by its name.\n"
+              "#pragma once\n"
+              "\n"
+              "namespace msg {\n"
+              "\n"
+              "constexpr int press_any_key_2 = 0;\n"
+              "constexpr int second_key = 1;\n"
+              "\n"
+              "}  // namespace msg\n");
+    EXPECT_EQ(read_bytes(output), std::string(1, '\x01') + "ab");
+}
+
+TEST(MessageCompiler, WritesNoHeaderForAFaultySource) {
+    testing_support::TempDir dir;
+    const auto source = dir.file("messages.txt", "0 a \"a\"\n1 a \"b\"\n");
+    const auto header = dir.path() / "message_ids.h";
+    const RunResult r = run_compiler({"messages", source.string(), (dir.path() / "OUT.MSG").string(), header.string()});
+    EXPECT_EQ(r.exit_code, 1) << r.output;
+    EXPECT_FALSE(std::filesystem::exists(header));
 }
 
 struct BadTopic {
@@ -178,6 +217,7 @@ TEST(HelpCompiler, WritesIndexAndTopicsWithMarkupAndLineEnds) {
 TEST(Compiler, RejectsBadUsageAndMissingFiles) {
     EXPECT_EQ(run_compiler({}).exit_code, 2);
     EXPECT_EQ(run_compiler({"messages", "only-one"}).exit_code, 2);
+    EXPECT_EQ(run_compiler({"messages", "in.txt", "out.msg", "out.h", "extra"}).exit_code, 2);
     EXPECT_EQ(run_compiler({"help", "a.hli", "a.hlp"}).exit_code, 2);
     testing_support::TempDir dir;
     const std::string missing = (dir.path() / "missing.txt").string();

@@ -5,6 +5,8 @@
 
 #include "platform/hardware/text_screen.h"
 #include "tests/support/headless_pc.h"
+#include "uilib/colors.h"
+#include "uilib/key_codes.h"
 #include "uilib/textui.h"
 
 using testing_support::attr_at;
@@ -12,8 +14,6 @@ using testing_support::char_at;
 using testing_support::text_at;
 
 namespace {
-
-constexpr int down = 336;
 
 class DriveChooser : public ::testing::Test {
 protected:
@@ -45,7 +45,9 @@ protected:
         return rows;
     }
 
-    int choose(std::string_view prompt = "Choose a drive") { return choose_drive(prompt, 10, 15, 1, 1); }
+    int choose(std::string_view prompt = "Choose a drive") {
+        return choose_drive(prompt, color::light_green, color::white, color::blue, 1);
+    }
 };
 
 TEST_F(DriveChooser, ScreenLayout) {
@@ -54,16 +56,16 @@ TEST_F(DriveChooser, ScreenLayout) {
         // Title box and text.
         EXPECT_EQ(char_at(30, 5), 0xDB);
         EXPECT_EQ(char_at(49, 7), 0xDB);
-        EXPECT_EQ(attr_at(30, 5), 15 + 16);
+        EXPECT_EQ(attr_at(30, 5), color::attribute(color::white, color::blue));
         EXPECT_EQ(text_at(32, 6, 16), "Available Drives");
-        EXPECT_EQ(attr_at(32, 6), 10 + 16);
+        EXPECT_EQ(attr_at(32, 6), color::attribute(color::light_green, color::blue));
         // The raised drive box, black on grey.
         EXPECT_EQ(char_at(30, 10), 0xDA);
-        EXPECT_EQ(attr_at(30, 10), 0x70);
+        EXPECT_EQ(attr_at(30, 10), color::attribute(color::black, color::light_gray));
         EXPECT_EQ(char_at(50, 14), 0xD9);
-        EXPECT_EQ(attr_at(50, 14), 0x7F);
+        EXPECT_EQ(attr_at(50, 14), color::attribute(color::white, color::light_gray));
         EXPECT_EQ(text_at(31, 11, 19), " A C D             ");
-        EXPECT_EQ(attr_at(32, 11), 0x70);
+        EXPECT_EQ(attr_at(32, 11), color::attribute(color::black, color::light_gray));
         // A prompt of 20 characters: box (28,17)-(50,19), text from column 30.
         EXPECT_EQ(char_at(27, 18), ' ');
         EXPECT_EQ(char_at(28, 17), 0xDB);
@@ -71,7 +73,7 @@ TEST_F(DriveChooser, ScreenLayout) {
         EXPECT_EQ(char_at(50, 18), 0xDB);
         EXPECT_EQ(char_at(51, 18), ' ');
         EXPECT_EQ(text_at(29, 18, 21), " Twenty characters!!!");
-        EXPECT_EQ(attr_at(30, 18), 10 + 16);
+        EXPECT_EQ(attr_at(30, 18), color::attribute(color::light_green, color::blue));
         EXPECT_EQ(pc::bios().cursor_start & 0x20, 0x20);
     });
     input().key('c');
@@ -102,15 +104,15 @@ TEST_F(DriveChooser, TwentySixDrivesFillThreeRows) {
 
 TEST_F(DriveChooser, KeysNotListedAreIgnored) {
     boot("CD");
-    input().key('b').key(down).key('e').key('1').key('d');
+    input().key('b').key(key::down).key('e').key('1').key('d');
     EXPECT_EQ(choose(), 'D');
     EXPECT_TRUE(input().done());
 }
 
 TEST_F(DriveChooser, EscCancelsAndLeavesTheCursorHidden) {
     boot("CD");
-    input().key(27);
-    EXPECT_EQ(choose(), 27);
+    input().key(key::escape);
+    EXPECT_EQ(choose(), key::escape);
     EXPECT_EQ(pc::bios().cursor_start & 0x20, 0x20);
 }
 
@@ -130,15 +132,15 @@ TEST_F(DriveChooser, ClicksOnBlanksFramesAndElsewhereAreIgnored) {
         .click(49, 11)   // the right frame, inside the region
         .click(31, 11)   // the blank in the second row
         .click(36, 17)   // a letter of the prompt
-        .key(27);
-    EXPECT_EQ(choose("ABCDEFGH"), 27);
+        .key(key::escape);
+    EXPECT_EQ(choose("ABCDEFGH"), key::escape);
     EXPECT_TRUE(input().done());
 }
 
 TEST_F(DriveChooser, RightButtonCancels) {
     boot("CD");
     input().mouse(40, 12, false, true).mouse(40, 12, false, false);
-    EXPECT_EQ(choose(), 27);
+    EXPECT_EQ(choose(), key::escape);
 }
 
 TEST_F(DriveChooser, DriveWithoutItsDirectoryIsLeftOut) {
@@ -161,8 +163,8 @@ TEST_F(DriveChooser, CdromIsListedWithoutAskingDos) {
 TEST_F(DriveChooser, CdromIsLeftOutWhenNotWanted) {
     boot("CDF", "diskettes=1,cdrom=F");
     std::string row;
-    input().check([&] { row = text_at(32, 11, 17); }).key('f').key(27);
-    EXPECT_EQ(choose_drive("Choose", 10, 15, 1, 0), 27);
+    input().check([&] { row = text_at(32, 11, 17); }).key('f').key(key::escape);
+    EXPECT_EQ(choose_drive("Choose", color::light_green, color::white, color::blue, 0), key::escape);
     EXPECT_EQ(row, "A C D            ");
 }
 

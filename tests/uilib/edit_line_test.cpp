@@ -6,12 +6,14 @@
 
 #include "platform/console.h"
 #include "tests/support/headless_pc.h"
+#include "uilib/colors.h"
+#include "uilib/key_codes.h"
 #include "uilib/textui.h"
 
 namespace {
 
-constexpr int home = 327, end = 335, left = 331, right = 333, ins = 338, del = 339, up = 328, pgdn = 337;
-constexpr int esc = 27, enter = 13, backspace = 8;
+using key::backspace, key::del, key::end, key::enter, key::escape, key::f1, key::home, key::ins, key::left, key::pgdn,
+    key::right, key::up;
 
 // The field is anchored at (11, 5) and painted with ten "_" beforehand, as
 // callers do.
@@ -45,10 +47,10 @@ const EditCase cases[] = {
     {"EnterEndsEvenWhenNotAllowed", "AB", 8, "AB\b", {enter}, "AB", 0, 1, "AB________", 0},
     {"BackspaceOnlyBeepsWhenNotAllowed", "AB", 8, "AB\r", {end, backspace, enter}, "AB", 0, 1, "AB________", 2},
     {"RefusedCharacterBeeps", "AB", 8, letters, {'z', '1', enter}, "AB", 0, 2, "AB________", 0},
-    {"EscEmptiesTheText", "AB", 8, letters, {'X', esc}, "\x1b", 0, 0, "XB________", 1},
-    {"UpReturnsItsCodeWithTheTextSoFar", "AB", 8, letters, {'X', up}, "XB", 328, 0, "XB________", 1},
-    {"PgDnReturnsItsCode", "AB", 8, letters, {pgdn}, "AB", 337, 0, "AB________", 0},
-    {"F1ReturnsItsCode", "AB", 8, letters, {315}, "AB", 315, 0, "AB________", 0},
+    {"EscEmptiesTheText", "AB", 8, letters, {'X', escape}, "\x1b", 0, 0, "XB________", 1},
+    {"UpReturnsItsCodeWithTheTextSoFar", "AB", 8, letters, {'X', up}, "XB", up, 0, "XB________", 1},
+    {"PgDnReturnsItsCode", "AB", 8, letters, {pgdn}, "AB", pgdn, 0, "AB________", 0},
+    {"F1ReturnsItsCode", "AB", 8, letters, {f1}, "AB", f1, 0, "AB________", 0},
     {"TypingOverwrites", "HELLO", 8, letters, {'J', 'A', enter}, "JALLO", 0, 0, "JALLO_____", 2},
     {"TypingAtTheEndExtends", "AB", 8, letters, {end, 'C', enter}, "ABC", 0, 0, "ABC_______", 3},
     {"BackspaceInsideTheText", "ABCD", 8, letters, {end, left, backspace, enter}, "ABD", 0, 0, "ABD_______", 2},
@@ -73,7 +75,7 @@ protected:
 
 TEST_P(EditLine, KeyTable) {
     const EditCase& c = GetParam();
-    put_text_at(anchor_x, anchor_y, std::string(10, '_'), 7, 0);
+    put_text_at(anchor_x, anchor_y, std::string(10, '_'), color::light_gray, color::black);
     pc::goto_xy(anchor_x, anchor_y);
     int cursor = -1;
     for (size_t i = 0; i < c.keys.size(); ++i) {
@@ -84,7 +86,7 @@ TEST_P(EditLine, KeyTable) {
     std::string text = c.initial;
     const int beeps_before = pc::beep_count();
 
-    const int result = edit_line(text, c.max_len, c.allowed, 14, 1);
+    const int result = edit_line(text, c.max_len, c.allowed, color::yellow, color::blue);
 
     EXPECT_EQ(result, c.expected_return);
     EXPECT_EQ(text, c.expected_text);
@@ -104,26 +106,26 @@ protected:
 };
 
 TEST_F(EditLineCells, FieldCellsTakeTheFieldColours) {
-    put_text_at(anchor_x, anchor_y, std::string(10, '_'), 7, 0);
+    put_text_at(anchor_x, anchor_y, std::string(10, '_'), color::light_gray, color::black);
     pc::goto_xy(anchor_x, anchor_y);
     machine.input().key('Q').key(enter);
     std::string text = "AB";
-    edit_line(text, 8, letters, 14, 1);
-    EXPECT_EQ(testing_support::attr_at(anchor_x, anchor_y), 14 + 16);
-    EXPECT_EQ(testing_support::attr_at(anchor_x + 1, anchor_y), 14 + 16);
-    EXPECT_EQ(testing_support::attr_at(anchor_x + 2, anchor_y), 7);
+    edit_line(text, 8, letters, color::yellow, color::blue);
+    EXPECT_EQ(testing_support::attr_at(anchor_x, anchor_y), color::attribute(color::yellow, color::blue));
+    EXPECT_EQ(testing_support::attr_at(anchor_x + 1, anchor_y), color::attribute(color::yellow, color::blue));
+    EXPECT_EQ(testing_support::attr_at(anchor_x + 2, anchor_y), color::attribute(color::light_gray, color::black));
 }
 
 TEST_F(EditLineCells, ANewCallReanchorsAtTheCursor) {
     pc::goto_xy(20, 7);
     machine.input().key(up);
     std::string text = "AB";
-    ASSERT_EQ(edit_line(text, 8, letters, 7, 0), 328);
+    ASSERT_EQ(edit_line(text, 8, letters, color::light_gray, color::black), up);
     // A caller that loops on the returned key starts again at index 0 of where
     // the cursor now is.
     pc::goto_xy(30, 7);
     machine.input().key('Z').key(enter);
-    edit_line(text, 8, letters, 7, 0);
+    edit_line(text, 8, letters, color::light_gray, color::black);
     EXPECT_EQ(text, "ZB");
     EXPECT_EQ(testing_support::text_at(30, 7, 2), "ZB");
     EXPECT_EQ(testing_support::text_at(20, 7, 2), "AB");

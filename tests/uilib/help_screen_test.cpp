@@ -9,6 +9,8 @@
 #include "platform/dos/dos.h"
 #include "platform/hardware/text_screen.h"
 #include "tests/support/headless_pc.h"
+#include "uilib/colors.h"
+#include "uilib/key_codes.h"
 #include "uilib/textui.h"
 
 using testing_support::attr_at;
@@ -39,7 +41,7 @@ protected:
         set_message_program_path(*directory + "\\PICTRA");
         // A screen with something on every cell, and a visible cursor of a
         // known shape, so that the restore can be seen.
-        for (int y = 1; y <= 25; ++y) put_text_at(1, y, std::string(80, filler(y)), 7, 1);
+        for (int y = 1; y <= 25; ++y) put_text_at(1, y, std::string(80, filler(y)), color::light_gray, color::blue);
         pc::write_cursor_shape(6, 7);
         mouse = MouseState{};
     }
@@ -63,7 +65,7 @@ protected:
             inspect();
             seen = true;
         });
-        machine.input().key(315);
+        machine.input().key(key::f1);
         show_help(topic, fg, bg, highlight_fg);
         EXPECT_TRUE(seen);
         EXPECT_TRUE(machine.input().done());
@@ -77,7 +79,7 @@ TEST_F(HelpScreen, BoxFitsTheTopic) {
         // Box (35,10)-(42,14), style 1 with fg 15.
         for (auto [x, y] : {std::pair{35, 10}, {42, 10}, {35, 14}, {42, 14}}) {
             EXPECT_EQ(char_at(x, y), 0xDB) << x << "," << y;
-            EXPECT_EQ(attr_at(x, y), 15 + 16) << x << "," << y;
+            EXPECT_EQ(attr_at(x, y), color::attribute(color::white, color::blue)) << x << "," << y;
         }
         EXPECT_EQ(char_at(36, 10), 0xDF);
         EXPECT_EQ(char_at(41, 14), 0xDC);
@@ -86,7 +88,7 @@ TEST_F(HelpScreen, BoxFitsTheTopic) {
         EXPECT_EQ(text_at(36, 11, 6), " ab   ");
         EXPECT_EQ(text_at(36, 12, 6), " abcd ");
         EXPECT_EQ(text_at(36, 13, 6), " abc  ");
-        EXPECT_EQ(attr_at(37, 11), 15 + 16);
+        EXPECT_EQ(attr_at(37, 11), color::attribute(color::white, color::blue));
         EXPECT_EQ(pc::bios().cursor_start & 0x20, 0x20);
     });
     EXPECT_EQ(screen(), before);
@@ -103,11 +105,11 @@ TEST_F(HelpScreen, FgSixteenGivesTheRaisedFrame) {
     help_files({std::string("ab\r\nabcd\r\nabc\0", 14)});
     show(0, 16, 7, 4, [] {
         EXPECT_EQ(char_at(35, 10), 0xDA);
-        EXPECT_EQ(attr_at(35, 10), 0x70);
+        EXPECT_EQ(attr_at(35, 10), color::attribute(color::black, color::light_gray));
         EXPECT_EQ(char_at(42, 14), 0xD9);
-        EXPECT_EQ(attr_at(42, 14), 0x7F);
+        EXPECT_EQ(attr_at(42, 14), color::attribute(color::white, color::light_gray));
         EXPECT_EQ(text_at(37, 12, 4), "abcd");
-        EXPECT_EQ(attr_at(37, 12), 0x70);
+        EXPECT_EQ(attr_at(37, 12), color::attribute(color::black, color::light_gray));
     });
 }
 
@@ -118,12 +120,12 @@ TEST_F(HelpScreen, ColourSwitchesTakeNoCell) {
         EXPECT_EQ(char_at(34, 10), 0xDB);
         EXPECT_EQ(char_at(43, 13), 0xDB);
         EXPECT_EQ(text_at(36, 11, 5), "abcd ");
-        EXPECT_EQ(attr_at(36, 11), 15 + 16);
-        EXPECT_EQ(attr_at(37, 11), 14 + 16);
-        EXPECT_EQ(attr_at(38, 11), 14 + 16);
-        EXPECT_EQ(attr_at(39, 11), 15 + 16);
+        EXPECT_EQ(attr_at(36, 11), color::attribute(color::white, color::blue));
+        EXPECT_EQ(attr_at(37, 11), color::attribute(color::yellow, color::blue));
+        EXPECT_EQ(attr_at(38, 11), color::attribute(color::yellow, color::blue));
+        EXPECT_EQ(attr_at(39, 11), color::attribute(color::white, color::blue));
         EXPECT_EQ(text_at(36, 12, 3), "xyz");
-        EXPECT_EQ(attr_at(36, 12), 15 + 16);
+        EXPECT_EQ(attr_at(36, 12), color::attribute(color::white, color::blue));
     });
 }
 
@@ -132,10 +134,10 @@ TEST_F(HelpScreen, MissingIndexShowsABoxAndPutsTheScreenBack) {
     show(0, 15, 1, 14, [] {
         EXPECT_EQ(char_at(26, 10), 0xDB);
         EXPECT_EQ(char_at(53, 12), 0xDB);
-        EXPECT_EQ(attr_at(26, 10), 14);
+        EXPECT_EQ(attr_at(26, 10), color::attribute(color::yellow, color::black));
         EXPECT_EQ(char_at(54, 11), filler(11));
         EXPECT_EQ(text_at(28, 11, 24), "Unable to open help file");
-        EXPECT_EQ(attr_at(28, 11), 14);
+        EXPECT_EQ(attr_at(28, 11), color::attribute(color::yellow, color::black));
     });
     EXPECT_EQ(screen(), before);
     EXPECT_EQ(pc::bios().cursor_start & 0x20, 0);
@@ -159,9 +161,9 @@ TEST_F(HelpScreen, MissingHelpTextLeavesItsBoxStanding) {
     show(0, 15, 1, 14, [] {
         EXPECT_EQ(char_at(26, 10), 0xDB);
         EXPECT_EQ(char_at(54, 12), 0xDB);
-        EXPECT_EQ(attr_at(54, 12), 14);
+        EXPECT_EQ(attr_at(54, 12), color::attribute(color::yellow, color::black));
         EXPECT_EQ(text_at(28, 11, 24), "Unable to open help file");
-        EXPECT_EQ(attr_at(28, 11), 4);
+        EXPECT_EQ(attr_at(28, 11), color::attribute(color::red, color::black));
     });
     EXPECT_EQ(char_at(54, 12), 0xDB);
     EXPECT_EQ(text_at(28, 11, 24), "Unable to open help file");

@@ -2,6 +2,7 @@
 
 #include "platform/hardware/text_screen.h"
 #include "tests/support/headless_pc.h"
+#include "uilib/key_codes.h"
 #include "uilib/textui.h"
 
 namespace {
@@ -12,24 +13,24 @@ protected:
 };
 
 TEST_F(Keys, WaitKeyReturnsCharactersAndExtendedCodes) {
-    machine.input().key(315).key(27).key('a').key(337).key(0xE0);
-    EXPECT_EQ(wait_key(), 315);
-    EXPECT_EQ(wait_key(), 27);
+    machine.input().key(key::f1).key(key::escape).key('a').key(key::pgdn).key(0xE0);
+    EXPECT_EQ(wait_key(), key::f1);
+    EXPECT_EQ(wait_key(), key::escape);
     EXPECT_EQ(wait_key(), 'a');
-    EXPECT_EQ(wait_key(), 337);
+    EXPECT_EQ(wait_key(), key::pgdn);
     EXPECT_EQ(wait_key(), 0xE0);
 }
 
 TEST_F(Keys, PushedDownKeyComesBackWithItsScanByte) {
-    push_key(336);
+    push_key(key::down);
     const pc::BiosData& b = pc::bios();
     ASSERT_NE(b.keyboard_head, b.keyboard_tail);
     EXPECT_EQ(b.keyboard_buffer[b.keyboard_head % pc::keyboard_buffer_slots], 0x3250);
-    EXPECT_EQ(wait_key(), 336);
+    EXPECT_EQ(wait_key(), key::down);
 }
 
 TEST_F(Keys, PushedKeysRoundTrip) {
-    for (int code : {315, 329, int{'A'}, 13, 256}) {
+    for (int code : {key::f1, key::pgup, int{'A'}, key::enter, key::extended(0)}) {
         push_key(code);
         EXPECT_EQ(wait_key(), code) << code;
     }
@@ -37,8 +38,8 @@ TEST_F(Keys, PushedKeysRoundTrip) {
 
 TEST_F(Keys, PushedKeyComesBeforeTypedOnes) {
     machine.input().key('x');
-    push_key(328);
-    EXPECT_EQ(wait_key(), 328);
+    push_key(key::up);
+    EXPECT_EQ(wait_key(), key::up);
     EXPECT_EQ(wait_key(), 'x');
 }
 

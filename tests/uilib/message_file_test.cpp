@@ -10,6 +10,7 @@
 #include "platform/hardware/text_screen.h"
 #include "tests/support/headless_pc.h"
 #include "tests/support/program_run.h"
+#include "uilib/colors.h"
 #include "uilib/textui.h"
 
 using testing_support::attr_at;
@@ -57,7 +58,7 @@ protected:
         EXPECT_EQ(row_text(12), centred("Reason: " + reason));
         EXPECT_EQ(row_text(13), centred(prompt));
         const int start = (80 - static_cast<int>(headline.size())) / 2 + 1;
-        EXPECT_EQ(attr_at(start, 11), 14);
+        EXPECT_EQ(attr_at(start, 11), color::attribute(color::yellow, color::black));
         for (int y : {1, 10, 14, 25}) EXPECT_EQ(row_text(y), std::string(80, ' ')) << "row " << y;
         for (int x : {1, 40, 80}) EXPECT_EQ(attr_at(x, 1) >> 4, 0) << "column " << x;
     }
@@ -83,21 +84,21 @@ TEST_F(MessageFile, SpacePaddingBelongsToTheMessageAndCentresWithIt) {
     dir.file("PICTRA.MSG", message_file(40, {"Hello", "World"}, ' '));
     EXPECT_EQ(get_message(1), "World" + std::string(35, ' '));
     EXPECT_EQ(message_length(1), 40);
-    put_message_at(-1, 7, 1, 15, 2);
+    put_message_at(-1, 7, 1, color::white, color::green);
     EXPECT_EQ(char_at(19, 7), ' ');
-    EXPECT_EQ(attr_at(19, 7), 7);
+    EXPECT_EQ(attr_at(19, 7), color::attribute(color::light_gray, color::black));
     EXPECT_EQ(text_at(20, 7, 5), "World");
-    EXPECT_EQ(attr_at(20, 7), 15 + 32);
-    EXPECT_EQ(attr_at(59, 7), 15 + 32);
-    EXPECT_EQ(attr_at(60, 7), 7);
+    EXPECT_EQ(attr_at(20, 7), color::attribute(color::white, color::green));
+    EXPECT_EQ(attr_at(59, 7), color::attribute(color::white, color::green));
+    EXPECT_EQ(attr_at(60, 7), color::attribute(color::light_gray, color::black));
 }
 
 TEST_F(MessageFile, PutMessageWritesAtItsCell) {
     dir.file("PICTRA.MSG", message_file(20, {"first", "second"}));
-    put_message_at(3, 4, 0, 10, 1);
+    put_message_at(3, 4, 0, color::light_green, color::blue);
     EXPECT_EQ(text_at(3, 4, 6), "first ");
-    EXPECT_EQ(attr_at(3, 4), 10 + 16);
-    EXPECT_EQ(attr_at(8, 4), 7);
+    EXPECT_EQ(attr_at(3, 4), color::attribute(color::light_green, color::blue));
+    EXPECT_EQ(attr_at(8, 4), color::attribute(color::light_gray, color::black));
 }
 
 TEST_F(MessageFile, FormatMessageFillsInTheArguments) {
@@ -157,7 +158,7 @@ TEST_P(DamagedMessageFile, EndsTheProgramWithTheReadErrorScreen) {
     const DamagedCase& c = GetParam();
     dir.file("PICTRA.MSG", c.bytes);
     // Something on the screen that the error screen clears.
-    put_text_at(1, 1, "panel", 15, 1);
+    put_text_at(1, 1, "panel", color::white, color::blue);
     machine.input().key(' ');
     EXPECT_EQ(status_of([&] { get_message(c.number); }), 1);
     expect_failure_screen("Error reading from message file", c.reason, "Press any key to exit");

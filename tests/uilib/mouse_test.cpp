@@ -8,6 +8,7 @@
 #include "platform/machine.h"
 #include "platform/hardware/text_screen.h"
 #include "tests/support/headless_pc.h"
+#include "uilib/key_codes.h"
 #include "uilib/textui.h"
 
 namespace {
@@ -81,8 +82,8 @@ TEST_F(WithMouse, RightButtonQueuesEscOnEveryCall) {
     ASSERT_TRUE(pc::key_available());
     EXPECT_EQ(first_buffered_key(), 0x011B);
     EXPECT_EQ(mouse_left_click(), 0);
-    EXPECT_EQ(wait_key(), 27);
-    EXPECT_EQ(wait_key(), 27);
+    EXPECT_EQ(wait_key(), key::escape);
+    EXPECT_EQ(wait_key(), key::escape);
     EXPECT_FALSE(pc::key_available());
 }
 
@@ -91,7 +92,7 @@ TEST_F(WithMouse, BothButtonsAreNoClickAndQueueEsc) {
     pc::pump_input();
     EXPECT_EQ(mouse_left_click(), 0);
     ASSERT_TRUE(pc::key_available());
-    EXPECT_EQ(wait_key(), 27);
+    EXPECT_EQ(wait_key(), key::escape);
 }
 
 TEST_F(WithMouse, WaitingEndsWithAClickAtItsPosition) {
@@ -112,9 +113,9 @@ TEST_F(WithMouse, WaitingPrefersAKey) {
 }
 
 TEST_F(WithMouse, WaitingEndsWithAKey) {
-    machine.input().key(315);
+    machine.input().key(key::f1);
     EXPECT_TRUE(wait_key_or_click());
-    EXPECT_EQ(wait_key(), 315);
+    EXPECT_EQ(wait_key(), key::f1);
 }
 
 // ---- hit_region ----

@@ -7,6 +7,7 @@
 #include "platform/console.h"
 #include "platform/hardware/text_screen.h"
 #include "tests/support/headless_pc.h"
+#include "uilib/colors.h"
 #include "uilib/textui.h"
 
 using testing_support::attr_at;
@@ -33,17 +34,17 @@ protected:
 
 TEST_F(TextPrimitives, CentredTextStartsAtTruncatedHalfOfTheRest) {
     fill_screen('.', 0x07);
-    put_text_at(-1, 5, "abcdefghijklmnopqrstu", 14, 1);
+    put_text_at(-1, 5, "abcdefghijklmnopqrstu", color::yellow, color::blue);
     EXPECT_EQ(char_at(28, 5), '.');
     EXPECT_EQ(text_at(29, 5, 21), "abcdefghijklmnopqrstu");
     EXPECT_EQ(char_at(50, 5), '.');
-    EXPECT_EQ(attr_at(29, 5), 14 + 16 * 1);
-    EXPECT_EQ(attr_at(49, 5), 14 + 16 * 1);
-    EXPECT_EQ(attr_at(50, 5), 0x07);
+    EXPECT_EQ(attr_at(29, 5), color::attribute(color::yellow, color::blue));
+    EXPECT_EQ(attr_at(49, 5), color::attribute(color::yellow, color::blue));
+    EXPECT_EQ(attr_at(50, 5), color::attribute(color::light_gray, color::black));
 }
 
 TEST_F(TextPrimitives, TwentyCharactersCentreInColumnThirty) {
-    put_text_at(-1, 1, std::string(20, 'x'), 7, 0);
+    put_text_at(-1, 1, std::string(20, 'x'), color::light_gray, color::black);
     EXPECT_EQ(char_at(29, 1), ' ');
     EXPECT_EQ(char_at(30, 1), 'x');
     EXPECT_EQ(char_at(49, 1), 'x');
@@ -54,15 +55,15 @@ TEST_F(TextPrimitives, EightyCharactersFillTheirRowExactly) {
     fill_screen('.', 0x07);
     std::string text;
     for (int i = 0; i < 80; ++i) text += static_cast<char>('0' + i % 10);
-    put_text_at(1, 3, text, 15, 4);
+    put_text_at(1, 3, text, color::white, color::red);
     EXPECT_EQ(row_text(3), text);
-    EXPECT_EQ(attr_at(80, 3), 15 + 16 * 4);
+    EXPECT_EQ(attr_at(80, 3), color::attribute(color::white, color::red));
     EXPECT_EQ(row_text(2), std::string(80, '.'));
     EXPECT_EQ(row_text(4), std::string(80, '.'));
 }
 
 TEST_F(TextPrimitives, TextPastColumnEightyRunsOnInTheNextRow) {
-    put_text_at(75, 3, "0123456789", 7, 0);
+    put_text_at(75, 3, "0123456789", color::light_gray, color::black);
     EXPECT_EQ(text_at(75, 3, 6), "012345");
     EXPECT_EQ(text_at(1, 4, 4), "6789");
     EXPECT_EQ(char_at(5, 4), ' ');
@@ -71,7 +72,7 @@ TEST_F(TextPrimitives, TextPastColumnEightyRunsOnInTheNextRow) {
 TEST_F(TextPrimitives, CellsPastTheEndOfTheScreenAreDropped) {
     fill_screen('.', 0x07);
     std::vector<uint8_t> before = screen();
-    put_text_at(75, 25, "0123456789", 7, 0);
+    put_text_at(75, 25, "0123456789", color::light_gray, color::black);
     std::vector<uint8_t> after = screen();
     EXPECT_EQ(text_at(75, 25, 6), "012345");
     // Nothing but those six cells changed: no wrap to the top, nothing outside.
@@ -80,24 +81,24 @@ TEST_F(TextPrimitives, CellsPastTheEndOfTheScreenAreDropped) {
 
 TEST_F(TextPrimitives, TextLongerThanEightyIsCutToEightyCells) {
     fill_screen('.', 0x07);
-    put_text_at(1, 2, std::string(100, 'x'), 7, 0);
+    put_text_at(1, 2, std::string(100, 'x'), color::light_gray, color::black);
     EXPECT_EQ(row_text(2), std::string(80, 'x'));
     EXPECT_EQ(row_text(3), std::string(80, '.'));
 }
 
 TEST_F(TextPrimitives, CentredFullRowStartsInColumnOne) {
     fill_screen('.', 0x07);
-    put_text_at(-1, 5, std::string(80, 'x'), 7, 0);
+    put_text_at(-1, 5, std::string(80, 'x'), color::light_gray, color::black);
     EXPECT_EQ(row_text(5), std::string(80, 'x'));
     EXPECT_EQ(char_at(80, 4), '.');
-    put_text_at(-1, 7, std::string(79, 'y'), 7, 0);
+    put_text_at(-1, 7, std::string(79, 'y'), color::light_gray, color::black);
     EXPECT_EQ(text_at(1, 7, 79), std::string(79, 'y'));
     EXPECT_EQ(char_at(80, 6), '.');
 }
 
 TEST_F(TextPrimitives, ControlBytesAreWrittenAsGlyphsAndTheCursorStays) {
     pc::goto_xy(7, 8);
-    put_text_at(10, 2, std::string("\x07\x10\r\n", 4), 7, 0);
+    put_text_at(10, 2, std::string("\x07\x10\r\n", 4), color::light_gray, color::black);
     EXPECT_EQ(char_at(10, 2), 0x07);
     EXPECT_EQ(char_at(11, 2), 0x10);
     EXPECT_EQ(char_at(12, 2), '\r');
@@ -128,7 +129,7 @@ TEST_F(TextPrimitives, HideCursorKeepsTheShapesLines) {
 
 TEST_F(TextPrimitives, CentredBoxOfWidthFortyAndHeightFive) {
     fill_screen('.', 0x07);
-    draw_box(-1, -1, 40, 5, 15, 1, 2);
+    draw_box(-1, -1, 40, 5, color::white, color::blue, 2);
     EXPECT_EQ(char_at(20, 10), 0xDA);
     EXPECT_EQ(char_at(59, 10), 0xBF);
     EXPECT_EQ(char_at(20, 14), 0xC0);
@@ -149,8 +150,8 @@ class BoxFrames : public TextPrimitives, public ::testing::WithParamInterface<Fr
 TEST_P(BoxFrames, FrameCharactersOfEachStyle) {
     const FrameCase& c = GetParam();
     fill_screen('.', 0x07);
-    draw_box(10, 5, 20, 9, 14, 1, c.style);
-    const uint8_t attribute = 14 + 16;
+    draw_box(10, 5, 20, 9, color::yellow, color::blue, c.style);
+    const uint8_t attribute = color::attribute(color::yellow, color::blue);
     EXPECT_EQ(char_at(11, 5), c.top);
     EXPECT_EQ(char_at(19, 5), c.top);
     EXPECT_EQ(char_at(11, 9), c.bottom);
@@ -181,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(Styles, BoxFrames,
                                            FrameCase{0x103, 0xCD, 0xCD, 0xBA, 0xC9, 0xC8, 0xBB, 0xBC}));
 
 TEST_F(TextPrimitives, RaisedLookIsBlackTopLeftAndWhiteBottomRight) {
-    draw_box(30, 10, 50, 14, 16, 7, 2);
+    draw_box(30, 10, 50, 14, color::raised, color::light_gray, 2);
     const uint8_t black = 0x70;
     const uint8_t white = 0x7F;
     EXPECT_EQ(attr_at(40, 10), black);  // top edge
@@ -196,16 +197,16 @@ TEST_F(TextPrimitives, RaisedLookIsBlackTopLeftAndWhiteBottomRight) {
     EXPECT_EQ(char_at(50, 14), 0xD9);
     // Black on grey inside.
     EXPECT_EQ(char_at(40, 12), ' ');
-    EXPECT_EQ(attr_at(40, 12), 0x70);
+    EXPECT_EQ(attr_at(40, 12), color::attribute(color::black, color::light_gray));
     EXPECT_EQ(pc::text_info().attribute, 0x70);
 }
 
 TEST_F(TextPrimitives, StyleZeroOnlyClearsTheInterior) {
     fill_screen('x', 0x1E);
-    draw_box(10, 5, 20, 9, 15, 2, 0x100);
+    draw_box(10, 5, 20, 9, color::white, color::green, 0x100);
     for (int x = 10; x <= 20; ++x) {
         EXPECT_EQ(char_at(x, 5), 'x');
-        EXPECT_EQ(attr_at(x, 5), 0x1E);
+        EXPECT_EQ(attr_at(x, 5), color::attribute(color::yellow, color::blue));
         EXPECT_EQ(char_at(x, 9), 'x');
     }
     EXPECT_EQ(char_at(10, 7), 'x');
@@ -213,14 +214,14 @@ TEST_F(TextPrimitives, StyleZeroOnlyClearsTheInterior) {
     for (int y = 6; y <= 8; ++y)
         for (int x = 11; x <= 19; ++x) {
             ASSERT_EQ(char_at(x, y), ' ');
-            ASSERT_EQ(attr_at(x, y), 15 + 16 * 2);
+            ASSERT_EQ(attr_at(x, y), color::attribute(color::white, color::green));
         }
 }
 
 TEST_F(TextPrimitives, AfterABoxTheWholeScreenIsTheWindowWithTheInteriorAttribute) {
     pc::set_window(5, 5, 30, 20);
     pc::goto_xy(3, 3);
-    draw_box(10, 5, 20, 9, 11, 3, 1);
+    draw_box(10, 5, 20, 9, color::light_cyan, color::cyan, 1);
     const pc::TextInfo info = pc::text_info();
     EXPECT_EQ(info.win_left, 1);
     EXPECT_EQ(info.win_top, 1);
@@ -228,21 +229,21 @@ TEST_F(TextPrimitives, AfterABoxTheWholeScreenIsTheWindowWithTheInteriorAttribut
     EXPECT_EQ(info.win_bottom, 25);
     EXPECT_EQ(pc::where_x(), 1);
     EXPECT_EQ(pc::where_y(), 1);
-    EXPECT_EQ(info.attribute, 11 + 16 * 3);
+    EXPECT_EQ(info.attribute, color::attribute(color::light_cyan, color::cyan));
     // Text through the console takes the box's colours.
     pc::write_text("Q");
-    EXPECT_EQ(attr_at(1, 1), 11 + 16 * 3);
+    EXPECT_EQ(attr_at(1, 1), color::attribute(color::light_cyan, color::cyan));
 }
 
 TEST_F(TextPrimitives, BoxWithoutInteriorClearsNothingElse) {
     fill_screen('.', 0x07);
-    draw_box(10, 5, 11, 6, 15, 1, 0);
+    draw_box(10, 5, 11, 6, color::white, color::blue, 0);
     for (int y = 1; y <= 25; ++y) ASSERT_EQ(row_text(y), std::string(80, '.'));
 }
 
 TEST_F(TextPrimitives, BoxPartlyOffTheScreenKeepsItsCellsOnIt) {
     fill_screen('.', 0x07);
-    draw_box(70, 22, 90, 30, 15, 1, 1);
+    draw_box(70, 22, 90, 30, color::white, color::blue, 1);
     EXPECT_EQ(char_at(70, 22), 0xDB);
     EXPECT_EQ(char_at(80, 22), 0xDF);
     EXPECT_EQ(char_at(70, 25), 0xDB);

@@ -14,12 +14,15 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: pictra-msgc messages <messages.txt> <out.msg>\n"
+    "usage: pictra-msgc messages <messages.txt> <out.msg> [<out.h>]\n"
     "       pictra-msgc help <out.hli> <out.hlp> <topic files in order...>\n";
 
-int compile_messages(const std::string& source_path, const std::string& output_path) {
+// The header of the names is written only when asked for: it is the programs'
+// build that needs it, not every use of the message file.
+int compile_messages(const std::string& source_path, const std::string& output_path, const std::string& ids_path) {
     const auto messages = parse_messages(read_whole_file(source_path), source_path);
     write_whole_file(output_path, build_message_file(messages));
+    if (!ids_path.empty()) write_whole_file(ids_path, build_message_ids(messages));
     return 0;
 }
 
@@ -37,7 +40,8 @@ int compile_help(const std::string& index_path, const std::string& text_path, co
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     try {
-        if (args.size() == 3 && args[0] == "messages") return compile_messages(args[1], args[2]);
+        if ((args.size() == 3 || args.size() == 4) && args[0] == "messages")
+            return compile_messages(args[1], args[2], args.size() == 4 ? args[3] : std::string());
         if (args.size() >= 4 && args[0] == "help")
             return compile_help(args[1], args[2], std::vector<std::string>(args.begin() + 3, args.end()));
     } catch (const CompileError& error) {

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
+#include <string>
+#include <utility>
 
 #include "tools/msgc/compile_error.h"
 
@@ -20,6 +23,28 @@ struct Line {
 
 bool is_space(char c) { return c == ' ' || c == '\t'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
+bool is_name_character(char c) { return is_lower(c) || is_digit(c) || c == '_'; }
+
+// The names become constants of the programs: a keyword would not compile.
+bool is_keyword(std::string_view name) {
+    static const std::set<std::string_view> keywords = {
+        "alignas",     "alignof",   "and",        "and_eq",    "asm",      "auto",         "bitand",
+        "bitor",       "bool",      "break",      "case",      "catch",    "char",         "char8_t",
+        "char16_t",    "char32_t",  "class",      "compl",     "concept",  "const",        "consteval",
+        "constexpr",   "constinit", "const_cast", "continue",  "co_await", "co_return",    "co_yield",
+        "decltype",    "default",   "delete",     "do",        "double",   "dynamic_cast", "else",
+        "enum",        "explicit",  "export",     "extern",    "false",    "float",        "for",
+        "friend",      "goto",      "if",         "inline",    "int",      "long",         "mutable",
+        "namespace",   "new",       "noexcept",   "not",       "not_eq",   "nullptr",      "operator",
+        "or",          "or_eq",     "private",    "protected", "public",   "register",     "reinterpret_cast",
+        "requires",    "return",    "short",      "signed",    "sizeof",   "static",       "static_assert",
+        "static_cast", "struct",    "switch",     "template",  "this",     "thread_local", "throw",
+        "true",        "try",       "typedef",    "typeid",    "typename", "union",        "unsigned",
+        "using",       "virtual",   "void",       "volatile",  "wchar_t",  "while",        "xor",
+        "xor_eq"};
+    return keywords.count(name) != 0;
+}
 
 std::optional<int> hex_value(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -40,18 +65,26 @@ class MessageLineParser {
 public:
     MessageLineParser(const std::string& file, const Line& line) : file_(file), line_(line) {}
 
-    // Number and text of a message line.
-    std::pair<long, std::string> parse() {
+    struct Parsed {
+        long number;
+        Message message;
+    };
+
+    // Number, name and text of a message line.
+    Parsed parse() {
         skip_spaces();
         const long number = parse_number();
         if (!at_end() && !is_space(peek())) fail("expected a space after the message number");
         skip_spaces();
-        if (at_end() || peek() != '"') fail("expected the message text in double quotes after the number");
+        std::string name = parse_name();
+        if (!at_end() && !is_space(peek())) fail("expected a space after the message name");
+        skip_spaces();
+        if (at_end() || peek() != '"') fail("expected the message text in double quotes after the name");
         ++pos_;
         std::string text = parse_quoted();
         skip_spaces();
         if (!at_end()) fail("unexpected text after the closing quote");
-        return {number, std::move(text)};
+        return {number, {std::move(name), std::move(text)}};
     }
 
 private:
@@ -71,6 +104,18 @@ private:
             ++pos_;
         }
         return number;
+    }
+
+    std::string parse_name() {
+        if (at_end() || peek() == '"') fail("expected the message name after the number");
+        const size_t start = pos_;
+        while (!at_end() && !is_space(peek()) && peek() != '"') ++pos_;
+        const std::string name(line_.text.substr(start, pos_ - start));
+        if (!is_lower(name.front()) || !std::all_of(name.begin(), name.end(), is_name_character))
+            fail("message name \"" + name +
+                 "\" is not a name of lower-case letters, digits and underscores that starts with a letter");
+        if (is_keyword(name)) fail("message name \"" + name + "\" is a C++ keyword");
+        return name;
     }
 
     std::string parse_quoted() {
@@ -134,42 +179,50 @@ bool is_blank_or_comment(std::string_view text) {
 
 }  // namespace
 
-std::vector<std::string> parse_messages(std::string_view source, const std::string& file_name) {
+std::vector<Message> parse_messages(std::string_view source, const std::string& file_name) {
     struct Entry {
-        std::string text;
+        Message message;
         int line;
     };
     std::map<long, Entry> entries;
+    std::map<std::string, std::pair<long, int>> names;  // number and line of each name
     int last_line = 0;
     for (const Line& line : split_lines(source)) {
         last_line = line.number;
         if (is_blank_or_comment(line.text)) continue;
-        auto [number, text] = MessageLineParser(file_name, line).parse();
+        auto [number, message] = MessageLineParser(file_name, line).parse();
+        const std::string& text = message.text;
         if (text.size() > kMaxMessageLength)
             throw CompileError(file_name, line.number,
                                "message " + std::to_string(number) + " is " + std::to_string(text.size()) +
                                    " characters long; at most " + std::to_string(kMaxMessageLength) + " fit");
-        auto [it, inserted] = entries.emplace(number, Entry{std::move(text), line.number});
-        if (!inserted)
+        if (entries.count(number) != 0)
             throw CompileError(file_name, line.number,
                                "message " + std::to_string(number) + " is already defined on line " +
-                                   std::to_string(it->second.line));
+                                   std::to_string(entries.at(number).line));
+        const auto [named, fresh] = names.emplace(message.name, std::pair{number, line.number});
+        if (!fresh)
+            throw CompileError(file_name, line.number,
+                               "message name \"" + message.name + "\" is already used by message " +
+                                   std::to_string(named->second.first) + " on line " +
+                                   std::to_string(named->second.second));
+        entries.emplace(number, Entry{std::move(message), line.number});
     }
     if (entries.empty()) throw CompileError(file_name, last_line, "no messages");
 
-    std::vector<std::string> messages;
+    std::vector<Message> messages;
     long expected = 0;
     for (auto& [number, entry] : entries) {
         if (number != expected)
             throw CompileError(file_name, entry.line,
                                "message " + std::to_string(expected) + " is missing (numbers must run from 0 without gaps; next defined is " +
                                    std::to_string(number) + ")");
-        messages.push_back(std::move(entry.text));
+        messages.push_back(std::move(entry.message));
         ++expected;
     }
 
     size_t record_size = 1;
-    for (const auto& text : messages) record_size = std::max(record_size, text.size());
+    for (const auto& message : messages) record_size = std::max(record_size, message.text.size());
     if (1 + (messages.size() - 1) * record_size > kMaxRecordOffset)
         throw CompileError(file_name, entries.rbegin()->second.line,
                            "too many messages for records of " + std::to_string(record_size) +
@@ -177,13 +230,26 @@ std::vector<std::string> parse_messages(std::string_view source, const std::stri
     return messages;
 }
 
-std::string build_message_file(const std::vector<std::string>& messages) {
+std::string build_message_file(const std::vector<Message>& messages) {
     size_t record_size = 1;
-    for (const auto& text : messages) record_size = std::max(record_size, text.size());
+    for (const auto& message : messages) record_size = std::max(record_size, message.text.size());
     std::string file(1, static_cast<char>(static_cast<uint8_t>(record_size)));
-    for (const auto& text : messages) {
-        file += text;
-        file.append(record_size - text.size(), '\0');
+    for (const auto& message : messages) {
+        file += message.text;
+        file.append(record_size - message.text.size(), '\0');
     }
     return file;
+}
+
+std::string build_message_ids(const std::vector<Message>& messages) {
+    std::string header =
+        "// Written by pictra-msgc from messages.txt: the number of each message, by its name.\n"
+        "#pragma once\n"
+        "\n"
+        "namespace msg {\n"
+        "\n";
+    for (size_t number = 0; number < messages.size(); ++number)
+        header += "constexpr int " + messages[number].name + " = " + std::to_string(number) + ";\n";
+    header += "\n}  // namespace msg\n";
+    return header;
 }
