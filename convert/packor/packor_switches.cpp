@@ -6,8 +6,7 @@
 #include <string_view>
 
 #include "convert/common/converter_program.h"
-#include "convert/common/switch_matches.h"
-#include "convert/common/switch_scan.h"
+#include "convert/common/command_line.h"
 #include "convert/packor/packor_usage.h"
 #include "convert/packor/scanned_text.h"
 #include "convert/packor/switch_files.h"

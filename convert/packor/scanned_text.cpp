@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "convert/common/leading_number.h"
+#include "convert/common/command_line.h"
 
 namespace packor {
 

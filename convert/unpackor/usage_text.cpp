@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "convert/common/converter_usage.h"
+#include "convert/common/command_line.h"
 #include "platform/machine.h"
 
 namespace unpackor {
