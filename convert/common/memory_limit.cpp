@@ -1,6 +1,6 @@
 #include "convert/common/memory_limit.h"
 
-#include "convert/common/library_message_window.h"
+#include "convert/common/converter_messages.h"
 
 namespace convert {
 namespace {

@@ -14,7 +14,6 @@
 #include "convert/common/converter_program.h"
 #include "convert/common/converter_progress.h"
 #include "convert/common/interrupt_cleanup.h"
-#include "convert/common/library_message_window.h"
 #include "convert/common/library_object.h"
 #include "convert/common/memory_limit.h"
 #include "convert/unpackor/comment_marker.h"
