@@ -1,6 +1,6 @@
 #include "convert/common/commented_text.h"
 
-#include "convert/common/interrupt_cleanup.h"
+#include "convert/common/library_object.h"
 
 namespace convert {
 

@@ -4,7 +4,7 @@
 
 #include "convert/common/converter_program.h"
 #include "convert/common/file_names.h"
-#include "convert/common/interrupt_cleanup.h"
+#include "convert/common/library_object.h"
 #include "convert/common/converter_messages.h"
 #include "platform/machine.h"
 #include "platform/host/visible_text.h"

@@ -9,9 +9,7 @@
 #include <jerror.h>
 
 #include "convert/common/converter_key_wait.h"
-#include "convert/common/interrupt_cleanup.h"
 #include "convert/common/library_object.h"
-#include "convert/common/memory_limit.h"
 #include "platform/machine.h"
 #include "platform/host/visible_text.h"
 #include "uilib/textui.h"

@@ -1,6 +1,13 @@
 #include "convert/common/library_object.h"
 
-#include "convert/common/interrupt_cleanup.h"
+#include <signal.h>
+
+#include <csignal>
+
+#include "convert/common/converter_progress.h"
+#include "platform/machine.h"
+#include "platform/host/signals.h"
+#include "convert/common/converter_messages.h"
 
 namespace convert {
 
@@ -14,5 +21,159 @@ void destroy_library_object(j_common_ptr cinfo) {
 }
 
 bool library_object_alive(j_common_ptr cinfo) { return cinfo->mem != nullptr; }
+
+}  // namespace convert
+
+namespace convert {
+namespace {
+
+constexpr int handled_signals[] = {SIGINT, SIGTERM};
+constexpr int handled_count = 2;
+
+// Outside a blocking call the handler only sets pending (besides the
+// dispositions it hands back on a second signal); the rest belongs to the
+// conversion. Inside one it ends the run at once (blocking_call.h).
+volatile std::sig_atomic_t pending = 0;
+
+struct CleanupState {
+    j_common_ptr guarded = nullptr;
+    bool installed = false;
+    bool handling[handled_count] = {};
+    struct sigaction previous[handled_count] = {};
+};
+
+CleanupState state;
+
+// The record of an object that shows no progress: its hook is only a safe point.
+ConverterProgress silent_record;
+
+extern "C" void record_interrupt(int sig) {
+    if (pc::inside_blocking_call()) pc::signals::restore_and_exit(sig, 1);
+    if (pending != 0) {
+        // The first signal has not reached a safe point: the platform's handling
+        // (or the default action) takes this one as soon as the handler returns.
+        for (int i = 0; i < handled_count; ++i)
+            if (handled_signals[i] == sig) sigaction(sig, &state.previous[i], nullptr);
+        raise(sig);
+        return;
+    }
+    pending = sig;
+}
+
+}  // namespace
+
+void install_interrupt_cleanup(j_common_ptr cinfo) {
+    remove_interrupt_cleanup();
+    state.guarded = cinfo;
+    pending = 0;
+    if (cinfo->progress == nullptr) {
+        silent_record = ConverterProgress{};
+        silent_record.pub.progress_monitor = silent_progress;
+        cinfo->progress = &silent_record.pub;
+    }
+    struct sigaction action {};
+    action.sa_handler = record_interrupt;
+    sigemptyset(&action.sa_mask);
+    for (int s : handled_signals) sigaddset(&action.sa_mask, s);
+    // A call that is not marked as blocking goes on after the handler: the
+    // conversion stops at its next safe point, not inside the C library's stdio.
+    action.sa_flags = SA_RESTART;
+    for (int i = 0; i < handled_count; ++i) {
+        struct sigaction current {};
+        sigaction(handled_signals[i], nullptr, &current);
+        // A signal the program was started to ignore (a background job) stays ignored.
+        if (current.sa_handler == SIG_IGN) continue;
+        sigaction(handled_signals[i], &action, &state.previous[i]);
+        state.handling[i] = true;
+    }
+    state.installed = true;
+}
+
+void remove_interrupt_cleanup() {
+    if (!state.installed) return;
+    for (int i = 0; i < handled_count; ++i)
+        if (state.handling[i]) sigaction(handled_signals[i], &state.previous[i], nullptr);
+    state = CleanupState{};
+    pending = 0;
+}
+
+void act_on_interrupt() {
+    if (pending == 0 || state.guarded == nullptr) return;
+    j_common_ptr cinfo = state.guarded;
+    // No trace window may wait for a key while the object goes.
+    cinfo->err->trace_level = 0;
+    destroy_library_object(cinfo);
+    pc::terminate(1);
+}
+
+bool interrupt_pending() { return pending != 0; }
+
+int interruptible_getc(FILE* file) {
+    const InterruptibleWait wait;
+    return std::getc(file);
+}
+
+}  // namespace convert
+
+namespace convert {
+namespace {
+
+constexpr std::uint64_t thousand = 1000;
+constexpr std::uint64_t million = 1000 * 1000;
+
+std::uint64_t round_up(std::uint64_t value, std::uint64_t step) { return (value + step - 1) / step * step; }
+
+// In the units of -maxmemory: millions of bytes for the sizes a user meets,
+// thousands below ten million, so that a small limit does not read as 0 MB.
+std::string amount(std::uint64_t bytes, bool round_upwards) {
+    const bool in_millions = bytes >= 10 * million;
+    const std::uint64_t unit = in_millions ? million : thousand;
+    const std::uint64_t count = round_upwards ? (bytes + unit - 1) / unit : bytes / unit;
+    return std::to_string(count) + (in_millions ? " MB" : " kB");
+}
+
+}  // namespace
+
+void limit_memory_by_default(j_common_ptr cinfo) {
+    if (cinfo->mem->max_memory_to_use != 0) return;
+    cinfo->mem->max_memory_to_use = default_memory_limit;
+}
+
+std::uint64_t whole_sample_buffer(std::uint64_t bytes_per_row, std::uint64_t rows) {
+    return bytes_per_row * sizeof(JSAMPLE) * rows;
+}
+
+std::uint64_t whole_block_buffer(std::uint64_t blocks_per_row, std::uint64_t rows) {
+    return blocks_per_row * sizeof(JBLOCK) * rows;
+}
+
+std::uint64_t whole_coefficient_buffers(JDIMENSION width, JDIMENSION height, const jpeg_component_info* components,
+                                        int component_count, int max_h_samp, int max_v_samp) {
+    std::uint64_t total = 0;
+    for (int c = 0; c < component_count; ++c) {
+        const std::uint64_t h = static_cast<std::uint64_t>(components[c].h_samp_factor);
+        const std::uint64_t v = static_cast<std::uint64_t>(components[c].v_samp_factor);
+        const std::uint64_t blocks_across = round_up(width * h, static_cast<std::uint64_t>(max_h_samp) * DCTSIZE) /
+                                            (static_cast<std::uint64_t>(max_h_samp) * DCTSIZE);
+        const std::uint64_t blocks_down = round_up(height * v, static_cast<std::uint64_t>(max_v_samp) * DCTSIZE) /
+                                          (static_cast<std::uint64_t>(max_v_samp) * DCTSIZE);
+        total += whole_block_buffer(round_up(blocks_across, h), round_up(blocks_down, v));
+    }
+    return total;
+}
+
+std::string memory_limit_text(j_common_ptr cinfo, std::uint64_t needed_bytes) {
+    const std::uint64_t limit = static_cast<std::uint64_t>(cinfo->mem->max_memory_to_use);
+    // Short enough for the message window's one line.
+    if (needed_bytes == 0) return "Picture needs more than the " + amount(limit, false) + " memory limit; see -maxmemory";
+    return "Picture needs about " + amount(needed_bytes, true) + ", over the " + amount(limit, false) +
+           " memory limit; see -maxmemory";
+}
+
+void refuse_beyond_memory_limit(j_common_ptr cinfo, std::uint64_t needed_bytes) {
+    const long limit = cinfo->mem->max_memory_to_use;
+    if (limit <= 0 || needed_bytes <= static_cast<std::uint64_t>(limit)) return;
+    end_with_message(cinfo, memory_limit_text(cinfo, needed_bytes));
+}
 
 }  // namespace convert

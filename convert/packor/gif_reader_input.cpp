@@ -6,7 +6,7 @@
 #include <jerror.h>
 
 #include "convert/common/converter_messages.h"
-#include "convert/common/interrupt_cleanup.h"
+#include "convert/common/library_object.h"
 
 namespace packor {
 

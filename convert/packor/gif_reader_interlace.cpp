@@ -2,7 +2,7 @@
 
 #include "convert/common/converter_messages.h"
 #include "convert/common/converter_progress.h"
-#include "convert/common/memory_limit.h"
+#include "convert/common/library_object.h"
 #include "convert/packor/gif_reader_colour_table.h"
 #include "convert/packor/gif_reader_lzw.h"
 

@@ -3,7 +3,7 @@
 #include "convert/common/commented_text.h"
 #include "convert/common/conversion_files.h"
 #include "convert/common/file_names.h"
-#include "convert/common/interrupt_cleanup.h"
+#include "convert/common/library_object.h"
 
 namespace packor {
 namespace {

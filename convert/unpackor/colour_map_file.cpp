@@ -6,7 +6,7 @@
 
 #include "convert/common/commented_text.h"
 #include "convert/common/converter_messages.h"
-#include "convert/common/interrupt_cleanup.h"
+#include "convert/common/library_object.h"
 
 namespace unpackor {
 
