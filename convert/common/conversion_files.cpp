@@ -2,12 +2,15 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
+#include <optional>
+
 #include "convert/common/converter_program.h"
-#include "convert/common/file_names.h"
 #include "convert/common/library_object.h"
 #include "convert/common/converter_messages.h"
 #include "platform/machine.h"
 #include "platform/host/visible_text.h"
+#include "platform/dos/dos.h"
 
 namespace convert {
 
@@ -48,6 +51,41 @@ FileHandle create_output_file(FILE* input, const std::string& output_name) {
     FileHandle file = open_interruptibly(output_host, "wb");
     if (!file) show_output_open_failure();
     return file;
+}
+
+}  // namespace convert
+
+namespace convert {
+
+namespace {
+
+bool dos_form(const std::string& name) {
+    const bool drive = name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':';
+    return drive || name.find('\\') != std::string::npos;
+}
+
+}  // namespace
+
+std::string host_file_name(const std::string& name) {
+    if (!dos_form(name)) return name;
+    const std::optional<std::string> host = pc::dos::host_path(name);
+    // A path the DOS view cannot place (no such drive or directory) is tried as
+    // it stands, so that the open fails with the name the user gave.
+    return host ? *host : name;
+}
+
+}  // namespace convert
+
+namespace convert {
+
+int next_commented_char(FILE* file) {
+    int c = interruptible_getc(file);
+    if (c == '#') {
+        do {
+            c = interruptible_getc(file);
+        } while (c != '\n' && c != EOF);
+    }
+    return c;
 }
 
 }  // namespace convert

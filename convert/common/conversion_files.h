@@ -1,6 +1,13 @@
 #pragma once
 // The files a conversion reads and writes, opened as both converters open
 // them: names through host_file_name, binary, and the run ends on a failure.
+//
+// The converters are started by the shell with DOS paths of its own making
+// ("C:\PICS\PHOTO.GIF", relative to the drives and current directories it hands
+// down) and by users with host paths. Both must name the same files.
+//
+// The text files the converters read numbers from (quantization tables, scan
+// scripts, PPM colour maps) may carry comments from "#" to the line end.
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -33,5 +40,23 @@ FileHandle open_input_file(const std::string& name);
 // output are the same file" and status 1. A file that cannot be created shows
 // "Unable to open output file." and ends with status 1.
 FileHandle create_output_file(FILE* input, const std::string& output_name);
+
+}  // namespace convert
+
+namespace convert {
+
+// The host file a file name of the command line names: a name with a drive
+// letter or a backslash goes through the emulated DOS; any other is a host path
+// and stays as given (a long or lower-case name must never be cut to 8.3 and so
+// land on another file).
+std::string host_file_name(const std::string& name);
+
+}  // namespace convert
+
+namespace convert {
+
+// The next character of the file; a comment reads as the line end that ends
+// it, or as EOF when the file ends inside it.
+int next_commented_char(FILE* file);
 
 }  // namespace convert

@@ -1,8 +1,6 @@
 #include "convert/packor/switch_file_text.h"
 
-#include "convert/common/commented_text.h"
 #include "convert/common/conversion_files.h"
-#include "convert/common/file_names.h"
 #include "convert/common/library_object.h"
 
 namespace packor {
