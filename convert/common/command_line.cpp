@@ -5,6 +5,12 @@
 #include "convert/common/converter_program.h"
 
 namespace convert {
+namespace {
+
+bool is_white(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
 
 bool switch_matches(std::string_view word, std::string_view keyword, int least) {
     if (word.empty() || word.size() > keyword.size()) return false;
@@ -17,10 +23,6 @@ bool switch_matches(std::string_view word, std::string_view keyword, int least) 
     }
     return static_cast<long>(word.size()) >= least;
 }
-
-}  // namespace convert
-
-namespace convert {
 
 void start_switch_scan(jpeg_error_mgr& err) {
     output_name().reset();
@@ -42,16 +44,6 @@ std::optional<J_DCT_METHOD> dct_method_named(std::string_view word) {
     return std::nullopt;
 }
 
-}  // namespace convert
-
-namespace convert {
-namespace {
-
-bool is_white(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-}  // namespace
-
 LeadingNumber read_leading_number(std::string_view text, long limit) {
     LeadingNumber number;
     size_t i = 0;
@@ -72,10 +64,6 @@ LeadingNumber read_leading_number(std::string_view text, long limit) {
     if (!number.too_large) number.value = number.negative ? -value : value;
     return number;
 }
-
-}  // namespace convert
-
-namespace convert {
 
 void print_usage_line() { std::fprintf(stderr, "usage: %s [switches] inputfile outputfile\n", program_name().c_str()); }
 

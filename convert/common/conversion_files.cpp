@@ -5,14 +5,22 @@
 #include <cctype>
 #include <optional>
 
+#include "convert/common/converter_messages.h"
 #include "convert/common/converter_program.h"
 #include "convert/common/library_object.h"
-#include "convert/common/converter_messages.h"
-#include "platform/machine.h"
-#include "platform/host/visible_text.h"
 #include "platform/dos/dos.h"
+#include "platform/host/visible_text.h"
+#include "platform/machine.h"
 
 namespace convert {
+namespace {
+
+bool dos_form(const std::string& name) {
+    const bool drive = name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':';
+    return drive || name.find('\\') != std::string::npos;
+}
+
+}  // namespace
 
 FileHandle open_interruptibly(const std::string& host_name, const char* mode) {
     const InterruptibleWait wait;
@@ -53,19 +61,6 @@ FileHandle create_output_file(FILE* input, const std::string& output_name) {
     return file;
 }
 
-}  // namespace convert
-
-namespace convert {
-
-namespace {
-
-bool dos_form(const std::string& name) {
-    const bool drive = name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':';
-    return drive || name.find('\\') != std::string::npos;
-}
-
-}  // namespace
-
 std::string host_file_name(const std::string& name) {
     if (!dos_form(name)) return name;
     const std::optional<std::string> host = pc::dos::host_path(name);
@@ -73,10 +68,6 @@ std::string host_file_name(const std::string& name) {
     // it stands, so that the open fails with the name the user gave.
     return host ? *host : name;
 }
-
-}  // namespace convert
-
-namespace convert {
 
 int next_commented_char(FILE* file) {
     int c = interruptible_getc(file);

@@ -1,13 +1,7 @@
 #pragma once
 // The files a conversion reads and writes, opened as both converters open
-// them: names through host_file_name, binary, and the run ends on a failure.
-//
-// The converters are started by the shell with DOS paths of its own making
-// ("C:\PICS\PHOTO.GIF", relative to the drives and current directories it hands
-// down) and by users with host paths. Both must name the same files.
-//
-// The text files the converters read numbers from (quantization tables, scan
-// scripts, PPM colour maps) may carry comments from "#" to the line end.
+// them: names through host_file_name, binary, and the run ends on a failure;
+// and the comments of the text files they read numbers from.
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -41,9 +35,11 @@ FileHandle open_input_file(const std::string& name);
 // "Unable to open output file." and ends with status 1.
 FileHandle create_output_file(FILE* input, const std::string& output_name);
 
-}  // namespace convert
+// ---- names ----
 
-namespace convert {
+// The converters are started by the shell with DOS paths of its own making
+// ("C:\PICS\PHOTO.GIF", relative to the drives and current directories it hands
+// down) and by users with host paths. Both must name the same files.
 
 // The host file a file name of the command line names: a name with a drive
 // letter or a backslash goes through the emulated DOS; any other is a host path
@@ -51,9 +47,10 @@ namespace convert {
 // land on another file).
 std::string host_file_name(const std::string& name);
 
-}  // namespace convert
+// ---- commented text ----
 
-namespace convert {
+// The text files the converters read numbers from (quantization tables, scan
+// scripts, PPM colour maps) may carry comments from "#" to the line end.
 
 // The next character of the file; a comment reads as the line end that ends
 // it, or as EOF when the file ends inside it.

@@ -1,10 +1,9 @@
 #pragma once
-// The converters' own messages, raised through the JPEG library's error manager
-// like the library's: numbers 1000 to 1020 of its add-on table.
-//
-// How the converters show the JPEG library's messages, and their own: a window
-// on rows 10 to 12 of the text screen that waits for a key. Without any
-// terminal the text goes to the error stream as one line and nothing waits.
+// The converters' messages: their own, raised through the JPEG library's error
+// manager like the library's (numbers 1000 to 1020 of its add-on table), and
+// the window that shows them and the library's: rows 10 to 12 of the text
+// screen, waiting for a key. Without any terminal the text goes to the error
+// stream as one line and nothing waits.
 #include <cstdio>
 #include <initializer_list>
 #include <string_view>
@@ -55,9 +54,7 @@ inline j_common_ptr common(j_decompress_ptr cinfo) { return reinterpret_cast<j_c
 void raise_warning(j_common_ptr cinfo, int code, std::initializer_list<int> parameters = {});
 void raise_trace(j_common_ptr cinfo, int level, int code, std::initializer_list<int> parameters = {});
 
-}  // namespace convert
-
-namespace convert {
+// ---- the message window ----
 
 // Sets up an error manager the converters' way: jpeg_std_error, the window as
 // output_message, the converter messages as its add-on table, and an error exit

@@ -4,25 +4,10 @@
 
 #include <csignal>
 
-#include "convert/common/converter_progress.h"
-#include "platform/machine.h"
-#include "platform/host/signals.h"
 #include "convert/common/converter_messages.h"
-
-namespace convert {
-
-void destroy_library_object(j_common_ptr cinfo) {
-    remove_interrupt_cleanup();
-    if (!library_object_alive(cinfo)) return;
-    jpeg_destroy(cinfo);
-    // An object without its memory manager is one the library never created or
-    // has destroyed; marking it so makes a second destruction a no-op.
-    cinfo->mem = nullptr;
-}
-
-bool library_object_alive(j_common_ptr cinfo) { return cinfo->mem != nullptr; }
-
-}  // namespace convert
+#include "convert/common/converter_progress.h"
+#include "platform/host/signals.h"
+#include "platform/machine.h"
 
 namespace convert {
 namespace {
@@ -60,7 +45,32 @@ extern "C" void record_interrupt(int sig) {
     pending = sig;
 }
 
+constexpr std::uint64_t thousand = 1000;
+constexpr std::uint64_t million = 1000 * 1000;
+
+std::uint64_t round_up(std::uint64_t value, std::uint64_t step) { return (value + step - 1) / step * step; }
+
+// In the units of -maxmemory: millions of bytes for the sizes a user meets,
+// thousands below ten million, so that a small limit does not read as 0 MB.
+std::string amount(std::uint64_t bytes, bool round_upwards) {
+    const bool in_millions = bytes >= 10 * million;
+    const std::uint64_t unit = in_millions ? million : thousand;
+    const std::uint64_t count = round_upwards ? (bytes + unit - 1) / unit : bytes / unit;
+    return std::to_string(count) + (in_millions ? " MB" : " kB");
+}
+
 }  // namespace
+
+void destroy_library_object(j_common_ptr cinfo) {
+    remove_interrupt_cleanup();
+    if (!library_object_alive(cinfo)) return;
+    jpeg_destroy(cinfo);
+    // An object without its memory manager is one the library never created or
+    // has destroyed; marking it so makes a second destruction a no-op.
+    cinfo->mem = nullptr;
+}
+
+bool library_object_alive(j_common_ptr cinfo) { return cinfo->mem != nullptr; }
 
 void install_interrupt_cleanup(j_common_ptr cinfo) {
     remove_interrupt_cleanup();
@@ -112,27 +122,6 @@ int interruptible_getc(FILE* file) {
     const InterruptibleWait wait;
     return std::getc(file);
 }
-
-}  // namespace convert
-
-namespace convert {
-namespace {
-
-constexpr std::uint64_t thousand = 1000;
-constexpr std::uint64_t million = 1000 * 1000;
-
-std::uint64_t round_up(std::uint64_t value, std::uint64_t step) { return (value + step - 1) / step * step; }
-
-// In the units of -maxmemory: millions of bytes for the sizes a user meets,
-// thousands below ten million, so that a small limit does not read as 0 MB.
-std::string amount(std::uint64_t bytes, bool round_upwards) {
-    const bool in_millions = bytes >= 10 * million;
-    const std::uint64_t unit = in_millions ? million : thousand;
-    const std::uint64_t count = round_upwards ? (bytes + unit - 1) / unit : bytes / unit;
-    return std::to_string(count) + (in_millions ? " MB" : " kB");
-}
-
-}  // namespace
 
 void limit_memory_by_default(j_common_ptr cinfo) {
     if (cinfo->mem->max_memory_to_use != 0) return;

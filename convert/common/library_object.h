@@ -1,29 +1,8 @@
 #pragma once
-// The end of a converter's library object, from whichever path reaches it first:
-// the error exit, an interrupt, or the front end's own clean-up.
-//
-// Ctrl-C or a termination signal during a conversion: the library object is
-// destroyed, so that the library removes its temporary backing-store files, and
-// the program ends with status 1.
-//
-// Destroying the object frees memory, which a signal handler may not do: the
-// handler only records the signal, and the conversion acts on it at its next
-// safe point (the library's progress hook, each row the front end passes, a
-// wait for a key). A second signal before that point is left to the platform's
-// own handling, which puts the terminal back and ends the program.
-//
-// A call that can wait for ever (opening a FIFO, reading a pipe) would never
-// reach a safe point: inside one, the signal ends the program at once with
-// status 1, the terminal put back. The object cannot be destroyed from a signal
-// handler, and need not be: this build of the library keeps its buffers in
-// memory only, so no temporary file of it is ever left behind.
-//
-// The JPEG library keeps a whole picture in memory when it must (an interlaced
-// GIF, a progressive or optimized JPEG, two-pass quantization) and this build of
-// it has no backing store. A tiny file can declare 65535 x 65535 pixels; without
-// a modest limit the run would grab gigabytes and push the machine into swap or
-// the out-of-memory killer. Such a picture is refused before anything is
-// allocated for it, with words that say what to do.
+// The converter's one JPEG library object: its end, from whichever path
+// reaches it first (the error exit, an interrupt, or the front end's own
+// clean-up), the interrupt handling that ends it at a safe point, and the
+// memory limit that refuses a picture before anything is allocated for it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -42,9 +21,23 @@ void destroy_library_object(j_common_ptr cinfo);
 // Whether the object still needs destroying.
 bool library_object_alive(j_common_ptr cinfo);
 
-}  // namespace convert
+// ---- interrupts ----
 
-namespace convert {
+// Ctrl-C or a termination signal during a conversion: the library object is
+// destroyed, so that the library removes its temporary backing-store files, and
+// the program ends with status 1.
+//
+// Destroying the object frees memory, which a signal handler may not do: the
+// handler only records the signal, and the conversion acts on it at its next
+// safe point (the library's progress hook, each row the front end passes, a
+// wait for a key). A second signal before that point is left to the platform's
+// own handling, which puts the terminal back and ends the program.
+//
+// A call that can wait for ever (opening a FIFO, reading a pipe) would never
+// reach a safe point: inside one, the signal ends the program at once with
+// status 1, the terminal put back. The object cannot be destroyed from a signal
+// handler, and need not be: this build of the library keeps its buffers in
+// memory only, so no temporary file of it is ever left behind.
 
 // Installs the handling for SIGINT and SIGTERM for the given library object;
 // done right after the object and the message table are set up. When the object
@@ -73,9 +66,14 @@ private:
 // getc of a file that may be a pipe, as a marked call.
 int interruptible_getc(FILE* file);
 
-}  // namespace convert
+// ---- memory limit ----
 
-namespace convert {
+// The JPEG library keeps a whole picture in memory when it must (an interlaced
+// GIF, a progressive or optimized JPEG, two-pass quantization) and this build of
+// it has no backing store. A tiny file can declare 65535 x 65535 pixels; without
+// a modest limit the run would grab gigabytes and push the machine into swap or
+// the out-of-memory killer. Such a picture is refused before anything is
+// allocated for it, with words that say what to do.
 
 // Counted as -maxmemory counts, in millions of bytes: -maxmemory 256m is the default.
 constexpr long default_memory_limit = 256L * 1000 * 1000;
