@@ -39,10 +39,11 @@ bool library_object_alive(j_common_ptr cinfo);
 // handler, and need not be: this build of the library keeps its buffers in
 // memory only, so no temporary file of it is ever left behind.
 
-// Installs the handling for SIGINT and SIGTERM for the given library object;
-// done right after the object and the message table are set up. When the object
-// has no progress hook yet it gets a silent one, so that the library's long
-// passes reach a safe point even when no progress is shown.
+// Registers the destruction of the given library object as the clean-up of
+// SIGINT and SIGTERM with the platform's signal module (signals.h), which
+// records them; done right after the object and the message table are set up.
+// When the object has no progress hook yet it gets a silent one, so that the
+// library's long passes reach a safe point even when no progress is shown.
 void install_interrupt_cleanup(j_common_ptr cinfo);
 // The object is gone (destroyed at the end of the run): nothing left to clean.
 void remove_interrupt_cleanup();
