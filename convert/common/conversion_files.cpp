@@ -1,7 +1,5 @@
 #include "convert/common/conversion_files.h"
 
-#include <sys/stat.h>
-
 #include <cctype>
 #include <optional>
 
@@ -9,6 +7,7 @@
 #include "convert/common/converter_program.h"
 #include "convert/common/library_object.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_stream.h"
 #include "platform/host/visible_text.h"
 #include "platform/machine.h"
 
@@ -24,7 +23,7 @@ bool dos_form(const std::string& name) {
 
 FileHandle open_interruptibly(const std::string& host_name, const char* mode) {
     const InterruptibleWait wait;
-    return FileHandle(std::fopen(host_name.c_str(), mode), &std::fclose);
+    return pc::dos::open_host_stream(host_name, mode);
 }
 
 std::optional<ConversionNames> conversion_names(int argc, char** argv, int first_file) {
@@ -48,10 +47,7 @@ FileHandle open_input_file(const std::string& name) {
 
 FileHandle create_output_file(FILE* input, const std::string& output_name) {
     const std::string output_host = host_file_name(output_name);
-    struct stat opened {};
-    struct stat named {};
-    if (fstat(fileno(input), &opened) == 0 && stat(output_host.c_str(), &named) == 0 &&
-        opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) {
+    if (pc::dos::same_host_file(input, output_host)) {
         std::fprintf(stderr, "%s: input and output are the same file\n", program_name().c_str());
         pc::terminate(1);
     }

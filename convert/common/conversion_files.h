@@ -3,13 +3,14 @@
 // them: names through host_file_name, binary, and the run ends on a failure;
 // and the comments of the text files they read numbers from.
 #include <cstdio>
-#include <memory>
 #include <optional>
 #include <string>
 
+#include "platform/dos/dos_stream.h"
+
 namespace convert {
 
-using FileHandle = std::unique_ptr<FILE, int (*)(FILE*)>;
+using FileHandle = pc::dos::Stream;
 
 struct ConversionNames {
     std::string input;
@@ -21,8 +22,9 @@ struct ConversionNames {
 // one input and one output file" and gives nothing; the caller prints its usage.
 std::optional<ConversionNames> conversion_names(int argc, char** argv, int first_file);
 
-// fopen of a host name as a blocking call: a FIFO opens only once its other end
-// comes, and a signal meanwhile ends the run.
+// A stream on a host name, opened as a blocking call through the DOS layer
+// (dos_stream.h): a FIFO opens only once its other end comes, and a signal
+// meanwhile ends the run; one recorded before is acted on first.
 FileHandle open_interruptibly(const std::string& host_name, const char* mode);
 
 // A file to read (the input, a colour map): "%s: can't open %s" on the error
