@@ -1,19 +1,29 @@
 #include "convert/common/conversion_files.h"
 
-#include <sys/stat.h>
+#include <cctype>
+#include <optional>
 
+#include "convert/common/converter_messages.h"
 #include "convert/common/converter_program.h"
-#include "convert/common/file_names.h"
-#include "convert/common/interrupt_cleanup.h"
-#include "convert/common/library_message_window.h"
-#include "platform/machine.h"
+#include "convert/common/library_object.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_stream.h"
 #include "platform/host/visible_text.h"
+#include "platform/machine.h"
 
 namespace convert {
+namespace {
+
+bool dos_form(const std::string& name) {
+    const bool drive = name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':';
+    return drive || name.find('\\') != std::string::npos;
+}
+
+}  // namespace
 
 FileHandle open_interruptibly(const std::string& host_name, const char* mode) {
     const InterruptibleWait wait;
-    return FileHandle(std::fopen(host_name.c_str(), mode), &std::fclose);
+    return pc::dos::open_host_stream(host_name, mode);
 }
 
 std::optional<ConversionNames> conversion_names(int argc, char** argv, int first_file) {
@@ -37,10 +47,7 @@ FileHandle open_input_file(const std::string& name) {
 
 FileHandle create_output_file(FILE* input, const std::string& output_name) {
     const std::string output_host = host_file_name(output_name);
-    struct stat opened {};
-    struct stat named {};
-    if (fstat(fileno(input), &opened) == 0 && stat(output_host.c_str(), &named) == 0 &&
-        opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) {
+    if (pc::dos::same_host_file(input, output_host)) {
         std::fprintf(stderr, "%s: input and output are the same file\n", program_name().c_str());
         pc::terminate(1);
     }
@@ -48,6 +55,24 @@ FileHandle create_output_file(FILE* input, const std::string& output_name) {
     FileHandle file = open_interruptibly(output_host, "wb");
     if (!file) show_output_open_failure();
     return file;
+}
+
+std::string host_file_name(const std::string& name) {
+    if (!dos_form(name)) return name;
+    const std::optional<std::string> host = pc::dos::host_path(name);
+    // A path the DOS view cannot place (no such drive or directory) is tried as
+    // it stands, so that the open fails with the name the user gave.
+    return host ? *host : name;
+}
+
+int next_commented_char(FILE* file) {
+    int c = interruptible_getc(file);
+    if (c == '#') {
+        do {
+            c = interruptible_getc(file);
+        } while (c != '\n' && c != EOF);
+    }
+    return c;
 }
 
 }  // namespace convert

@@ -1,14 +1,16 @@
 #pragma once
 // The files a conversion reads and writes, opened as both converters open
-// them: names through host_file_name, binary, and the run ends on a failure.
+// them: names through host_file_name, binary, and the run ends on a failure;
+// and the comments of the text files they read numbers from.
 #include <cstdio>
-#include <memory>
 #include <optional>
 #include <string>
 
+#include "platform/dos/dos_stream.h"
+
 namespace convert {
 
-using FileHandle = std::unique_ptr<FILE, int (*)(FILE*)>;
+using FileHandle = pc::dos::Stream;
 
 struct ConversionNames {
     std::string input;
@@ -20,8 +22,9 @@ struct ConversionNames {
 // one input and one output file" and gives nothing; the caller prints its usage.
 std::optional<ConversionNames> conversion_names(int argc, char** argv, int first_file);
 
-// fopen of a host name as a blocking call: a FIFO opens only once its other end
-// comes, and a signal meanwhile ends the run.
+// A stream on a host name, opened as a blocking call through the DOS layer
+// (dos_stream.h): a FIFO opens only once its other end comes, and a signal
+// meanwhile ends the run; one recorded before is acted on first.
 FileHandle open_interruptibly(const std::string& host_name, const char* mode);
 
 // A file to read (the input, a colour map): "%s: can't open %s" on the error
@@ -33,5 +36,26 @@ FileHandle open_input_file(const std::string& name);
 // output are the same file" and status 1. A file that cannot be created shows
 // "Unable to open output file." and ends with status 1.
 FileHandle create_output_file(FILE* input, const std::string& output_name);
+
+// ---- names ----
+
+// The converters are started by the shell with DOS paths of its own making
+// ("C:\PICS\PHOTO.GIF", relative to the drives and current directories it hands
+// down) and by users with host paths. Both must name the same files.
+
+// The host file a file name of the command line names: a name with a drive
+// letter or a backslash goes through the emulated DOS; any other is a host path
+// and stays as given (a long or lower-case name must never be cut to 8.3 and so
+// land on another file).
+std::string host_file_name(const std::string& name);
+
+// ---- commented text ----
+
+// The text files the converters read numbers from (quantization tables, scan
+// scripts, PPM colour maps) may carry comments from "#" to the line end.
+
+// The next character of the file; a comment reads as the line end that ends
+// it, or as EOF when the file ends inside it.
+int next_commented_char(FILE* file);
 
 }  // namespace convert

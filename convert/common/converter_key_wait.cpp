@@ -1,6 +1,6 @@
 #include "convert/common/converter_key_wait.h"
 
-#include "convert/common/interrupt_cleanup.h"
+#include "convert/common/library_object.h"
 #include "platform/clock.h"
 #include "platform/bios/keyboard.h"
 #include "platform/machine.h"

@@ -1,8 +1,12 @@
 #pragma once
-// The converters' own messages, raised through the JPEG library's error manager
-// like the library's: numbers 1000 to 1020 of its add-on table.
+// The converters' messages: their own, raised through the JPEG library's error
+// manager like the library's (numbers 1000 to 1020 of its add-on table), and
+// the window that shows them and the library's: rows 10 to 12 of the text
+// screen, waiting for a key. Without any terminal the text goes to the error
+// stream as one line and nothing waits.
 #include <cstdio>
 #include <initializer_list>
+#include <string_view>
 
 #include <jpeglib.h>
 
@@ -49,5 +53,24 @@ inline j_common_ptr common(j_decompress_ptr cinfo) { return reinterpret_cast<j_c
 [[noreturn]] void raise_error(j_common_ptr cinfo, int code, std::initializer_list<int> parameters = {});
 void raise_warning(j_common_ptr cinfo, int code, std::initializer_list<int> parameters = {});
 void raise_trace(j_common_ptr cinfo, int level, int code, std::initializer_list<int> parameters = {});
+
+// ---- the message window ----
+
+// Sets up an error manager the converters' way: jpeg_std_error, the window as
+// output_message, the converter messages as its add-on table, and an error exit
+// that shows the message, destroys the library object and ends the program with
+// status 1 (pc::terminate).
+jpeg_error_mgr* converter_error_manager(jpeg_error_mgr& err);
+
+// The replacement of output_message.
+void show_library_message(j_common_ptr cinfo);
+
+// A text of the converter's own in the same window, then the end of an error:
+// the object destroyed and status 1.
+[[noreturn]] void end_with_message(j_common_ptr cinfo, std::string_view text);
+
+// "Unable to open output file." in its window, a key, and the program ends with
+// status 1.
+[[noreturn]] void show_output_open_failure();
 
 }  // namespace convert

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "convert/common/interrupt_cleanup.h"
+#include "convert/common/library_object.h"
 #include "platform/machine.h"
 #include "uilib/textui.h"
 

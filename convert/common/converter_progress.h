@@ -18,7 +18,7 @@ struct ConverterProgress {
 
 // The record behind a library object's progress hook, or nullptr when none is
 // attached. With -verbose or -debug the display's record never is; the only one
-// then is the interrupt handling's silent record (interrupt_cleanup.h), whose
+// then is the interrupt handling's silent record (library_object.h), whose
 // hook draws nothing, so that the reader's calls of the hook stay safe points.
 ConverterProgress* progress_of(j_common_ptr cinfo);
 

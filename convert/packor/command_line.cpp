@@ -6,9 +6,7 @@
 #include <string_view>
 
 #include "convert/common/converter_program.h"
-#include "convert/common/converter_usage.h"
-#include "convert/common/switch_matches.h"
-#include "convert/common/switch_scan.h"
+#include "convert/common/command_line.h"
 #include "convert/packor/switch_files.h"
 #include "platform/machine.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The library's destination for the JPEG output: what jpeg_stdio_dest does,
-// with each write a marked call (interrupt_cleanup.h), since the output may be
+// with each write a marked call (library_object.h), since the output may be
 // a pipe that nobody empties and a signal must still end the run.
 #include <cstddef>
 #include <cstdio>

@@ -3,7 +3,7 @@
 #include <jerror.h>
 
 #include "convert/common/converter_messages.h"
-#include "convert/common/interrupt_cleanup.h"
+#include "convert/common/library_object.h"
 #include "convert/packor/gif_reader.h"
 
 namespace packor {

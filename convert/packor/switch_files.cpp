@@ -6,12 +6,10 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "convert/common/commented_text.h"
 #include "convert/common/conversion_files.h"
 #include "convert/common/converter_messages.h"
-#include "convert/common/file_names.h"
-#include "convert/common/interrupt_cleanup.h"
-#include "convert/common/leading_number.h"
+#include "convert/common/command_line.h"
+#include "convert/common/library_object.h"
 #include "platform/host/visible_text.h"
 
 namespace packor {

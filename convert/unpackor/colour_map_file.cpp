@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "convert/common/commented_text.h"
+#include "convert/common/conversion_files.h"
 #include "convert/common/converter_messages.h"
-#include "convert/common/interrupt_cleanup.h"
+#include "convert/common/library_object.h"
 
 namespace unpackor {
 

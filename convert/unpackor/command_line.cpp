@@ -7,10 +7,7 @@
 
 #include "convert/common/conversion_files.h"
 #include "convert/common/converter_program.h"
-#include "convert/common/converter_usage.h"
-#include "convert/common/leading_number.h"
-#include "convert/common/switch_matches.h"
-#include "convert/common/switch_scan.h"
+#include "convert/common/command_line.h"
 #include "convert/unpackor/colour_map_file.h"
 #include "platform/machine.h"
 

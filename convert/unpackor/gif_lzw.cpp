@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "convert/common/converter_messages.h"
-#include "convert/common/interrupt_cleanup.h"
+#include "convert/common/library_object.h"
 
 namespace unpackor {
 

@@ -7,7 +7,7 @@
 #include <type_traits>
 
 #include "convert/common/converter_messages.h"
-#include "convert/common/interrupt_cleanup.h"
+#include "convert/common/library_object.h"
 #include "convert/unpackor/gif_lzw.h"
 
 namespace unpackor {

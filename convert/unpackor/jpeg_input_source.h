@@ -1,6 +1,6 @@
 #pragma once
 // The library's data source for the JPEG input: what jpeg_stdio_src does, with
-// each read of the file a marked call (interrupt_cleanup.h), since the input
+// each read of the file a marked call (library_object.h), since the input
 // may be a pipe that never delivers and a signal must still end the run.
 #include <cstddef>
 #include <cstdio>

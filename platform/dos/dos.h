@@ -171,7 +171,7 @@ private:
 };
 
 // C library error number of the last failed File::open, remove_file,
-// rename_file or change_directory.
+// rename_file, change_directory or open_host_stream (dos_stream.h).
 int last_error();
 // 0 or a C library error number.
 int remove_file(std::string_view path);

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+
+#include "platform/host/blocking_call.h"
 
 namespace pc::signals {
 namespace {
@@ -27,6 +30,21 @@ struct RestoreData {
 RestoreData restore_data;
 bool installed = false;
 struct sigaction previous[4];
+
+constexpr int deferred_signals[] = {SIGINT, SIGTERM};
+constexpr int deferred_count = 2;
+
+struct Deferral {
+    bool active = false;
+    void (*cleanup)(int) = nullptr;
+    bool handling[deferred_count] = {};
+    struct sigaction previous[deferred_count] = {};
+};
+
+Deferral deferral;
+// Outside a blocking call the handler only sets this (besides the dispositions
+// it hands back on a second signal); the rest belongs to the program.
+volatile std::sig_atomic_t deferred_signal = 0;
 
 int resize_pipe[2] = {-1, -1};
 bool resize_installed = false;
@@ -62,6 +80,19 @@ void restore_and_die(int sig) {
     sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
     raise(sig);
     errno = saved_errno;
+}
+
+void record_interrupt(int sig) {
+    if (inside_blocking_call()) restore_and_exit(sig, 1);
+    if (deferred_signal != 0) {
+        // The first signal has not reached a safe point: the previous handling
+        // (or the default action) takes this one as soon as the handler returns.
+        for (int i = 0; i < deferred_count; ++i)
+            if (deferred_signals[i] == sig) sigaction(sig, &deferral.previous[i], nullptr);
+        raise(sig);
+        return;
+    }
+    deferred_signal = sig;
 }
 
 void note_resize(int) {
@@ -109,6 +140,42 @@ void restore_and_exit(int signal, int status) {
 }
 
 void set_termination_hook(void (*hook)(int signal)) { restore_data.hook = hook; }
+
+void defer_interrupts(void (*cleanup)(int signal)) {
+    stop_deferring_interrupts();
+    deferral.active = true;
+    deferral.cleanup = cleanup;
+    deferred_signal = 0;
+    struct sigaction action {};
+    action.sa_handler = record_interrupt;
+    sigemptyset(&action.sa_mask);
+    for (int s : deferred_signals) sigaddset(&action.sa_mask, s);
+    action.sa_flags = SA_RESTART;
+    for (int i = 0; i < deferred_count; ++i) {
+        struct sigaction current {};
+        sigaction(deferred_signals[i], nullptr, &current);
+        if (current.sa_handler == SIG_IGN) continue;
+        sigaction(deferred_signals[i], &action, &deferral.previous[i]);
+        deferral.handling[i] = true;
+    }
+}
+
+void stop_deferring_interrupts() {
+    if (!deferral.active) return;
+    for (int i = 0; i < deferred_count; ++i)
+        if (deferral.handling[i]) sigaction(deferred_signals[i], &deferral.previous[i], nullptr);
+    deferral = Deferral{};
+    deferred_signal = 0;
+}
+
+bool interrupt_deferred() { return deferred_signal != 0; }
+
+void act_on_deferred_interrupt() {
+    const int sig = deferred_signal;
+    if (sig == 0 || deferral.cleanup == nullptr) return;
+    deferral.cleanup(sig);
+    deferred_signal = 0;
+}
 
 int open_resize_pipe() {
     close_resize_pipe();

@@ -2,8 +2,9 @@
 // Interrupt and termination signals. SIGINT, SIGTERM, SIGHUP and SIGQUIT put the
 // terminal back (bytes prepared beforehand, written with write(), and the saved
 // terminal modes) and then end the program with the signal's default action, so
-// its parent sees how it died. SIGWINCH is turned into a byte on a self-pipe that
-// the input waits on.
+// its parent sees how it died. A program with a clean-up no signal handler may do
+// defers SIGINT and SIGTERM to its own safe points instead. SIGWINCH is turned
+// into a byte on a self-pipe that the input waits on.
 #include <termios.h>
 
 #include <string_view>
@@ -22,6 +23,31 @@ void set_termination_hook(void (*hook)(int signal));
 // (the hook, then the terminal put back), then _exit(status) instead of the
 // signal's default action. Async-signal-safe.
 [[noreturn]] void restore_and_exit(int signal, int status);
+
+// ---- interrupts deferred to safe points ----
+//
+// A clean-up that a signal handler may not do (it frees memory, say) is
+// registered here: while it is, SIGINT and SIGTERM are only recorded, and the
+// clean-up runs at the program's next safe point (act_on_deferred_interrupt).
+// Calls that are not marked as blocking go on after the handler (SA_RESTART),
+// so the program stops at a safe point, not inside the C library's stdio.
+// Inside a marked call (blocking_call.h) no safe point will come: the signal
+// ends the program at once, as restore_and_exit(signal, 1) does. A second signal
+// before the safe point is left to the handling that was in place before (the
+// restoring handler above, or the default action). A signal the program was
+// started to ignore (a background job) stays ignored.
+
+// Registers the clean-up, called with the recorded signal; a clean-up
+// registered before is replaced and a signal it had recorded dropped.
+void defer_interrupts(void (*cleanup)(int signal));
+// The handling in place before comes back and a recorded signal is dropped.
+// Nothing to do when nothing is deferred.
+void stop_deferring_interrupts();
+// Whether a recorded signal waits for the next safe point.
+bool interrupt_deferred();
+// A safe point: when a signal waits, the clean-up runs with it. The clean-up is
+// meant to end the program; should it return, the signal counts as acted on.
+void act_on_deferred_interrupt();
 
 // Opens the self-pipe and catches SIGWINCH; returns the pipe's read end, or -1.
 int open_resize_pipe();

@@ -9,8 +9,6 @@
 
 #include "convert/common/converter_messages.h"
 #include "convert/common/converter_progress.h"
-#include "convert/common/interrupt_cleanup.h"
-#include "convert/common/library_message_window.h"
 #include "convert/common/library_object.h"
 #include "tests/converter_services/library_object_fixture.h"
 #include "tests/support/headless_pc.h"

@@ -7,7 +7,7 @@
 
 #include <jpeglib.h>
 
-#include "convert/common/memory_limit.h"
+#include "convert/common/library_object.h"
 
 namespace {
 

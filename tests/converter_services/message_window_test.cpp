@@ -5,7 +5,6 @@
 #include <string>
 
 #include "convert/common/converter_messages.h"
-#include "convert/common/library_message_window.h"
 #include "convert/common/library_object.h"
 #include "platform/machine.h"
 #include "tests/converter_services/library_object_fixture.h"

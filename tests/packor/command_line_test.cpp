@@ -8,7 +8,7 @@
 #include <jpeglib.h>
 
 #include "convert/common/converter_program.h"
-#include "convert/common/library_message_window.h"
+#include "convert/common/converter_messages.h"
 #include "convert/common/library_object.h"
 #include "convert/packor/command_line.h"
 #include "platform/machine.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "convert/common/library_message_window.h"
+#include "convert/common/converter_messages.h"
 #include "convert/common/library_object.h"
 
 namespace switch_files_test {

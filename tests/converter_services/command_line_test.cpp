@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "convert/common/switch_matches.h"
+#include "convert/common/command_line.h"
 
 namespace {
 
