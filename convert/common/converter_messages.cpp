@@ -8,7 +8,6 @@
 
 #include <jerror.h>
 
-#include "convert/common/converter_key_wait.h"
 #include "convert/common/library_object.h"
 #include "platform/host/visible_text.h"
 #include "platform/machine.h"
@@ -55,7 +54,9 @@ void show_window(int x1, int x2, std::string_view text) {
         write_line_to_error_stream(text);
         return;
     }
-    converter_wait_key();
+    // An interrupt that arrives meanwhile ends the conversion at once instead of
+    // after the key.
+    read_key_or_click({.safe_point = act_on_interrupt, .signal_pending = interrupt_pending});
 }
 
 void show_centred_window(std::string_view text) {
