@@ -117,11 +117,6 @@ Finding detect() {
     return {modes::vga, "No SVGA card detected"};
 }
 
-int capital_key() {
-    const int key = wait_key();
-    return key < 256 ? std::toupper(key) : key;
-}
-
 }  // namespace
 
 uint16_t menu_mode(int key) {
@@ -141,9 +136,7 @@ uint16_t choose_adapter() {
     pc::write_text(std::string(found.text) + "\r\nIs this correct?");
     // Nobody can answer without a terminal (a script, a pipe): the card found is taken.
     if (!pc::input_interactive()) return found.mode;
-    int answer = 0;
-    while (answer != 'Y' && answer != 'N') answer = capital_key();
-    if (answer == 'Y') return found.mode;
+    if (ask_yes_no({})) return found.mode;
 
     pc::clear_window();
     pc::write_text("1) ATI SVGA\r\n2) Paradise SVGA\r\n");

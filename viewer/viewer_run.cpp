@@ -36,8 +36,8 @@ void offer_palette_save(const ViewRequest& request, const lumarex::PictureAsRead
     hide_cursor(1);
     draw_box(17, 11, 62, 13, 16, 7, 2);
     put_text_at(-1, 12, "Do you wish to save the new palette? (Y/N)", 0, 7);
-    const int key = wait_key();
-    if (key == 'y' || key == 'Y') {
+    // Any key but Y is a no.
+    if (ask_yes_no({.any_key_answers = true})) {
         const lumarex::PaletteSaveResult saved =
             lumarex::save_palette(request.picture, as_read, palette.target, palette.count);
         if (saved.outcome != lumarex::PaletteSave::saved)
