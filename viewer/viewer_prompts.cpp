@@ -2,6 +2,7 @@
 
 #include "platform/console.h"
 #include "platform/bios/keyboard.h"
+#include "uilib/key_codes.h"
 
 namespace lumarex {
 
@@ -11,11 +12,11 @@ std::string read_console_line(size_t max_chars) {
         const int key = pc::read_key();
         if (key == 0) {
             pc::read_key();  // the scan code of an extended key, which a line does not take
-        } else if (key == '\r' || key == '\n') {
+        } else if (key == key::enter || key == '\n') {
             // As DOS's line input does: Enter takes the cursor back to the line's start.
             pc::write_text("\r");
             return line;
-        } else if (key == 8) {
+        } else if (key == key::backspace) {
             if (!line.empty()) {
                 line.pop_back();
                 const int x = pc::where_x();

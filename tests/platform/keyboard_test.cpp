@@ -6,6 +6,7 @@
 #include "platform/host/scripted_input.h"
 #include "platform/hardware/text_screen.h"
 #include "tests/support/headless_pc.h"
+#include "uilib/key_codes.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ TEST_F(Keyboard, BiosBufferHoldsFifteen) {
 TEST_F(Keyboard, APasteLargerThanTheBufferKeepsEveryKeyInOrder) {
     std::string text;
     for (int i = 0; i < 40; ++i) text += static_cast<char>('A' + i % 26);
-    machine.input().keys(text).key(256 + 0x44);  // and F10 after it
+    machine.input().keys(text).key(key::f10);
     std::string got;
     while (got.size() < text.size()) got += static_cast<char>(pc::read_key());
     EXPECT_EQ(got, text);
@@ -55,7 +56,7 @@ TEST_F(Keyboard, APasteLargerThanTheBufferKeepsEveryKeyInOrder) {
 }
 
 TEST_F(Keyboard, ScanCodesOfScriptedKeysReachTheBuffer) {
-    machine.input().key('\r').key(256 + 0x48);
+    machine.input().key(key::enter).key(key::up);
     EXPECT_TRUE(pc::key_available());
     const auto& b = pc::bios();
     EXPECT_EQ(b.keyboard_buffer[b.keyboard_head] & 0xFF, '\r');

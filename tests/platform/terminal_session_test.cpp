@@ -18,6 +18,7 @@
 #include "platform/machine.h"
 #include "platform/bios/mouse_driver.h"
 #include "tests/support/pty_session.h"
+#include "uilib/key_codes.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ TEST_F(TerminalSession, ALoneEscIsAnEscAndAClickIsReported) {
             pc::int33(r);
         } while (r.ax != 1);
         pc::shutdown();
-        return esc == 27 && r.cx == 4 * 8 && r.dx == 2 * 8 ? 0 : 1;
+        return esc == key::escape && r.cx == 4 * 8 && r.dx == 2 * 8 ? 0 : 1;
     });
     ASSERT_TRUE(read_until("Ready"));
     type("\x1b");

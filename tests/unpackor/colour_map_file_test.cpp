@@ -13,6 +13,7 @@
 #include "convert/unpackor/colour_map_file.h"
 #include "tests/support/headless_pc.h"
 #include "tests/unpackor/unpackor_fixtures.h"
+#include "uilib/key_codes.h"
 
 namespace {
 
@@ -213,7 +214,7 @@ TEST(UnpackorMapConversion, AnInvalidColourFileEndsTheRunInItsWindow) {
     dir.file("colours.bmp", std::string("BM"));
     testing_support::HeadlessPc machine;
     std::string shown;
-    machine.input().check([&] { shown = testing_support::row_text(11); }).key(13);
+    machine.input().check([&] { shown = testing_support::row_text(11); }).key(key::enter);
     EXPECT_EQ(unpackor_test::run_in_process({"-gif", "-map", (dir.path() / "colours.bmp").string(),
                                              (dir.path() / "in.jpg").string(), (dir.path() / "out.gif").string()}),
               1);

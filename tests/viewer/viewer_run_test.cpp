@@ -23,6 +23,7 @@
 #include "tests/support/program_run.h"
 #include "tests/support/unprivileged_child.h"
 #include "tests/viewer/gif_corpus.h"
+#include "uilib/key_codes.h"
 #include "viewer/viewer_run.h"
 
 namespace {
@@ -279,7 +280,7 @@ TEST_F(ViewerProgram, EmptyNameAtThePromptShowsTheUsage) {
     dir.file("LUMAREX.CFG", "95");
     testing_support::HeadlessPc machine("adapter=paradise", dir.path(), program);
     machine.input().check([] { EXPECT_TRUE(screen_shows("Enter GIF to display or press <ENTER> for help ")); });
-    machine.input().key('\r');
+    machine.input().key(key::enter);
     EXPECT_EQ(run_viewer({}), 0);
     EXPECT_TRUE(screen_shows("You must type in the name of the GIF and the delay time"));
     EXPECT_TRUE(screen_shows("For Example: LUMAREX TEST.GIF 10"));
@@ -290,9 +291,9 @@ TEST_F(ViewerProgram, PromptedNameAndDelay) {
     dir.file("PIC.GIF", gif_bytes(400, 300));
     testing_support::HeadlessPc machine("adapter=paradise", dir.path(), program);
     // A delay: the picture is shown without waiting for keys.
-    machine.input().keys("PIC.GIF\r");
+    machine.input().keys("PIC.GIF").key(key::enter);
     machine.input().check([] { EXPECT_TRUE(screen_shows("Enter amount of time to pause: ")); });
-    machine.input().keys(" 2 later\r");
+    machine.input().keys(" 2 later").key(key::enter);
     EXPECT_EQ(run_viewer({}), 0);
     EXPECT_TRUE(machine.input().done());
     EXPECT_EQ(pc::current_video_mode(), 3);
