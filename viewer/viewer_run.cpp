@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/dos/dos.h"
 #include "platform/host/visible_text.h"
+#include "uilib/colors.h"
 #include "uilib/textui.h"
 #include "viewer/adapter_canvas.h"
 #include "viewer/adapter_choice.h"
@@ -24,18 +25,18 @@ using lumarex::ViewRequest;
 // A save that did not happen stays on the screen until the user has seen it.
 void show_palette_not_saved(std::string_view reason) {
     constexpr size_t widest = 60;
-    draw_box(9, 10, 70, 14, 16, 7, 2);
-    put_text_at(-1, 11, "The new palette was not saved.", 0, 7);
-    put_text_at(-1, 12, reason.substr(0, widest), 0, 7);
-    put_text_at(-1, 13, "Press any key to continue", 0, 7);
+    draw_box(9, 10, 70, 14, color::raised, color::light_gray, 2);
+    put_text_at(-1, 11, "The new palette was not saved.", color::black, color::light_gray);
+    put_text_at(-1, 12, reason.substr(0, widest), color::black, color::light_gray);
+    put_text_at(-1, 13, "Press any key to continue", color::black, color::light_gray);
     wait_key();
 }
 
 void offer_palette_save(const ViewRequest& request, const lumarex::PictureAsRead& as_read,
                         lumarex::Palette& palette) {
     hide_cursor(1);
-    draw_box(17, 11, 62, 13, 16, 7, 2);
-    put_text_at(-1, 12, "Do you wish to save the new palette? (Y/N)", 0, 7);
+    draw_box(17, 11, 62, 13, color::raised, color::light_gray, 2);
+    put_text_at(-1, 12, "Do you wish to save the new palette? (Y/N)", color::black, color::light_gray);
     // Any key but Y is a no.
     if (ask_yes_no({.any_key_answers = true})) {
         const lumarex::PaletteSaveResult saved =
@@ -44,7 +45,7 @@ void offer_palette_save(const ViewRequest& request, const lumarex::PictureAsRead
             show_palette_not_saved(lumarex::palette_not_saved_reason(saved));
     }
     hide_cursor(0);
-    pc::set_attribute(7);
+    pc::set_attribute(color::attribute(color::light_gray, color::black));
     pc::clear_window();
 }
 

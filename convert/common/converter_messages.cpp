@@ -11,6 +11,7 @@
 #include "convert/common/library_object.h"
 #include "platform/host/visible_text.h"
 #include "platform/machine.h"
+#include "uilib/colors.h"
 #include "uilib/textui.h"
 
 namespace convert {
@@ -23,8 +24,8 @@ void set_message(j_common_ptr cinfo, int code, std::initializer_list<int> parame
     std::copy_n(parameters.begin(), count, slot);
 }
 
-constexpr int window_colour = 14;
-constexpr int window_background = 0;
+constexpr int window_colour = color::yellow;
+constexpr int window_background = color::black;
 constexpr int solid_frame = 1;
 // A text longer than this would reach the clipped frame's sides.
 constexpr size_t longest_shown = 76;

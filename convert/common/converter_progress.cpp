@@ -5,6 +5,7 @@
 
 #include "convert/common/library_object.h"
 #include "platform/machine.h"
+#include "uilib/colors.h"
 #include "uilib/textui.h"
 
 namespace convert {
@@ -39,14 +40,14 @@ void show_progress(j_common_ptr cinfo) {
     const int percent = static_cast<int>(static_cast<int64_t>(pub.pass_counter) * 100 / pub.pass_limit);
     if (percent == record->last_percent) return;
     record->last_percent = percent;
-    put_text_at(-1, 12, "Progress:", 0, 7);
+    put_text_at(-1, 12, "Progress:", color::black, color::light_gray);
     char line[64];
     if (total > 1)
         std::snprintf(line, sizeof line, "Pass %d/%d:%3d%% ", pub.completed_passes + record->extra_passes_done + 1,
                       total, percent);
     else
         std::snprintf(line, sizeof line, "%3d%%", percent);
-    put_text_at(-1, 13, line, 0, 7);
+    put_text_at(-1, 13, line, color::black, color::light_gray);
     std::fflush(stderr);
     pc::present();
 }

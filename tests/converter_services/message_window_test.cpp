@@ -10,6 +10,7 @@
 #include "tests/converter_services/library_object_fixture.h"
 #include "tests/support/headless_pc.h"
 #include "tests/support/program_run.h"
+#include "uilib/colors.h"
 #include "uilib/textui.h"
 
 namespace {
@@ -22,11 +23,11 @@ using testing_support::text_at;
 constexpr uint8_t solid_top = 0xDF;
 constexpr uint8_t solid_bottom = 0xDC;
 constexpr uint8_t solid_side = 0xDB;
-constexpr uint8_t yellow_on_black = 14;
+constexpr uint8_t yellow_on_black = color::attribute(color::yellow, color::black);
 
 // Rows 10 to 12 filled with dots, so that every cell the window touches shows.
 void fill_rows() {
-    for (int y = 10; y <= 12; ++y) put_text_at(1, y, std::string(80, '.'), 7, 1);
+    for (int y = 10; y <= 12; ++y) put_text_at(1, y, std::string(80, '.'), color::light_gray, color::blue);
 }
 
 // The frame spans exactly x1..x2 on rows 10 to 12, the text starts at text_x.

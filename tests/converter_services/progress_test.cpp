@@ -6,6 +6,7 @@
 #include "convert/common/converter_progress.h"
 #include "tests/converter_services/library_object_fixture.h"
 #include "tests/support/headless_pc.h"
+#include "uilib/colors.h"
 
 namespace {
 
@@ -13,7 +14,9 @@ using testing_support::attr_at;
 using testing_support::row_text;
 using testing_support::text_at;
 
-constexpr uint8_t black_on_grey = 0 + 16 * 7;
+constexpr uint8_t black_on_grey = color::attribute(color::black, color::light_gray);
+// The rest of the row keeps the screen's attribute.
+constexpr uint8_t grey_on_black = color::attribute(color::light_gray, color::black);
 
 class Progress : public testing::Test {
 protected:
@@ -47,7 +50,7 @@ TEST_F(Progress, SinglePassShowsThePercentage) {
     EXPECT_EQ(attr_at(35, 12), black_on_grey);
     EXPECT_EQ(text_at(37, 13, 6), "  45% ");
     EXPECT_EQ(attr_at(38, 13), black_on_grey);
-    EXPECT_EQ(attr_at(37, 13), 7) << "four characters from column 38";
+    EXPECT_EQ(attr_at(37, 13), grey_on_black) << "four characters from column 38";
     show(7, 8, 0, 1);  // 87.5 truncates
     EXPECT_EQ(text_at(38, 13, 4), " 87%");
 }
@@ -59,8 +62,8 @@ TEST_F(Progress, InterlacedLoadIsPassOneOfTwo) {
     EXPECT_EQ(text_at(33, 13, 14), "Pass 1/2: 45% ");
     EXPECT_EQ(attr_at(33, 13), black_on_grey);
     EXPECT_EQ(attr_at(46, 13), black_on_grey) << "the trailing blank belongs to the line";
-    EXPECT_EQ(attr_at(32, 13), 7);
-    EXPECT_EQ(attr_at(47, 13), 7);
+    EXPECT_EQ(attr_at(32, 13), grey_on_black);
+    EXPECT_EQ(attr_at(47, 13), grey_on_black);
     record.extra_passes_done = 1;
     show(10, 100, 0, 1);
     EXPECT_EQ(text_at(33, 13, 14), "Pass 2/2: 10% ");

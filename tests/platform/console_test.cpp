@@ -6,12 +6,21 @@
 
 #include "platform/hardware/text_screen.h"
 #include "tests/support/headless_pc.h"
+#include "uilib/colors.h"
 
 namespace {
 
 using testing_support::attr_at;
 using testing_support::char_at;
 using testing_support::text_at;
+
+// The BIOS's normal attribute, and the ones the tests write.
+constexpr uint8_t grey_on_black = color::attribute(color::light_gray, color::black);
+constexpr uint8_t yellow_on_blue = color::attribute(color::yellow, color::blue);
+constexpr uint8_t grey_on_red = color::attribute(color::light_gray, color::red);
+constexpr uint8_t white_on_blue = color::attribute(color::white, color::blue);
+constexpr uint8_t yellow_on_green = color::attribute(color::yellow, color::green);
+constexpr uint8_t pink_on_cyan = color::attribute(color::light_magenta, color::cyan);
 
 class Console : public ::testing::Test {
 protected:
@@ -20,11 +29,11 @@ protected:
 
 TEST_F(Console, BootsBlankWithTheBiosCursor) {
     EXPECT_EQ(testing_support::row_text(1), std::string(80, ' '));
-    EXPECT_EQ(attr_at(80, 25), 7);
+    EXPECT_EQ(attr_at(80, 25), grey_on_black);
     auto info = pc::text_info();
     EXPECT_EQ(info.video_mode, 3);
-    EXPECT_EQ(info.normal_attribute, 7);
-    EXPECT_EQ(info.attribute, 7);
+    EXPECT_EQ(info.normal_attribute, grey_on_black);
+    EXPECT_EQ(info.attribute, grey_on_black);
     EXPECT_EQ(info.win_left, 1);
     EXPECT_EQ(info.win_bottom, 25);
     uint8_t start = 0, end = 0;
@@ -34,16 +43,16 @@ TEST_F(Console, BootsBlankWithTheBiosCursor) {
 }
 
 TEST_F(Console, WindowRelativeCursorAndClear) {
-    pc::set_attribute(0x1E);
+    pc::set_attribute(yellow_on_blue);
     pc::set_window(10, 5, 20, 8);
     EXPECT_EQ(pc::where_x(), 1);
     EXPECT_EQ(pc::where_y(), 1);
     pc::clear_window();
-    EXPECT_EQ(attr_at(10, 5), 0x1E);
-    EXPECT_EQ(attr_at(20, 8), 0x1E);
-    EXPECT_EQ(attr_at(9, 5), 7);
-    EXPECT_EQ(attr_at(21, 8), 7);
-    EXPECT_EQ(attr_at(10, 9), 7);
+    EXPECT_EQ(attr_at(10, 5), yellow_on_blue);
+    EXPECT_EQ(attr_at(20, 8), yellow_on_blue);
+    EXPECT_EQ(attr_at(9, 5), grey_on_black);
+    EXPECT_EQ(attr_at(21, 8), grey_on_black);
+    EXPECT_EQ(attr_at(10, 9), grey_on_black);
     pc::goto_xy(3, 2);
     pc::write_text("ab");
     EXPECT_EQ(text_at(12, 6, 2), "ab");
@@ -87,18 +96,18 @@ TEST_F(Console, ControlCharactersMoveTheCursor) {
 TEST_F(Console, WrapsAtTheRightEdgeAndScrollsTheWindowOnly) {
     pc::write_text("outside");  // row 1, above the window
     pc::set_window(5, 3, 8, 4);
-    pc::set_attribute(0x47);
+    pc::set_attribute(grey_on_red);
     pc::write_text("abcdefgh");  // fills both rows; wrapping past the last scrolls
     EXPECT_EQ(text_at(5, 3, 4), "efgh");
     EXPECT_EQ(text_at(5, 4, 4), "    ");
-    EXPECT_EQ(attr_at(5, 4), 0x47);
+    EXPECT_EQ(attr_at(5, 4), grey_on_red);
     EXPECT_EQ(pc::where_x(), 1);
     EXPECT_EQ(pc::where_y(), 2);
     pc::write_text("ij\n");
     EXPECT_EQ(text_at(5, 3, 4), "ij  ");
     EXPECT_EQ(text_at(1, 1, 7), "outside");
     EXPECT_EQ(char_at(9, 3), ' ');
-    EXPECT_EQ(attr_at(9, 3), 7);
+    EXPECT_EQ(attr_at(9, 3), grey_on_black);
 }
 
 TEST_F(Console, SaveAndRestoreRectangle) {
@@ -106,7 +115,7 @@ TEST_F(Console, SaveAndRestoreRectangle) {
     std::vector<uint8_t> saved(3 * 2 * 2);
     ASSERT_TRUE(pc::save_rect(2, 1, 4, 2, saved));
     EXPECT_EQ(saved[0], '1');
-    EXPECT_EQ(saved[1], 7);
+    EXPECT_EQ(saved[1], grey_on_black);
     EXPECT_EQ(saved[6], 'b');
     pc::clear_window();
     ASSERT_TRUE(pc::restore_rect(6, 10, 8, 11, saved));
@@ -122,10 +131,10 @@ TEST_F(Console, SaveAndRestoreRectangle) {
 }
 
 TEST_F(Console, CellWritesClipAtTheEndOfTheScreen) {
-    const uint8_t pairs[] = {'x', 0x1F, 'y', 0x2E, 'z', 0x3D};
+    const uint8_t pairs[] = {'x', white_on_blue, 'y', yellow_on_green, 'z', pink_on_cyan};
     pc::write_cells(79, 25, pairs);
     EXPECT_EQ(char_at(79, 25), 'x');
-    EXPECT_EQ(attr_at(80, 25), 0x2E);
+    EXPECT_EQ(attr_at(80, 25), yellow_on_green);
     EXPECT_EQ(pc::where_x(), 1);  // the cursor did not move
     pc::write_cells(80, 1, pairs);  // reading order: on to the next row
     EXPECT_EQ(char_at(80, 1), 'x');
@@ -133,7 +142,7 @@ TEST_F(Console, CellWritesClipAtTheEndOfTheScreen) {
     uint8_t out[6] = {1, 1, 1, 1, 1, 1};
     pc::read_cells(80, 25, out);
     EXPECT_EQ(out[0], 'y');
-    EXPECT_EQ(out[1], 0x2E);
+    EXPECT_EQ(out[1], yellow_on_green);
     EXPECT_EQ(out[2], 0);
     pc::write_cells(1, 26, pairs);  // off the screen: nothing
 }

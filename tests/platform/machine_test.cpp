@@ -16,6 +16,7 @@
 #include "platform/machine_profile.h"
 #include "platform/hardware/text_screen.h"
 #include "tests/support/headless_pc.h"
+#include "uilib/colors.h"
 
 namespace {
 
@@ -114,14 +115,14 @@ TEST(Machine, RunProgramGivesTheStatusOfEveryWayOut) {
 TEST(Machine, EveryBootStartsFresh) {
     {
         testing_support::HeadlessPc machine("video=mono,emspages=4");
-        pc::set_attribute(0x4F);
+        pc::set_attribute(color::attribute(color::white, color::red));
         pc::write_text("left over");
         pc::store_keystroke('k', 0);
         EXPECT_EQ(pc::machine_profile().ems_pages, 4);
     }
     testing_support::HeadlessPc machine;
     EXPECT_EQ(testing_support::text_at(1, 1, 9), "         ");
-    EXPECT_EQ(pc::text_info().attribute, 7);
+    EXPECT_EQ(pc::text_info().attribute, color::attribute(color::light_gray, color::black));
     EXPECT_EQ(pc::text_info().video_mode, 3);
     EXPECT_FALSE(pc::key_available());
     EXPECT_EQ(pc::machine_profile().ems_pages, 512);

@@ -9,6 +9,7 @@
 #include "platform/dos/dos.h"
 #include "tests/support/headless_pc.h"
 #include "tests/viewer/gif_corpus.h"
+#include "uilib/colors.h"
 #include "uilib/textui.h"
 
 namespace {
@@ -32,7 +33,7 @@ TEST(ConvertersUnderTheShell, DosPathsAndTheProgressInTheShellsScreen) {
     const std::string dos_jpg = dos_gif->substr(0, dos_gif->rfind('.')) + ".JPG";
     const std::string dos_back = dos_gif->substr(0, dos_gif->rfind('.')) + ".TMP";
 
-    draw_box(16, 10, 62, 14, 16, 7, 1);
+    draw_box(16, 10, 62, 14, color::raised, color::light_gray, 1);
     auto packed = pc::dos::exec_program("PACKOR.TSK", {"PACKOR.TSK", *dos_gif, dos_jpg});
     ASSERT_EQ(packed.error, 0);
     EXPECT_EQ(packed.status, 0);

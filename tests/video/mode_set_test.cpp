@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/hardware/text_screen.h"
+#include "uilib/colors.h"
 #include "video_fixture.h"
 
 namespace {
@@ -87,7 +88,7 @@ TEST(TextMode, GivesTheTextScreenBackAndHidesTheWindow) {
     testing_support::HeadlessPc machine("adapter=vesa");
     EXPECT_TRUE(window().empty());  // a text mode decodes no A000h window
     pc::bios().cells[0] = 'Z';
-    pc::bios().cells[1] = 0x1E;
+    pc::bios().cells[1] = color::attribute(color::yellow, color::blue);
     set_mode(0x101);
     EXPECT_EQ(window().size(), 65536u);
     uint32_t generation = pc::bios().generation;
@@ -97,7 +98,7 @@ TEST(TextMode, GivesTheTextScreenBackAndHidesTheWindow) {
     EXPECT_FALSE(pc::screen_geometry().graphics);
     EXPECT_TRUE(window().empty());
     EXPECT_EQ(testing_support::char_at(1, 1), ' ');
-    EXPECT_EQ(testing_support::attr_at(1, 1), 7);
+    EXPECT_EQ(testing_support::attr_at(1, 1), color::attribute(color::light_gray, color::black));
     EXPECT_EQ(pc::bios().cursor_col, 0);
     EXPECT_NE(pc::bios().generation, generation);  // the presenter draws it again
     auto r = bios_call(0x0F00);
