@@ -11,4 +11,4 @@ set(SWITCH_FILES_FUZZ_SOURCES
 add_executable(switch_files_fuzz ${CMAKE_CURRENT_SOURCE_DIR}/switch_files_fuzz.cpp ${SWITCH_FILES_FUZZ_SOURCES})
 target_compile_options(switch_files_fuzz PRIVATE ${FUZZ_FLAGS})
 target_link_options(switch_files_fuzz PRIVATE ${FUZZ_FLAGS})
-target_link_libraries(switch_files_fuzz PRIVATE convert_common jpeg)
+target_link_libraries(switch_files_fuzz PRIVATE convert_common)
