@@ -7,6 +7,7 @@
 #include "shell/gif_comment.h"
 #include "tests/support/file_contents.h"
 #include "tests/shell/gif_fixtures.h"
+#include "tests/shell/store_forms.h"
 
 using namespace gif_fixtures;
 using testing_support::attr_at;
@@ -23,7 +24,10 @@ int centred(const std::string& text) { return (80 - static_cast<int>(text.size()
 const std::string h = header(), i = image();
 const std::string with_abc = h + bytes({0x21, 0xFE, 3, 'A', 'B', 'C', 0}) + i + trailer;
 
-TEST(GifCommentEdit, LeavingTheEditorWithoutSavingLeavesThePictureUntouched) {
+class GifCommentEdit : public shell_test::StoreForms {};
+INSTANTIATE_TEST_SUITE_P(Stores, GifCommentEdit, shell_test::store_forms(), shell_test::store_form_name);
+
+TEST_P(GifCommentEdit, LeavingTheEditorWithoutSavingLeavesThePictureUntouched) {
     testing_support::TempDir dir;
     dir.file("PIC.GIF", with_abc);
     Session s(dir.path());
@@ -43,7 +47,7 @@ TEST(GifCommentEdit, LeavingTheEditorWithoutSavingLeavesThePictureUntouched) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1);
 }
 
-TEST(GifCommentEdit, SavingWritesTheCommentBackAtTheEnd) {
+TEST_P(GifCommentEdit, SavingWritesTheCommentBackAtTheEnd) {
     testing_support::TempDir dir;
     dir.file("PIC.GIF", with_abc);
     Session s(dir.path());
@@ -53,7 +57,7 @@ TEST(GifCommentEdit, SavingWritesTheCommentBackAtTheEnd) {
     EXPECT_FALSE(fs::exists(s.program_directory() / "IMAGE.TMP"));
 }
 
-TEST(GifCommentEdit, AGif87aIsOfferedANewCommentAndSavingUpgradesIt) {
+TEST_P(GifCommentEdit, AGif87aIsOfferedANewCommentAndSavingUpgradesIt) {
     testing_support::TempDir dir;
     const std::string old = header("GIF87a") + i + trailer;
     dir.file("OLD.GIF", old);
@@ -78,7 +82,7 @@ TEST(GifCommentEdit, AGif87aIsOfferedANewCommentAndSavingUpgradesIt) {
               "GIF89a" + old.substr(6, old.size() - 7) + bytes({0x21, 0xFE, 2, 'H', 'i', 0, 0x3B}));
 }
 
-TEST(GifCommentEdit, AGif89aWithoutCommentIsOfferedOne) {
+TEST_P(GifCommentEdit, AGif89aWithoutCommentIsOfferedOne) {
     testing_support::TempDir dir;
     const std::string plain = h + i + trailer;
     dir.file("PIC.GIF", plain);
@@ -102,7 +106,7 @@ TEST(GifCommentEdit, AGif89aWithoutCommentIsOfferedOne) {
     EXPECT_TRUE(s.input().done());
 }
 
-TEST(GifCommentEdit, APictureThatCannotBeOpened) {
+TEST_P(GifCommentEdit, APictureThatCannotBeOpened) {
     testing_support::TempDir dir;
     Session s(dir.path());
     bool seen = false;
@@ -125,7 +129,7 @@ TEST(GifCommentEdit, APictureThatCannotBeOpened) {
 
 // The picture is changed only by the save: a save that cannot put the new
 // picture in place tells the user and brings the editor back with the text.
-TEST(GifCommentEdit, AFailedSaveTellsTheUserAndKeepsThePicture) {
+TEST_P(GifCommentEdit, AFailedSaveTellsTheUserAndKeepsThePicture) {
     testing_support::TempDir dir;
     dir.file("PIC.GIF", with_abc);
     Session s(dir.path());
@@ -152,7 +156,7 @@ TEST(GifCommentEdit, AFailedSaveTellsTheUserAndKeepsThePicture) {
 
 // A comment larger than the editor (30 lines of 104 characters): said at entry,
 // and saved shortened only after the question naming what is lost.
-TEST(GifCommentEdit, ACommentLargerThanTheEditorIsSavedShortenedOnlyAfterTheQuestion) {
+TEST_P(GifCommentEdit, ACommentLargerThanTheEditorIsSavedShortenedOnlyAfterTheQuestion) {
     std::vector<std::string> lines;
     std::string stored;
     for (int n = 0; n < 30; ++n) {
@@ -205,7 +209,7 @@ TEST(GifCommentEdit, ACommentLargerThanTheEditorIsSavedShortenedOnlyAfterTheQues
 
 // The comment store ends a text at its first NUL: what follows it in the picture
 // is counted as lost too, so the shortening is asked about.
-TEST(GifCommentEdit, TextAfterANulInTheCommentIsAskedAboutBeforeItIsLost) {
+TEST_P(GifCommentEdit, TextAfterANulInTheCommentIsAskedAboutBeforeItIsLost) {
     const std::string stored = std::string("Title") + '\0' + " and forty more";
     const std::string original = h + comment_extension(stored) + i + trailer;
     testing_support::TempDir dir;
@@ -228,7 +232,7 @@ TEST(GifCommentEdit, TextAfterANulInTheCommentIsAskedAboutBeforeItIsLost) {
 }
 
 // A comment that fits goes back byte for byte, without notice or question.
-TEST(GifCommentEdit, ACommentThatFitsIsSavedWithoutAQuestion) {
+TEST_P(GifCommentEdit, ACommentThatFitsIsSavedWithoutAQuestion) {
     std::string stored;
     for (int n = 0; n < 23; ++n) stored += (n ? "\r\n" : "") + std::string(78, static_cast<char>('a' + n));
     const std::string original = h + comment_extension(stored) + i + trailer;
@@ -244,7 +248,7 @@ TEST(GifCommentEdit, ACommentThatFitsIsSavedWithoutAQuestion) {
 // Another program (or a second shell) changed the comment while the editor was
 // open: the save does not cut into the picture as it is now, says so, and the
 // editor comes back.
-TEST(GifCommentEdit, AChangeMadeMeanwhileIsNotOverwritten) {
+TEST_P(GifCommentEdit, AChangeMadeMeanwhileIsNotOverwritten) {
     testing_support::TempDir dir;
     dir.file("PIC.GIF", with_abc);
     Session s(dir.path());

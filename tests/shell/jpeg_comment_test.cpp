@@ -28,6 +28,7 @@
 #include "tests/shell/shell_harness.h"
 #include "tests/support/unprivileged_child.h"
 #include "tests/support/headless_pc.h"
+#include "tests/shell/store_forms.h"
 #include "uilib/textui.h"
 
 using namespace testing_support;
@@ -367,7 +368,10 @@ TEST_P(JpegForms, AFailingDiskLeavesThePictureWhole) {
     }
 }
 
-TEST(JpegWrite, AWriteThatFailsShowsTheSystemsReason) {
+class JpegWrite : public shell_test::StoreForms {};
+INSTANTIATE_TEST_SUITE_P(Stores, JpegWrite, shell_test::store_forms(), shell_test::store_form_name);
+
+TEST_P(JpegWrite, AWriteThatFailsShowsTheSystemsReason) {
     Rig rig;
     std::string path = rig.put("PIC.JPG", picture());
     rig.store("Hi");
@@ -392,7 +396,7 @@ TEST(JpegWrite, AWriteThatFailsShowsTheSystemsReason) {
 
 // The new version cannot be made: the notice names the picture, as the file the
 // user knows, never a work file.
-TEST(JpegWrite, ANewVersionThatCannotBeMadeIsReportedByThePicturesName) {
+TEST_P(JpegWrite, ANewVersionThatCannotBeMadeIsReportedByThePicturesName) {
     Rig rig;
     std::string path = rig.put("PIC.JPG", picture());
     rig.store("Hi");
@@ -406,7 +410,7 @@ TEST(JpegWrite, ANewVersionThatCannotBeMadeIsReportedByThePicturesName) {
     EXPECT_EQ(rig.bytes("PIC.JPG"), picture());
 }
 
-TEST(JpegWrite, APictureThatCannotBeOpenedOrIsNoJpegIsLeftAlone) {
+TEST_P(JpegWrite, APictureThatCannotBeOpenedOrIsNoJpegIsLeftAlone) {
     Rig rig;
     rig.store("Hi");
     rig.at_key([] {
@@ -433,7 +437,7 @@ TEST(JpegWrite, APictureThatCannotBeOpenedOrIsNoJpegIsLeftAlone) {
     EXPECT_EQ(testing_support::file_names_in(rig.dir.path()), (std::vector<std::string>{"PIC.GIF"}));
 }
 
-TEST(JpegWrite, AReadOnlyPictureStaysAsItIs) {
+TEST_P(JpegWrite, AReadOnlyPictureStaysAsItIs) {
     // The superuser may write any file: the save runs as an ordinary user.
     const std::optional<std::string> failures = testing_support::run_unprivileged([] {
         Rig rig;
@@ -453,7 +457,7 @@ TEST(JpegWrite, AReadOnlyPictureStaysAsItIs) {
     EXPECT_EQ(*failures, "");
 }
 
-TEST(JpegWrite, APathLongerThanEightyBytesWorks) {
+TEST_P(JpegWrite, APathLongerThanEightyBytesWorks) {
     Rig rig;
     std::string deep = "A1234567/B1234567/C1234567/D1234567/E1234567/F1234567/G1234567/H1234567/I1234567";
     std::string path = rig.put(deep + "/PIC.JPG", picture());
@@ -478,7 +482,10 @@ TEST(JpegWrite, APathLongerThanEightyBytesWorks) {
 
 // ---- damaged and strange files, for all three operations ----
 
-TEST(JpegDamaged, WalksThatCannotFinishEndInANoticeAndChangeNothing) {
+class JpegDamaged : public shell_test::StoreForms {};
+INSTANTIATE_TEST_SUITE_P(Stores, JpegDamaged, shell_test::store_forms(), shell_test::store_form_name);
+
+TEST_P(JpegDamaged, WalksThatCannotFinishEndInANoticeAndChangeNothing) {
     struct Case {
         const char* what;
         std::string bytes;
@@ -511,7 +518,7 @@ TEST(JpegDamaged, WalksThatCannotFinishEndInANoticeAndChangeNothing) {
     }
 }
 
-TEST(JpegDamaged, RandomBytesNeverHangOrLoseThePicture) {
+TEST_P(JpegDamaged, RandomBytesNeverHangOrLoseThePicture) {
     std::mt19937 random(20240611);
     for (int round = 0; round < 40; ++round) {
         std::string bytes(static_cast<size_t>(1 + random() % 3000), '\0');

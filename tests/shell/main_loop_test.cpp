@@ -9,6 +9,7 @@
 #include "shell/key_bar.h"
 #include "shell/shell.h"
 #include "tests/shell/shell_harness.h"
+#include "tests/shell/store_forms.h"
 #include "uilib/textui.h"
 
 using namespace testing_support;
@@ -26,7 +27,10 @@ bool quit_box_shown() { return text_at(49, 11, 3) == "<Y>" && text_at(58, 11, 3)
 
 }  // namespace
 
-TEST(MainScreen, FrameTitleStatusRowAndKeyBar) {
+class MainScreen : public shell_test::StoreForms {};
+INSTANTIATE_TEST_SUITE_P(Stores, MainScreen, shell_test::store_forms(), shell_test::store_form_name);
+
+TEST_P(MainScreen, FrameTitleStatusRowAndKeyBar) {
     TempDir dir;
     HeadlessPc machine("", dir.path());
     machine.input().check([] {
@@ -63,7 +67,7 @@ TEST(MainScreen, FrameTitleStatusRowAndKeyBar) {
     EXPECT_EQ(run_shell(), 0);
 }
 
-TEST(MainScreen, StatusRowNamesTheDirectory) {
+TEST_P(MainScreen, StatusRowNamesTheDirectory) {
     TempDir dir;
     dir.dir("Holiday Pictures/2024");
     HeadlessPc machine("drives=C:/;D:" + dir.path().string(), dir.path() / "Holiday Pictures" / "2024");
@@ -75,7 +79,7 @@ TEST(MainScreen, StatusRowNamesTheDirectory) {
     EXPECT_EQ(run_shell(), 0);
 }
 
-TEST(MainScreen, EnterViewsDescribesEnterAndVWithTheirOtherTexts) {
+TEST_P(MainScreen, EnterViewsDescribesEnterAndVWithTheirOtherTexts) {
     TempDir dir;
     HeadlessPc machine("", dir.path());
     set_message_program_path(pc::dos::program_path());
@@ -95,7 +99,10 @@ TEST(MainScreen, EnterViewsDescribesEnterAndVWithTheirOtherTexts) {
     EXPECT_EQ(shell.regions[13].key, 'W');
 }
 
-TEST(QuitQuestion, OnlyYesNoAndEnterEndIt) {
+class QuitQuestion : public shell_test::StoreForms {};
+INSTANTIATE_TEST_SUITE_P(Stores, QuitQuestion, shell_test::store_forms(), shell_test::store_form_name);
+
+TEST_P(QuitQuestion, OnlyYesNoAndEnterEndIt) {
     TempDir dir;
     dir.file("A.GIF");
     HeadlessPc machine("", dir.path());
@@ -115,7 +122,7 @@ TEST(QuitQuestion, OnlyYesNoAndEnterEndIt) {
     EXPECT_TRUE(machine.input().done());
 }
 
-TEST(QuitQuestion, ClicksAndTheRightButton) {
+TEST_P(QuitQuestion, ClicksAndTheRightButton) {
     TempDir dir;
     HeadlessPc machine("mouse=on", dir.path());
     // The right button acts as Esc; a click on <N> declines, on <Y> quits.
@@ -127,7 +134,10 @@ TEST(QuitQuestion, ClicksAndTheRightButton) {
     EXPECT_TRUE(machine.input().done());
 }
 
-TEST(MainLoop, LowerCaseQuestionMarkAndFunctionKeysShowHelp) {
+class MainLoop : public shell_test::StoreForms {};
+INSTANTIATE_TEST_SUITE_P(Stores, MainLoop, shell_test::store_forms(), shell_test::store_form_name);
+
+TEST_P(MainLoop, LowerCaseQuestionMarkAndFunctionKeysShowHelp) {
     TempDir dir;
     HeadlessPc machine("", dir.path());
     std::array<uint8_t, 4000> before{};
@@ -140,7 +150,7 @@ TEST(MainLoop, LowerCaseQuestionMarkAndFunctionKeysShowHelp) {
     EXPECT_EQ(run_shell(), 0);
 }
 
-TEST(MainLoop, HoldingTheLeftButtonOnThePageDownArrowKeepsTurningPages) {
+TEST_P(MainLoop, HoldingTheLeftButtonOnThePageDownArrowKeepsTurningPages) {
     TempDir dir;
     for (int i = 0; i < 400; ++i) dir.file("P" + std::to_string(1000 + i) + ".GIF");
     HeadlessPc machine("mouse=on,drives=C:/;D:" + dir.path().string(), dir.path());

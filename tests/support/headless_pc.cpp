@@ -22,8 +22,8 @@ HeadlessPc::HeadlessPc(std::unique_ptr<pc::ScriptedInput> input, const std::stri
                        const std::filesystem::path& start_directory, const std::filesystem::path& executable) {
     input_ = input.get();
     pc::BootOptions options;
-    // PICTRA_TEST_PROFILE runs a whole suite on another machine; a test's own keys
-    // come after it and so win.
+    // PICTRA_TEST_PROFILE runs a whole suite on another machine, or a test in one
+    // form of the shell's listing store; a test's own keys come after it and so win.
     std::string keys = "clock=virtual";
     if (const char* suite = std::getenv("PICTRA_TEST_PROFILE"); suite && *suite) keys += "," + std::string(suite);
     if (!profile.empty()) keys += "," + profile;
