@@ -12,6 +12,8 @@
 using namespace gif_fixtures;
 using testing_support::attr_at;
 using testing_support::char_at;
+using testing_support::centred_column;
+using testing_support::centred_text;
 using testing_support::text_at;
 namespace fs = std::filesystem;
 
@@ -19,7 +21,6 @@ namespace {
 
 constexpr int key_alt_q = 272;
 
-int centred(const std::string& text) { return (80 - static_cast<int>(text.size())) / 2; }
 
 const std::string h = header(), i = image();
 const std::string with_abc = h + bytes({0x21, 0xFE, 3, 'A', 'B', 'C', 0}) + i + trailer;
@@ -67,7 +68,7 @@ TEST_P(GifCommentEdit, AGif87aIsOfferedANewCommentAndSavingUpgradesIt) {
         int half = message_length(24) / 2;
         EXPECT_EQ(char_at(37 - half, 10), 0xDA);
         EXPECT_EQ(char_at(42 + half, 13), 0xD9);
-        EXPECT_EQ(text_at(centred(a), 11, static_cast<int>(a.size())), a);
+        EXPECT_EQ(centred_text(11, a), a);
         EXPECT_EQ(text_at(53, 12, 3), "<Y>");
         EXPECT_EQ(text_at(62, 12, 3), "<N>");
         EXPECT_EQ(attr_at(62, 12), 0x7F);
@@ -95,8 +96,8 @@ TEST_P(GifCommentEdit, AGif89aWithoutCommentIsOfferedOne) {
             EXPECT_EQ(char_at(38 - half, 10), 0xDA);
             EXPECT_EQ(char_at(42 + half, 13), 0xD9);
             std::string m50 = get_message(50);
-            EXPECT_EQ(text_at(centred(m50), 11, static_cast<int>(m50.size())), m50);
-            EXPECT_EQ(attr_at(centred(m50), 11), 0x70);
+            EXPECT_EQ(centred_text(11, m50), m50);
+            EXPECT_EQ(attr_at(centred_column(m50), 11), 0x70);
             EXPECT_EQ(text_at(53, 12, 3), "<Y>");
         })
         .keys("xN");
@@ -119,8 +120,8 @@ TEST_P(GifCommentEdit, APictureThatCannotBeOpened) {
             EXPECT_EQ(char_at(42 + half, 11), 0xDB);
             EXPECT_EQ(char_at(39 - half, 12), 0xDC);
             EXPECT_NE(char_at(43 + half, 11), 0xDB);
-            EXPECT_EQ(text_at(centred(text), 11, static_cast<int>(text.size())), text);
-            EXPECT_EQ(attr_at(centred(text), 11), 0x0E);
+            EXPECT_EQ(centred_text(11, text), text);
+            EXPECT_EQ(attr_at(centred_column(text), 11), 0x0E);
         })
         .key(' ');
     edit_gif_comment(s.shell, "C:GONE.GIF");

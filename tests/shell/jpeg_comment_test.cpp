@@ -26,6 +26,7 @@
 #include "shell/shell.h"
 #include "tests/support/file_contents.h"
 #include "tests/shell/shell_harness.h"
+#include "tests/support/file_error_notice_check.h"
 #include "tests/support/unprivileged_child.h"
 #include "tests/support/headless_pc.h"
 #include "tests/shell/store_forms.h"
@@ -96,10 +97,6 @@ struct Rig {
 };
 
 int attribute(int fg, int bg) { return fg + 16 * bg; }
-
-std::string centred_text(int y, const std::string& text) {
-    return text_at((80 - static_cast<int>(text.size())) / 2, y, static_cast<int>(text.size()));
-}
 
 void expect_unreadable_notice(const Rig& rig) {
     EXPECT_EQ(centred_text(11, get_message(61)), get_message(61));
@@ -378,9 +375,7 @@ TEST_P(JpegWrite, AWriteThatFailsShowsTheSystemsReason) {
     rig.at_key([] {
         std::string line = "Error writing PIC.JPG";
         std::string reason = std::strerror(ENOSPC);
-        EXPECT_EQ(centred_text(11, line), line);
-        EXPECT_EQ(centred_text(12, reason), reason);
-        EXPECT_EQ(centred_text(13, get_message(15)), get_message(15));
+        expect_file_error_notice(line, reason);
         EXPECT_EQ(attr_at(40, 11), attribute(14, 0));
         int h = static_cast<int>(std::max(line.size(), reason.size())) / 2;
         EXPECT_EQ(char_at(38 - h, 12), 0xDB);
@@ -581,7 +576,7 @@ TEST(JpegShow, CopiesAppendEachCommentAfterABlankLinePair) {
     // A file that is there already is not touched.
     rig.at_key([&] {
         std::string line = "C:OUT.TXT already exists";
-        int d = (80 - static_cast<int>(line.size())) / 2;
+        int d = centred_column(line);
         EXPECT_EQ(text_at(d, 11, static_cast<int>(line.size())), line);
         EXPECT_EQ(text_at(27, 12, message_length(15)), get_message(15));
         EXPECT_EQ(attr_at(d, 11), attribute(14, 0));
@@ -609,10 +604,8 @@ TEST(JpegShow, AnAppendThatFailsIsReportedAndStops) {
         std::string path = rig.put("TWO.JPG", picture(0xC0, com("one") + com("two")));
         rig.shell.target_name = "C:OUT.TXT";
         rig.at_key([&] {
-            EXPECT_EQ(centred_text(11, c.headline), c.headline);
             std::string reason = std::strerror(ENOSPC);
-            EXPECT_EQ(centred_text(12, reason), reason);
-            EXPECT_EQ(centred_text(13, get_message(15)), get_message(15));
+            expect_file_error_notice(c.headline, reason);
             EXPECT_EQ(attr_at(40, 11), attribute(14, 0));
         });
         pc::dos::inject_file_fault(c.fault, c.nth, ENOSPC);
@@ -704,9 +697,7 @@ TEST(JpegSize, NoticesWhenThereIsNoSizeToShow) {
     rig.at_key([] {
         std::string line = "Error opening GONE.JPG";
         std::string reason = std::strerror(ENOENT);
-        EXPECT_EQ(centred_text(11, line), line);
-        EXPECT_EQ(centred_text(12, reason), reason);
-        EXPECT_EQ(centred_text(13, get_message(15)), get_message(15));
+        expect_file_error_notice(line, reason);
         EXPECT_EQ(attr_at(40, 11), attribute(14, 0));
         int h = static_cast<int>(std::max(line.size(), reason.size())) / 2;
         EXPECT_EQ(char_at(38 - h, 11), 0xDB);

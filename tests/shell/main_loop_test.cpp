@@ -36,15 +36,15 @@ TEST_P(MainScreen, FrameTitleStatusRowAndKeyBar) {
     machine.input().check([] {
         std::string title = format_message(0, {3.1});
         EXPECT_NE(title.find("3.10"), std::string::npos);
-        EXPECT_EQ(text_at((80 - static_cast<int>(title.size())) / 2, 1, static_cast<int>(title.size())), title);
-        EXPECT_EQ(attr_at((80 - static_cast<int>(title.size())) / 2, 1), 0x1A);
+        EXPECT_EQ(centred_text(1, title), title);
+        EXPECT_EQ(attr_at(centred_column(title), 1), 0x1A);
         EXPECT_EQ(char_at(1, 1), 0xDB);
         EXPECT_EQ(char_at(80, 25), 0xDB);
         EXPECT_EQ(char_at(1, 12), 0xDB);
         EXPECT_EQ(attr_at(1, 12), 0x1F);
         // Bottom line: message 29, yellow on black.
         std::string bottom = get_message(29);
-        int bx = (80 - static_cast<int>(bottom.size())) / 2;
+        int bx = centred_column(bottom);
         EXPECT_EQ(text_at(bx, 25, static_cast<int>(bottom.size())), bottom);
         EXPECT_EQ(attr_at(bx, 25), 0x0E);
         // Status row: half blocks in white with the page counter over them.

@@ -71,6 +71,12 @@ bool screen_shows(const std::string& text) {
     return false;
 }
 
+int centred_column(const std::string& text) { return (80 - static_cast<int>(text.size())) / 2; }
+
+std::string centred_text(int y, const std::string& text) {
+    return text_at(centred_column(text), y, static_cast<int>(text.size()));
+}
+
 std::vector<std::string> file_names_in(const std::filesystem::path& directory) {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(directory)) names.push_back(e.path().filename().string());
