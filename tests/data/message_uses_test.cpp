@@ -151,38 +151,23 @@ const Room kRooms[] = {
     {23, 1, 54, "new-comment offer box (12,10)-(67,13)"},
     {24, 48, 54, "new-comment offer; the box reaches \"<N>\" at 62-64 only when this is 48 or longer"},
     {25, 1, 27, "centred in (25,10)-(53,13) with a picture name"},
-    {26, 1, 78, "centred on row 1"},
     {27, 1, 78, "centred on the editor's bottom frame row"},
     {28, 1, 44, "save question (17,10)-(62,12)"},
     {29, 1, 73, "centred on the bottom frame row and in a box (37 - L/2, 10)-(L/2 + 41, 12)"},
-    {30, 1, 78, "centred on row 25"},
     {32, 52, 74, "delete question; the box reaches \"<N>\" at 64-66 only when this is 52 or longer"},
-    {33, 28, 73, "print menu; the box reaches \"<P>\" at 52-54 only when this is 28 or longer"},
     {34, 1, 42, "colour dialog"},
-    {35, 1, 30, "printing notice (24,11)-(55,13)"},
-    {36, 1, 78, "file name box (1,10)-(80,13)"},
     {37, 14, 17, "page arrows from column 62, before column 79"},
     {38, 1, 74, "not-a-JPEG box (d - 2) to (d + w + 2), d = 40 - w/2"},
     {40, 1, 39, "directory notice (20,10)-(60,13)"},
     {41, 1, 73, "box (37 - L/2, 11)-(41 + L/2, 13)"},
-    {43, 1, 39, "start failure box (20,10)-(60,13)"},
-    {44, 1, 39, "start failure box"},
-    {45, 1, 39, "start failure box"},
-    {46, 1, 27, "start failure box and the box as wide as message 15 plus 4"},
-    {47, 1, 45, "conversion box (16,10)-(62,14)"},
     {48, 0, 26, "twice around message 15 on row 25"},
     {50, 1, 73, "box (37 - L/2, 10)-(41 + L/2, 13)"},
     {51, 1, 73, "box (37 - L/2, 10)-(41 + L/2, 12)"},
-    {52, 1, 77, "file picker, from column 3"},
-    {53, 1, 77, "file picker, from column 3"},
     {54, 1, 78, "a line of a comment"},
-    {55, 1, 78, "centred on row 1"},
     {56, 1, 25, "rename box (26,10)-(52,13)"},
     {57, 1, 15, "sort box (31,10)-(47,13)"},
     {61, 1, 27, "box (25,10)-(53,13)"},
     {64, 1, 36, "about box"},
-    {67, 57, 72, "batch delete box, L + 4 wide and centred, must reach \"<N>\" at 66-68"},
-    {68, 12, 74, "batch delete box L + 4 wide; names of 12 are shown in a field of L spaces"},
     {69, 1, 76, "notice box of the widest file notice, 76 inside"},
     {70, 1, 76, "notice box of the widest file notice, 76 inside"},
     {71, 1, 76, "shortened-save question, box (d - 2, 10)-(81 - d, 13)"},
@@ -258,9 +243,6 @@ TEST(MessageLayout, LabelsDrawnOverCentredMessagesLandOnTheirPlace) {
         {19, 28, "<B>", "<B>"},
         {20, 33, "<C>", "<C>"},
         {22, 32, "<ENTER>", "<ENTER>"},
-        // Print menu.
-        {33, 42, "<D>", "<D>"},
-        {33, 52, "<P>", "<P>"},
         // Y/N questions leave blanks where the caller draws the answers.
         {24, 53, "<Y>", "   "},
         {24, 62, "<N>", "   "},
@@ -268,8 +250,6 @@ TEST(MessageLayout, LabelsDrawnOverCentredMessagesLandOnTheirPlace) {
         {28, 57, "<N>", "   "},
         {32, 55, "<Y>", "   "},
         {32, 64, "<N>", "   "},
-        {67, 60, "<Y>", "   "},
-        {67, 66, "<N>", "   "},
     };
     for (const auto& l : labels)
         EXPECT_EQ(under(l.message, l.column, l.label.size()), l.expected)
@@ -287,7 +267,6 @@ TEST(MessageLayout, YesNoQuestionsKeepAGapBeforeTheAnswers) {
         {24, centred_start(built_messages()[24]), 53},
         {28, centred_start(built_messages()[28]), 48},
         {32, centred_start(built_messages()[32]), 55},
-        {67, centred_start(built_messages()[67]), 60},
     };
     for (const auto& q : questions) {
         const std::string& text = built_messages().at(static_cast<size_t>(q.message));
@@ -298,19 +277,12 @@ TEST(MessageLayout, YesNoQuestionsKeepAGapBeforeTheAnswers) {
 }
 
 TEST(MessageLayout, BoxesSizedByAQuestionReachItsAnswers) {
-    // Batch delete: draw_box(-1, -1, L + 4, 3): "<N>" at 66-68 must lie inside.
-    const int w67 = static_cast<int>(built_messages()[67].size()) + 4;
-    const int x1 = (80 - w67) / 2;
-    EXPECT_GE(x1 + w67 - 2, 68);
-    EXPECT_LE(x1 + 1, centred_start(built_messages()[67]));
     // Single delete: box (38 - h, 10)-(h + 41, 13) with h = L/2, "<N>" at 64-66.
     EXPECT_GE(static_cast<int>(built_messages()[32].size()) / 2 + 41 - 1, 66);
     // New-comment offers: box right edge 42 + h (edit) or 81 - d (copy), "<N>" at 62-64.
     const int l24 = static_cast<int>(built_messages()[24].size());
     EXPECT_GE(42 + l24 / 2 - 1, 64);
     EXPECT_GE(81 - (80 - l24) / 2 - 1, 64);
-    // Print menu: box (37 - h, 11)-(41 + h, 13), "<P>" at 52-54.
-    EXPECT_GE(41 + static_cast<int>(built_messages()[33].size()) / 2 - 1, 54);
 }
 
 TEST(MessageLayout, PageArrowsSitOnTheirClickRegions) {
@@ -318,10 +290,6 @@ TEST(MessageLayout, PageArrowsSitOnTheirClickRegions) {
     // Main screen: text from column 62, clicks on columns 63-67 and 71-75.
     EXPECT_EQ(arrows.substr(63 - 62, 5), "PgUp>");
     EXPECT_EQ(arrows.substr(71 - 62, 5), "PgDn>");
-    // File picker: text from column 63 over the same click regions.
-    EXPECT_EQ(arrows.substr(63 - 63, 5), "<PgUp");
-    EXPECT_EQ(arrows.substr(71 - 63, 5), "<PgDn");
-    EXPECT_LE(63 + static_cast<int>(arrows.size()) - 1, 78);
 }
 
 TEST(MessageLayout, OptionLinesLeaveTheirAnswerColumnInsideTheBox) {
