@@ -17,6 +17,7 @@ struct ShellConfig {
     uint8_t enter_views = 0;
     uint8_t viewer_fade = 0;
     std::string slide_delay = "5";  // one ASCII digit, handed to the viewer as an argument
+    bool operator==(const ShellConfig&) const = default;
 };
 
 // Fills every setting from program_dir + "PICTRA.CFG" (program_dir ends in a

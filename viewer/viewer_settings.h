@@ -17,6 +17,7 @@ struct ViewRequest {
     bool fade = false;
     // The picture stays on the screen when the viewer ends.
     bool stay = false;
+    bool operator==(const ViewRequest&) const = default;
 };
 
 // The decimal value of text as the C library's atoi reads it (leading blanks,

@@ -153,42 +153,25 @@ const Room kRooms[] = {
     {msg::colours_select_line, 1, 42, "colour dialog"},
     {msg::colours_finish, 1, 42, "colour dialog"},
     {msg::cannot_hold_comment, 1, 54, "new-comment offer box (12,10)-(67,13)"},
-    {msg::new_comment_question, 48, 54,
-     "new-comment offer; the box reaches \"<N>\" at 62-64 only when this is 48 or longer"},
+    {msg::new_comment_question, 48, 54, "new-comment offer; the box reaches \"<N>\" at 62-64 only when this is 48 or longer"},
     {msg::cannot_open, 1, 27, "centred in (25,10)-(53,13) with a picture name"},
-    {msg::printer_list_title, 1, 78, "centred on row 1"},
     {msg::editor_key_line, 1, 78, "centred on the editor's bottom frame row"},
     {msg::save_changed_comment_question, 1, 44, "save question (17,10)-(62,12)"},
     {msg::bottom_frame_keys, 1, 73, "centred on the bottom frame row and in a box (37 - L/2, 10)-(L/2 + 41, 12)"},
-    {msg::more_printers, 1, 78, "centred on row 25"},
-    {msg::delete_file_question, 52, 74,
-     "delete question; the box reaches \"<N>\" at 64-66 only when this is 52 or longer"},
-    {msg::print_menu, 28, 73, "print menu; the box reaches \"<P>\" at 52-54 only when this is 28 or longer"},
+    {msg::delete_file_question, 52, 74, "delete question; the box reaches \"<N>\" at 64-66 only when this is 52 or longer"},
     {msg::colours_popup_background, 1, 42, "colour dialog"},
-    {msg::printing_comment, 1, 30, "printing notice (24,11)-(55,13)"},
-    {msg::print_file_name_prompt, 1, 78, "file name box (1,10)-(80,13)"},
     {msg::page_arrows, 14, 17, "page arrows from column 62, before column 79"},
     {msg::not_a_jpeg, 1, 74, "not-a-JPEG box (d - 2) to (d + w + 2), d = 40 - w/2"},
     {msg::write_needs_jpeg, 1, 39, "directory notice (20,10)-(60,13)"},
     {msg::writing_jpeg_comment, 1, 73, "box (37 - L/2, 11)-(41 + L/2, 13)"},
-    {msg::converter_cannot_start, 1, 39, "start failure box (20,10)-(60,13)"},
-    {msg::converter_not_found, 1, 39, "start failure box"},
-    {msg::converter_damaged, 1, 39, "start failure box"},
-    {msg::not_enough_memory, 1, 27, "start failure box and the box as wide as message 15 plus 4"},
-    {msg::please_wait, 1, 45, "conversion box (16,10)-(62,14)"},
     {msg::pause_frame, 0, 26, "twice around message 15 on row 25"},
     {msg::no_comment, 1, 73, "box (37 - L/2, 10)-(41 + L/2, 13)"},
     {msg::taking_out_comment, 1, 73, "box (37 - L/2, 10)-(41 + L/2, 12)"},
-    {msg::picker_help_keys, 1, 77, "file picker, from column 3"},
-    {msg::picker_help_enter, 1, 77, "file picker, from column 3"},
     {msg::empty_comment, 1, 78, "a line of a comment"},
-    {msg::picker_title, 1, 78, "centred on row 1"},
     {msg::rename_prompt, 1, 25, "rename box (26,10)-(52,13)"},
     {msg::sorting, 1, 15, "sort box (31,10)-(47,13)"},
     {msg::cannot_read_picture, 1, 27, "box (25,10)-(53,13)"},
     {msg::about_description, 1, 36, "about box"},
-    {msg::delete_tagged_question, 57, 72, "batch delete box, L + 4 wide and centred, must reach \"<N>\" at 66-68"},
-    {msg::deleting_tagged, 12, 74, "batch delete box L + 4 wide; names of 12 are shown in a field of L spaces"},
     {msg::editor_cannot_hold_comment, 1, 76, "notice box of the widest file notice, 76 inside"},
     {msg::editor_cannot_hold_how, 1, 76, "notice box of the widest file notice, 76 inside"},
     {msg::shortened_save_loss, 1, 76, "shortened-save question, box (d - 2, 10)-(81 - d, 13)"},
@@ -275,9 +258,6 @@ TEST(MessageLayout, LabelsDrawnOverCentredMessagesLandOnTheirPlace) {
         {msg::colours_screen_background, 28, "<B>", "<B>"},
         {msg::colours_change, 33, "<C>", "<C>"},
         {msg::colours_finish, 32, "<ENTER>", "<ENTER>"},
-        // Print menu.
-        {msg::print_menu, 42, "<D>", "<D>"},
-        {msg::print_menu, 52, "<P>", "<P>"},
         // Y/N questions leave blanks where the caller draws the answers.
         {msg::new_comment_question, 53, "<Y>", "   "},
         {msg::new_comment_question, 62, "<N>", "   "},
@@ -285,8 +265,6 @@ TEST(MessageLayout, LabelsDrawnOverCentredMessagesLandOnTheirPlace) {
         {msg::save_changed_comment_question, 57, "<N>", "   "},
         {msg::delete_file_question, 55, "<Y>", "   "},
         {msg::delete_file_question, 64, "<N>", "   "},
-        {msg::delete_tagged_question, 60, "<Y>", "   "},
-        {msg::delete_tagged_question, 66, "<N>", "   "},
     };
     for (const auto& l : labels)
         EXPECT_EQ(under(l.message, l.column, l.label.size()), l.expected)
@@ -304,7 +282,6 @@ TEST(MessageLayout, YesNoQuestionsKeepAGapBeforeTheAnswers) {
         {msg::new_comment_question, centred_start(built_messages()[msg::new_comment_question]), 53},
         {msg::save_changed_comment_question, centred_start(built_messages()[msg::save_changed_comment_question]), 48},
         {msg::delete_file_question, centred_start(built_messages()[msg::delete_file_question]), 55},
-        {msg::delete_tagged_question, centred_start(built_messages()[msg::delete_tagged_question]), 60},
     };
     for (const auto& q : questions) {
         const std::string& text = built_messages().at(static_cast<size_t>(q.message));
@@ -315,19 +292,12 @@ TEST(MessageLayout, YesNoQuestionsKeepAGapBeforeTheAnswers) {
 }
 
 TEST(MessageLayout, BoxesSizedByAQuestionReachItsAnswers) {
-    // Batch delete: draw_box(-1, -1, L + 4, 3): "<N>" at 66-68 must lie inside.
-    const int w67 = static_cast<int>(built_messages()[msg::delete_tagged_question].size()) + 4;
-    const int x1 = (80 - w67) / 2;
-    EXPECT_GE(x1 + w67 - 2, 68);
-    EXPECT_LE(x1 + 1, centred_start(built_messages()[msg::delete_tagged_question]));
     // Single delete: box (38 - h, 10)-(h + 41, 13) with h = L/2, "<N>" at 64-66.
     EXPECT_GE(static_cast<int>(built_messages()[msg::delete_file_question].size()) / 2 + 41 - 1, 66);
     // New-comment offers: box right edge 42 + h (edit) or 81 - d (copy), "<N>" at 62-64.
     const int l24 = static_cast<int>(built_messages()[msg::new_comment_question].size());
     EXPECT_GE(42 + l24 / 2 - 1, 64);
     EXPECT_GE(81 - (80 - l24) / 2 - 1, 64);
-    // Print menu: box (37 - h, 11)-(41 + h, 13), "<P>" at 52-54.
-    EXPECT_GE(41 + static_cast<int>(built_messages()[msg::print_menu].size()) / 2 - 1, 54);
 }
 
 TEST(MessageLayout, PageArrowsSitOnTheirClickRegions) {
@@ -335,10 +305,6 @@ TEST(MessageLayout, PageArrowsSitOnTheirClickRegions) {
     // Main screen: text from column 62, clicks on columns 63-67 and 71-75.
     EXPECT_EQ(arrows.substr(63 - 62, 5), "PgUp>");
     EXPECT_EQ(arrows.substr(71 - 62, 5), "PgDn>");
-    // File picker: text from column 63 over the same click regions.
-    EXPECT_EQ(arrows.substr(63 - 63, 5), "<PgUp");
-    EXPECT_EQ(arrows.substr(71 - 63, 5), "<PgDn");
-    EXPECT_LE(63 + static_cast<int>(arrows.size()) - 1, 78);
 }
 
 TEST(MessageLayout, OptionLinesLeaveTheirAnswerColumnInsideTheBox) {

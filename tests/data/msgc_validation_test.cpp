@@ -1,15 +1,13 @@
 // The build's message compiler refuses faulty sources with a located message
 // and writes exactly the documented layouts for good ones.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 
 #include "tests/data/data_sources.h"
 #include "tests/support/headless_pc.h"
+#include "tests/support/subprocess.h"
 
 namespace data_test {
 namespace {
@@ -21,30 +19,9 @@ struct RunResult {
     std::string output;  // stdout and stderr together
 };
 
-std::string shell_quoted(const std::string& word) {
-    std::string quoted = "'";
-    for (char c : word) {
-        if (c == '\'')
-            quoted += "'\\''";
-        else
-            quoted += c;
-    }
-    return quoted + "'";
-}
-
 RunResult run_compiler(const std::vector<std::string>& args) {
-    std::string command = shell_quoted(kCompiler);
-    for (const auto& a : args) command += " " + shell_quoted(a);
-    command += " 2>&1";
-    RunResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return result;
-    std::array<char, 512> buffer{};
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    const testing_support::ProcessResult run = testing_support::run_without_terminal(kCompiler, args);
+    return RunResult{.exit_code = run.status, .output = run.out + run.err};
 }
 
 struct BadMessages {

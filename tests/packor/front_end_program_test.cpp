@@ -30,13 +30,7 @@ const std::string packor_path = std::string(PICTRA_PROGRAM_DIR) + "/packor";
 // On the terminal of a pseudo-terminal session, which has already left the
 // runner's screen out of the environment.
 [[noreturn]] void exec_packor(const std::vector<std::string>& arguments) {
-    std::vector<std::string> words = arguments;
-    words.insert(words.begin(), packor_path);
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    unsetenv("PICTRA_MACHINE");
-    execv(packor_path.c_str(), argv.data());
+    testing_support::exec_program(packor_path, arguments);
     _exit(127);
 }
 

@@ -27,8 +27,7 @@ TEST_P(QslotsList, Applies) {
     const ListCase& c = GetParam();
     ReaderObject object;
     const auto result = run_reader([&] { return packor::apply_qslots(&object.cinfo, c.list); });
-    EXPECT_EQ(result.ok, c.ok);
-    EXPECT_EQ(result.complaint, c.complaint);
+    EXPECT_EQ(result, (switch_files_test::ReaderResult{c.ok, c.complaint}));
     if (c.ok) {
         std::vector<int> slots;
         for (int ci = 0; ci < MAX_COMPONENTS; ++ci) slots.push_back(object.cinfo.comp_info[ci].quant_tbl_no);
@@ -54,8 +53,7 @@ TEST_P(SampleList, Applies) {
     const ListCase& c = GetParam();
     ReaderObject object;
     const auto result = run_reader([&] { return packor::apply_sample_factors(&object.cinfo, c.list); });
-    EXPECT_EQ(result.ok, c.ok);
-    EXPECT_EQ(result.complaint, c.complaint);
+    EXPECT_EQ(result, (switch_files_test::ReaderResult{c.ok, c.complaint}));
     if (c.ok) {
         std::vector<int> factors;
         for (int ci = 0; ci < MAX_COMPONENTS; ++ci) {

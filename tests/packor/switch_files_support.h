@@ -3,6 +3,7 @@
 // switch-file readers are run, and the error-stream text they leave.
 #include <cstdio>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include <jpeglib.h>
@@ -25,7 +26,12 @@ private:
 struct ReaderResult {
     bool ok = false;
     std::string complaint;  // what went to the error stream
+    bool operator==(const ReaderResult&) const = default;
 };
+
+inline void PrintTo(const ReaderResult& r, std::ostream* os) {
+    *os << (r.ok ? "accepted" : "refused") << ", complaint \"" << r.complaint << "\"";
+}
 
 ReaderResult run_reader(const std::function<bool()>& reader);
 

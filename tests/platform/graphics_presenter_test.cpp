@@ -22,6 +22,15 @@
 #include "tests/support/pty_session.h"
 #include "tests/video/video_fixture.h"
 
+namespace pc {
+
+// Every field, for a failed comparison.
+void PrintTo(const Placement& p, std::ostream* os) {
+    *os << p.columns << "x" << p.rows << " at column " << p.column << ", row " << p.row;
+}
+
+}  // namespace pc
+
 namespace {
 
 using testing_support::terminal_options;
@@ -112,10 +121,7 @@ TEST(GraphicsPlacement, KeepsThePictureAspectAndCentres) {
         pc::Placement p = pc::fit_frame(c.width, c.height, c.area, c.protocol);
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " on " +
                      std::to_string(c.area.columns) + "x" + std::to_string(c.area.rows));
-        EXPECT_EQ(p.column, c.expected.column);
-        EXPECT_EQ(p.row, c.expected.row);
-        EXPECT_EQ(p.columns, c.expected.columns);
-        EXPECT_EQ(p.rows, c.expected.rows);
+        EXPECT_EQ(p, c.expected);
     }
 }
 

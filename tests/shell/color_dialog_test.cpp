@@ -113,7 +113,7 @@ TEST_F(ColorDialog, ColourPageShowsBoxInstructionsAndSamples) {
         for (const Line& l : {Line{12, 34, "<Alt+B>", 26}, Line{13, 19, "<B>", 28}, Line{14, 20, "<C>", 33},
                               Line{15, 21, "", 0}, Line{16, 22, "<ENTER>", 32}}) {
             std::string text = get_message(l.message);
-            int x = (80 - static_cast<int>(text.size())) / 2;
+            int x = centred_column(text);
             EXPECT_EQ(text_at(x, l.row, static_cast<int>(text.size())), text) << l.row;
             EXPECT_EQ(attr_at(x, l.row), attribute(14, 1)) << l.row;
             std::string label = l.label;

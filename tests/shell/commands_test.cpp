@@ -10,6 +10,7 @@
 
 #include "platform/hardware/text_screen.h"
 #include "tests/shell/shell_harness.h"
+#include "tests/shell/store_forms.h"
 #include "uilib/textui.h"
 
 using namespace testing_support;
@@ -57,7 +58,10 @@ std::array<uint8_t, 4000> screen_cells() {
 
 }  // namespace
 
-TEST(OpenCommand, EnterGoesIntoADirectoryAndDotDotComesBack) {
+class OpenCommand : public shell_test::StoreForms {};
+INSTANTIATE_TEST_SUITE_P(Stores, OpenCommand, shell_test::store_forms(), shell_test::store_form_name);
+
+TEST_P(OpenCommand, EnterGoesIntoADirectoryAndDotDotComesBack) {
     TempDir dir;
     dir.file("pics/SUB/INNER.GIF");
     dir.file("pics/TOP.GIF");
@@ -76,7 +80,10 @@ TEST(OpenCommand, EnterGoesIntoADirectoryAndDotDotComesBack) {
     EXPECT_EQ(run_shell(), 0);
 }
 
-TEST(DirectoryNotice, RefusesFileCommandsOnADirectory) {
+class DirectoryNotice : public shell_test::StoreForms {};
+INSTANTIATE_TEST_SUITE_P(Stores, DirectoryNotice, shell_test::store_forms(), shell_test::store_form_name);
+
+TEST_P(DirectoryNotice, RefusesFileCommandsOnADirectory) {
     TempDir dir;
     dir.dir("SUB");
     for (int key : {'s', 'e', 'w', 'r', 'd', 'v'}) {
@@ -93,7 +100,10 @@ TEST(DirectoryNotice, RefusesFileCommandsOnADirectory) {
     }
 }
 
-TEST(DeleteCommand, DeletesOnlyAfterYes) {
+class DeleteCommand : public shell_test::StoreForms {};
+INSTANTIATE_TEST_SUITE_P(Stores, DeleteCommand, shell_test::store_forms(), shell_test::store_form_name);
+
+TEST_P(DeleteCommand, DeletesOnlyAfterYes) {
     TempDir dir;
     dir.file("A.GIF");
     HeadlessPc machine("mouse=on,drives=C:/;D:" + dir.path().string(), dir.path());
@@ -114,7 +124,10 @@ TEST(DeleteCommand, DeletesOnlyAfterYes) {
     EXPECT_EQ(run_shell(), 0);
 }
 
-TEST(RenameCommand, KeepsTheExtensionAndRefusesDotAndColon) {
+class RenameCommand : public shell_test::StoreForms {};
+INSTANTIATE_TEST_SUITE_P(Stores, RenameCommand, shell_test::store_forms(), shell_test::store_form_name);
+
+TEST_P(RenameCommand, KeepsTheExtensionAndRefusesDotAndColon) {
     TempDir dir;
     dir.file("OLD.GIF", "x");
     dir.file("ZKEEP.JPG", "y");
@@ -137,7 +150,10 @@ TEST(RenameCommand, KeepsTheExtensionAndRefusesDotAndColon) {
     EXPECT_EQ(run_shell(), 0);
 }
 
-TEST(AboutCommand, ShowsVersionThenTheKeyLine) {
+class AboutCommand : public shell_test::StoreForms {};
+INSTANTIATE_TEST_SUITE_P(Stores, AboutCommand, shell_test::store_forms(), shell_test::store_form_name);
+
+TEST_P(AboutCommand, ShowsVersionThenTheKeyLine) {
     TempDir dir;
     HeadlessPc machine("", dir.path());
     machine.input().key('i').check([] {
@@ -152,7 +168,10 @@ TEST(AboutCommand, ShowsVersionThenTheKeyLine) {
     EXPECT_EQ(run_shell(), 0);
 }
 
-TEST(ViewCommand, AMissingViewerIsReported) {
+class ViewCommand : public shell_test::StoreForms {};
+INSTANTIATE_TEST_SUITE_P(Stores, ViewCommand, shell_test::store_forms(), shell_test::store_form_name);
+
+TEST_P(ViewCommand, AMissingViewerIsReported) {
     TempDir dir;
     auto bin = program_dir_without_viewer(dir);
     dir.file("pics/A.GIF", bytes("GIF89a\x01\x00\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;"));
@@ -166,7 +185,10 @@ TEST(ViewCommand, AMissingViewerIsReported) {
     EXPECT_EQ(run_shell(), 0);
 }
 
-TEST(PictureCommands, EOnAJpegShowsItsHelpAndWOnAGifRefuses) {
+class PictureCommands : public shell_test::StoreForms {};
+INSTANTIATE_TEST_SUITE_P(Stores, PictureCommands, shell_test::store_forms(), shell_test::store_form_name);
+
+TEST_P(PictureCommands, EOnAJpegShowsItsHelpAndWOnAGifRefuses) {
     TempDir dir;
     dir.file("A.GIF", "GIF89a");
     dir.file("B.JPG", "\xFF\xD8");
@@ -180,7 +202,7 @@ TEST(PictureCommands, EOnAJpegShowsItsHelpAndWOnAGifRefuses) {
     EXPECT_EQ(run_shell(), 0);
 }
 
-TEST(ViewCommand, AViewerThatIsNoProgramIsReportedAsCorrupted) {
+TEST_P(ViewCommand, AViewerThatIsNoProgramIsReportedAsCorrupted) {
     TempDir dir;
     auto bin = program_dir_without_viewer(dir);
     dir.file("bin/lumarex", "not a program");  // there, but not executable
@@ -191,7 +213,10 @@ TEST(ViewCommand, AViewerThatIsNoProgramIsReportedAsCorrupted) {
     EXPECT_EQ(run_shell(), 0);
 }
 
-TEST(EnterViews, EnterViewsAPictureAndVShowsItsCommentButDirectoriesStay) {
+class EnterViews : public shell_test::StoreForms {};
+INSTANTIATE_TEST_SUITE_P(Stores, EnterViews, shell_test::store_forms(), shell_test::store_form_name);
+
+TEST_P(EnterViews, EnterViewsAPictureAndVShowsItsCommentButDirectoriesStay) {
     TempDir dir;
     auto bin = program_dir_without_viewer(dir);
     const unsigned char cfg[21] = {10, 0, 7, 0, 10, 0, 1, 0, 7, 0, 7, 0, 0, 0, 15, 0, 0, 0, 1, 0, '5'};
@@ -215,7 +240,7 @@ TEST(EnterViews, EnterViewsAPictureAndVShowsItsCommentButDirectoriesStay) {
 
 // The second page of exactly 80 names is empty: the cursor stands on an empty
 // cell, where every command on the cursor's name does nothing at all.
-class OnAnEmptyCell : public testing::TestWithParam<int> {};
+class OnAnEmptyCell : public shell_test::StoreFormsOf<int> {};
 
 TEST_P(OnAnEmptyCell, ACommandChangesNothingAndAsksNothing) {
     TempDir dir;
@@ -229,7 +254,7 @@ TEST_P(OnAnEmptyCell, ACommandChangesNothingAndAsksNothing) {
         ASSERT_EQ(name_at(3, 3), "");
         empty_page = screen_cells();
     });
-    machine.input().key(GetParam()).check([&] { EXPECT_EQ(screen_cells(), empty_page); });
+    machine.input().key(test_case()).check([&] { EXPECT_EQ(screen_cells(), empty_page); });
     machine.input().key(key_f3);
     EXPECT_EQ(run_shell(), 0);
     EXPECT_TRUE(machine.input().done());
@@ -238,9 +263,12 @@ TEST_P(OnAnEmptyCell, ACommandChangesNothingAndAsksNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandKeys, OnAnEmptyCell,
-                         testing::Values(key_enter, 'D', 'd', 288 /* Alt+D */, 'E', 'R', 'S', 'V', 'W'),
-                         [](const testing::TestParamInfo<int>& p) {
-                             return p.param == key_enter ? std::string("Enter")
-                                    : p.param == 288     ? std::string("AltD")
-                                                         : std::string(1, static_cast<char>(p.param));
+                         testing::Combine(testing::Values(key_enter, 'D', 'd', 288 /* Alt+D */, 'E', 'R', 'S', 'V', 'W'),
+                                          shell_test::store_forms()),
+                         [](const testing::TestParamInfo<std::tuple<int, const char*>>& p) {
+                             const int key = std::get<0>(p.param);
+                             return (key == key_enter ? std::string("Enter")
+                                     : key == 288     ? std::string("AltD")
+                                                      : std::string(1, static_cast<char>(key))) +
+                                    "_" + shell_test::form_name(std::get<1>(p.param));
                          });

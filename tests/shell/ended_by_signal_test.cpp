@@ -16,6 +16,7 @@
 #include "tests/support/headless_pc.h"
 #include "tests/support/open_files.h"
 #include "tests/support/pty_session.h"
+#include "tests/support/subprocess.h"
 
 namespace fs = std::filesystem;
 using testing_support::TempDir;
@@ -47,8 +48,7 @@ protected:
         std::string pictures = (dir.path() / "pics").string();
         start(size, [&] {
             if (chdir(pictures.c_str()) != 0) return 126;
-            setenv("PICTRA_MACHINE", "ems=off", 1);
-            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            testing_support::exec_program(program, {}, "ems=off");
             return 127;
         });
     }

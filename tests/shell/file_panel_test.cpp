@@ -8,6 +8,7 @@
 
 #include "tests/shell/shell_harness.h"
 #include "tests/support/unprivileged_child.h"
+#include "tests/shell/store_forms.h"
 #include "uilib/textui.h"
 
 using namespace testing_support;
@@ -33,7 +34,10 @@ std::string root_profile(const TempDir& dir) { return "drives=C:/;D:" + dir.path
 
 }  // namespace
 
-TEST(FilePanel, ListsPicturesAndDirectoriesInOneNameOrderWithDirectoryColours) {
+class FilePanel : public shell_test::StoreForms {};
+INSTANTIATE_TEST_SUITE_P(Stores, FilePanel, shell_test::store_forms(), shell_test::store_form_name);
+
+TEST_P(FilePanel, ListsPicturesAndDirectoriesInOneNameOrderWithDirectoryColours) {
     TempDir dir;
     dir.file("A.GIF");
     dir.file("C.GIF");
@@ -60,7 +64,7 @@ TEST(FilePanel, ListsPicturesAndDirectoriesInOneNameOrderWithDirectoryColours) {
     EXPECT_EQ(run_shell(), 0);
 }
 
-TEST(FilePanel, DriveRootHasNoParentEntry) {
+TEST_P(FilePanel, DriveRootHasNoParentEntry) {
     TempDir dir;
     dir.file("A.GIF");
     dir.dir("SUB");
@@ -82,10 +86,10 @@ struct MoveCase {
     int column, row;
 };
 
-class CursorMoves : public ::testing::TestWithParam<MoveCase> {};
+class CursorMoves : public shell_test::StoreFormsOf<MoveCase> {};
 
 TEST_P(CursorMoves, EndOnTheExpectedCell) {
-    const auto& c = GetParam();
+    const auto& c = test_case();
     TempDir dir;
     fill(dir, c.names);
     HeadlessPc machine(root_profile(dir), dir.path());
@@ -116,7 +120,7 @@ std::vector<int> concat(std::vector<int> a, const std::vector<int>& b) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CursorMoves,
-    ::testing::Values(
+    ::testing::Combine(::testing::Values(
         MoveCase{"17 names: Down from the 16th goes to the next column", 17, repeat(key_down, 16), 18, 3},
         MoveCase{"17 names: Down again stays", 17, repeat(key_down, 17), 18, 3},
         MoveCase{"17 names: Up from the column top goes back", 17, concat(repeat(key_down, 16), {key_up}), 3, 18},
@@ -128,9 +132,12 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"Left goes back a column", 20, {key_right, key_left}, 3, 3},
         MoveCase{"Right from the last column stays", 80, repeat(key_right, 5), 63, 3},
         MoveCase{"Down at the last cell of a full page stays", 80, concat(repeat(key_right, 4), repeat(key_down, 16)), 63, 18}),
-    [](const ::testing::TestParamInfo<MoveCase>& p) { return "case" + std::to_string(p.index); });
+        shell_test::store_forms()),
+    [](const ::testing::TestParamInfo<std::tuple<MoveCase, const char*>>& p) {
+        return "case" + std::to_string(p.index / 2) + "_" + shell_test::form_name(std::get<1>(p.param));
+    });
 
-TEST(FilePanel, PagesOfEightyAndAHundredNames) {
+TEST_P(FilePanel, PagesOfEightyAndAHundredNames) {
     TempDir dir;
     fill(dir, 100);
     HeadlessPc machine(root_profile(dir), dir.path());
@@ -156,7 +163,7 @@ TEST(FilePanel, PagesOfEightyAndAHundredNames) {
     EXPECT_EQ(run_shell(), 0);
 }
 
-TEST(FilePanel, ExactlyEightyNamesGiveAnEmptySecondPage) {
+TEST_P(FilePanel, ExactlyEightyNamesGiveAnEmptySecondPage) {
     TempDir dir;
     fill(dir, 80);
     HeadlessPc machine(root_profile(dir), dir.path());
@@ -171,7 +178,7 @@ TEST(FilePanel, ExactlyEightyNamesGiveAnEmptySecondPage) {
     EXPECT_EQ(run_shell(), 0);
 }
 
-TEST(FilePanel, OnePageTurnsToItself) {
+TEST_P(FilePanel, OnePageTurnsToItself) {
     TempDir dir;
     fill(dir, 3);
     HeadlessPc machine(root_profile(dir), dir.path());
@@ -186,7 +193,7 @@ TEST(FilePanel, OnePageTurnsToItself) {
     EXPECT_EQ(run_shell(), 0);
 }
 
-TEST(FilePanel, TwoThousandCapKeepsGifsThenJpegsThenDirectories) {
+TEST_P(FilePanel, TwoThousandCapKeepsGifsThenJpegsThenDirectories) {
     TempDir dir;
     for (int i = 0; i < 1990; ++i) dir.file(numbered(i, "GIF"));
     for (int i = 0; i < 20; ++i) dir.file("A" + std::to_string(10 + i) + ".JPG");
@@ -210,7 +217,7 @@ TEST(FilePanel, TwoThousandCapKeepsGifsThenJpegsThenDirectories) {
 
 // Below the root, ".." is one of the 2000 and always among them: with more
 // pictures than the cap the user can still leave.
-TEST(FilePanel, TheCapKeepsTheWayOut) {
+TEST_P(FilePanel, TheCapKeepsTheWayOut) {
     TempDir dir;
     for (int i = 0; i < 2005; ++i) dir.file("MANY/" + numbered(i, "GIF"));
     dir.dir("MANY/SUB");
@@ -234,7 +241,7 @@ TEST(FilePanel, TheCapKeepsTheWayOut) {
 }
 
 // A directory its user may not read is listed with "..", by which the user leaves.
-TEST(FilePanel, AnUnreadableDirectoryHasTheWayOut) {
+TEST_P(FilePanel, AnUnreadableDirectoryHasTheWayOut) {
     TempDir dir;
     dir.file("OPEN/LOCKED/A.GIF");
     dir.file("OPEN/B.GIF");
@@ -264,7 +271,7 @@ TEST(FilePanel, AnUnreadableDirectoryHasTheWayOut) {
     EXPECT_EQ(*failures, "");
 }
 
-TEST(FilePanel, ClicksMoveTheBarToTheClickedName) {
+TEST_P(FilePanel, ClicksMoveTheBarToTheClickedName) {
     TempDir dir;
     fill(dir, 20);
     HeadlessPc machine("mouse=on," + root_profile(dir), dir.path());
@@ -280,7 +287,7 @@ TEST(FilePanel, ClicksMoveTheBarToTheClickedName) {
     EXPECT_EQ(run_shell(), 0);
 }
 
-TEST(FilePanel, PageArrowsAreClickable) {
+TEST_P(FilePanel, PageArrowsAreClickable) {
     TempDir dir;
     fill(dir, 170);  // three pages
     HeadlessPc machine("mouse=on," + root_profile(dir), dir.path());
@@ -294,7 +301,7 @@ TEST(FilePanel, PageArrowsAreClickable) {
     EXPECT_EQ(run_shell(), 0);
 }
 
-TEST(FilePanel, SwapFilesListAndSortTheSameAsEms) {
+TEST(FilePanelWithSwapFiles, SwapFilesListAndSortTheSameAsEms) {
     TempDir dir;
     for (int i : {5, 3, 9, 1, 7}) dir.file(numbered(i, "GIF"));
     dir.file("B.JPG");
@@ -310,7 +317,7 @@ TEST(FilePanel, SwapFilesListAndSortTheSameAsEms) {
     EXPECT_EQ(run_shell(), 0);
 }
 
-TEST(FilePanel, SwapFilesSortEvenWithoutRoomForTheScratchFile) {
+TEST(FilePanelWithSwapFiles, SwapFilesSortEvenWithoutRoomForTheScratchFile) {
     TempDir dir;
     for (int i : {4, 2, 8, 6}) dir.file(numbered(i, "GIF"));
     HeadlessPc machine("ems=off," + root_profile(dir), dir.path());

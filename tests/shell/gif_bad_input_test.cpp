@@ -9,6 +9,7 @@
 #include "shell/picture_size.h"
 #include "tests/support/file_contents.h"
 #include "tests/shell/gif_fixtures.h"
+#include "tests/shell/store_forms.h"
 
 using namespace gif_fixtures;
 using testing_support::char_at;
@@ -27,7 +28,10 @@ struct DeepPicture {
     }
 };
 
-TEST(GifBadInput, PathsLongerThan80Characters) {
+class GifBadInput : public shell_test::StoreForms {};
+INSTANTIATE_TEST_SUITE_P(Stores, GifBadInput, shell_test::store_forms(), shell_test::store_form_name);
+
+TEST_P(GifBadInput, PathsLongerThan80Characters) {
     testing_support::TempDir dir;
     DeepPicture deep;
     ASSERT_GT(deep.path().size(), 80u);
@@ -91,7 +95,7 @@ TEST(GifBadInput, PathsLongerThan80Characters) {
     EXPECT_TRUE(s.input().done());
 }
 
-TEST(GifBadInput, APictureThatVanishesBeforeTheSave) {
+TEST_P(GifBadInput, APictureThatVanishesBeforeTheSave) {
     testing_support::TempDir dir;
     auto host = dir.file("PIC.GIF", header() + comment_extension("Hi") + image() + trailer);
     Session s(dir.path());
@@ -107,7 +111,7 @@ TEST(GifBadInput, APictureThatVanishesBeforeTheSave) {
     EXPECT_TRUE(s.input().done());
 }
 
-TEST(GifBadInput, RandomBytes) {
+TEST_P(GifBadInput, RandomBytes) {
     std::mt19937 random(20240611);
     testing_support::TempDir dir;
     Session s(dir.path());

@@ -7,10 +7,13 @@
 #include "shell/gif_comment.h"
 #include "tests/support/file_contents.h"
 #include "tests/shell/gif_fixtures.h"
+#include "tests/shell/store_forms.h"
 
 using namespace gif_fixtures;
 using testing_support::attr_at;
 using testing_support::char_at;
+using testing_support::centred_column;
+using testing_support::centred_text;
 using testing_support::text_at;
 namespace fs = std::filesystem;
 
@@ -18,12 +21,14 @@ namespace {
 
 constexpr int key_alt_q = 272;
 
-int centred(const std::string& text) { return (80 - static_cast<int>(text.size())) / 2; }
 
 const std::string h = header(), i = image();
 const std::string with_abc = h + bytes({0x21, 0xFE, 3, 'A', 'B', 'C', 0}) + i + trailer;
 
-TEST(GifCommentEdit, LeavingTheEditorWithoutSavingLeavesThePictureUntouched) {
+class GifCommentEdit : public shell_test::StoreForms {};
+INSTANTIATE_TEST_SUITE_P(Stores, GifCommentEdit, shell_test::store_forms(), shell_test::store_form_name);
+
+TEST_P(GifCommentEdit, LeavingTheEditorWithoutSavingLeavesThePictureUntouched) {
     testing_support::TempDir dir;
     dir.file("PIC.GIF", with_abc);
     Session s(dir.path());
@@ -43,7 +48,7 @@ TEST(GifCommentEdit, LeavingTheEditorWithoutSavingLeavesThePictureUntouched) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1);
 }
 
-TEST(GifCommentEdit, SavingWritesTheCommentBackAtTheEnd) {
+TEST_P(GifCommentEdit, SavingWritesTheCommentBackAtTheEnd) {
     testing_support::TempDir dir;
     dir.file("PIC.GIF", with_abc);
     Session s(dir.path());
@@ -53,7 +58,7 @@ TEST(GifCommentEdit, SavingWritesTheCommentBackAtTheEnd) {
     EXPECT_FALSE(fs::exists(s.program_directory() / "IMAGE.TMP"));
 }
 
-TEST(GifCommentEdit, AGif87aIsOfferedANewCommentAndSavingUpgradesIt) {
+TEST_P(GifCommentEdit, AGif87aIsOfferedANewCommentAndSavingUpgradesIt) {
     testing_support::TempDir dir;
     const std::string old = header("GIF87a") + i + trailer;
     dir.file("OLD.GIF", old);
@@ -63,7 +68,7 @@ TEST(GifCommentEdit, AGif87aIsOfferedANewCommentAndSavingUpgradesIt) {
         int half = message_length(24) / 2;
         EXPECT_EQ(char_at(37 - half, 10), 0xDA);
         EXPECT_EQ(char_at(42 + half, 13), 0xD9);
-        EXPECT_EQ(text_at(centred(a), 11, static_cast<int>(a.size())), a);
+        EXPECT_EQ(centred_text(11, a), a);
         EXPECT_EQ(text_at(53, 12, 3), "<Y>");
         EXPECT_EQ(text_at(62, 12, 3), "<N>");
         EXPECT_EQ(attr_at(62, 12), 0x7F);
@@ -78,7 +83,7 @@ TEST(GifCommentEdit, AGif87aIsOfferedANewCommentAndSavingUpgradesIt) {
               "GIF89a" + old.substr(6, old.size() - 7) + bytes({0x21, 0xFE, 2, 'H', 'i', 0, 0x3B}));
 }
 
-TEST(GifCommentEdit, AGif89aWithoutCommentIsOfferedOne) {
+TEST_P(GifCommentEdit, AGif89aWithoutCommentIsOfferedOne) {
     testing_support::TempDir dir;
     const std::string plain = h + i + trailer;
     dir.file("PIC.GIF", plain);
@@ -91,8 +96,8 @@ TEST(GifCommentEdit, AGif89aWithoutCommentIsOfferedOne) {
             EXPECT_EQ(char_at(38 - half, 10), 0xDA);
             EXPECT_EQ(char_at(42 + half, 13), 0xD9);
             std::string m50 = get_message(50);
-            EXPECT_EQ(text_at(centred(m50), 11, static_cast<int>(m50.size())), m50);
-            EXPECT_EQ(attr_at(centred(m50), 11), 0x70);
+            EXPECT_EQ(centred_text(11, m50), m50);
+            EXPECT_EQ(attr_at(centred_column(m50), 11), 0x70);
             EXPECT_EQ(text_at(53, 12, 3), "<Y>");
         })
         .keys("xN");
@@ -102,7 +107,7 @@ TEST(GifCommentEdit, AGif89aWithoutCommentIsOfferedOne) {
     EXPECT_TRUE(s.input().done());
 }
 
-TEST(GifCommentEdit, APictureThatCannotBeOpened) {
+TEST_P(GifCommentEdit, APictureThatCannotBeOpened) {
     testing_support::TempDir dir;
     Session s(dir.path());
     bool seen = false;
@@ -115,8 +120,8 @@ TEST(GifCommentEdit, APictureThatCannotBeOpened) {
             EXPECT_EQ(char_at(42 + half, 11), 0xDB);
             EXPECT_EQ(char_at(39 - half, 12), 0xDC);
             EXPECT_NE(char_at(43 + half, 11), 0xDB);
-            EXPECT_EQ(text_at(centred(text), 11, static_cast<int>(text.size())), text);
-            EXPECT_EQ(attr_at(centred(text), 11), 0x0E);
+            EXPECT_EQ(centred_text(11, text), text);
+            EXPECT_EQ(attr_at(centred_column(text), 11), 0x0E);
         })
         .key(' ');
     edit_gif_comment(s.shell, "C:GONE.GIF");
@@ -125,7 +130,7 @@ TEST(GifCommentEdit, APictureThatCannotBeOpened) {
 
 // The picture is changed only by the save: a save that cannot put the new
 // picture in place tells the user and brings the editor back with the text.
-TEST(GifCommentEdit, AFailedSaveTellsTheUserAndKeepsThePicture) {
+TEST_P(GifCommentEdit, AFailedSaveTellsTheUserAndKeepsThePicture) {
     testing_support::TempDir dir;
     dir.file("PIC.GIF", with_abc);
     Session s(dir.path());
@@ -152,7 +157,7 @@ TEST(GifCommentEdit, AFailedSaveTellsTheUserAndKeepsThePicture) {
 
 // A comment larger than the editor (30 lines of 104 characters): said at entry,
 // and saved shortened only after the question naming what is lost.
-TEST(GifCommentEdit, ACommentLargerThanTheEditorIsSavedShortenedOnlyAfterTheQuestion) {
+TEST_P(GifCommentEdit, ACommentLargerThanTheEditorIsSavedShortenedOnlyAfterTheQuestion) {
     std::vector<std::string> lines;
     std::string stored;
     for (int n = 0; n < 30; ++n) {
@@ -205,7 +210,7 @@ TEST(GifCommentEdit, ACommentLargerThanTheEditorIsSavedShortenedOnlyAfterTheQues
 
 // The comment store ends a text at its first NUL: what follows it in the picture
 // is counted as lost too, so the shortening is asked about.
-TEST(GifCommentEdit, TextAfterANulInTheCommentIsAskedAboutBeforeItIsLost) {
+TEST_P(GifCommentEdit, TextAfterANulInTheCommentIsAskedAboutBeforeItIsLost) {
     const std::string stored = std::string("Title") + '\0' + " and forty more";
     const std::string original = h + comment_extension(stored) + i + trailer;
     testing_support::TempDir dir;
@@ -228,7 +233,7 @@ TEST(GifCommentEdit, TextAfterANulInTheCommentIsAskedAboutBeforeItIsLost) {
 }
 
 // A comment that fits goes back byte for byte, without notice or question.
-TEST(GifCommentEdit, ACommentThatFitsIsSavedWithoutAQuestion) {
+TEST_P(GifCommentEdit, ACommentThatFitsIsSavedWithoutAQuestion) {
     std::string stored;
     for (int n = 0; n < 23; ++n) stored += (n ? "\r\n" : "") + std::string(78, static_cast<char>('a' + n));
     const std::string original = h + comment_extension(stored) + i + trailer;
@@ -244,7 +249,7 @@ TEST(GifCommentEdit, ACommentThatFitsIsSavedWithoutAQuestion) {
 // Another program (or a second shell) changed the comment while the editor was
 // open: the save does not cut into the picture as it is now, says so, and the
 // editor comes back.
-TEST(GifCommentEdit, AChangeMadeMeanwhileIsNotOverwritten) {
+TEST_P(GifCommentEdit, AChangeMadeMeanwhileIsNotOverwritten) {
     testing_support::TempDir dir;
     dir.file("PIC.GIF", with_abc);
     Session s(dir.path());

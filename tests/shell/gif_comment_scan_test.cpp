@@ -9,6 +9,8 @@
 using namespace gif_fixtures;
 using testing_support::attr_at;
 using testing_support::char_at;
+using testing_support::centred_column;
+using testing_support::centred_text;
 using testing_support::text_at;
 
 namespace {
@@ -157,7 +159,7 @@ TEST(GifCommentScan, AnEmptyPictureShowsTheUnreadableNotice) {
             EXPECT_EQ(char_at(24, 10), ' ');
             EXPECT_EQ(char_at(54, 13), ' ');
             std::string m61 = get_message(61), m15 = get_message(15);
-            int x61 = (80 - static_cast<int>(m61.size())) / 2, x15 = (80 - static_cast<int>(m15.size())) / 2;
+            int x61 = centred_column(m61), x15 = centred_column(m15);
             EXPECT_EQ(text_at(x61, 11, static_cast<int>(m61.size())), m61);
             EXPECT_EQ(text_at(x15, 12, static_cast<int>(m15.size())), m15);
             EXPECT_EQ(attr_at(x61, 11), 0x70);  // popup colour 0 on popup background 7

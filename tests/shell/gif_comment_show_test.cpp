@@ -4,18 +4,20 @@
 
 #include "shell/gif_comment.h"
 #include "tests/support/file_contents.h"
+#include "tests/support/file_error_notice_check.h"
 #include "tests/shell/gif_fixtures.h"
 
 using namespace gif_fixtures;
 using testing_support::attr_at;
 using testing_support::char_at;
 using testing_support::row_text;
+using testing_support::centred_column;
+using testing_support::centred_text;
 using testing_support::text_at;
 namespace fs = std::filesystem;
 
 namespace {
 
-int centred(const std::string& text) { return (80 - static_cast<int>(text.size())) / 2; }
 
 void expect_raised_box(int x1, int y1, int x2, int y2) {
     EXPECT_EQ(char_at(x1, y1), 0xDA) << x1 << "," << y1;
@@ -41,8 +43,8 @@ void expect_solid_box(int x1, int y1, int x2, int y2) {
 }
 
 void expect_centred(int row, const std::string& text, uint8_t attribute) {
-    EXPECT_EQ(text_at(centred(text), row, static_cast<int>(text.size())), text) << "row " << row;
-    EXPECT_EQ(attr_at(centred(text), row), attribute) << "row " << row;
+    EXPECT_EQ(centred_text(row, text), text) << "row " << row;
+    EXPECT_EQ(attr_at(centred_column(text), row), attribute) << "row " << row;
 }
 
 TEST(GifCommentShow, ToTheScreenInWhiteOnThePanelBackground) {
@@ -110,7 +112,7 @@ TEST(GifCommentShow, AnExistingTextFileIsLeftAlone) {
                 seen = true;
                 expect_solid_box(c.x1, 10, c.x2, 13);
                 std::string text = c.target + " already exists";
-                int d = (80 - static_cast<int>(text.size())) / 2;
+                int d = centred_column(text);
                 EXPECT_EQ(text_at(d, 11, static_cast<int>(text.size())), text);
                 EXPECT_EQ(attr_at(d, 11), 0x0E);
                 EXPECT_EQ(text_at(27, 12, message_length(15)), get_message(15));
@@ -155,7 +157,7 @@ TEST(GifCommentShow, APictureThatIsNotGif89aIsOfferedANewComment) {
             int d = (80 - l) / 2;
             expect_raised_box(d - 2, 10, 81 - d, 13);
             expect_centred(11, a, 0x70);
-            EXPECT_EQ(text_at(centred(get_message(24)), 12, 20), get_message(24).substr(0, 20));
+            EXPECT_EQ(text_at(centred_column(get_message(24)), 12, 20), get_message(24).substr(0, 20));
             EXPECT_EQ(text_at(53, 12, 3), "<Y>");
             EXPECT_EQ(text_at(62, 12, 3), "<N>");
             EXPECT_EQ(attr_at(53, 12), 0x7F);
@@ -193,9 +195,10 @@ TEST(GifCommentShow, ATextFileThatCannotBeCreatedIsReported) {
             std::string t = "No such file or directory";
             int d = 40 - static_cast<int>(t.size()) / 2;
             expect_solid_box(d - 2, 10, 81 - d, 14);
-            expect_centred(11, "Error creating temp file", 0x0E);
-            expect_centred(12, t, 0x0E);
-            expect_centred(13, get_message(15), 0x0E);
+            const std::string line = "Error creating temp file";
+            testing_support::expect_file_error_notice(line, t);
+            for (const auto& [row, text] : {std::pair{11, line}, {12, t}, {13, get_message(15)}})
+                EXPECT_EQ(attr_at(centred_column(text), row), 0x0E) << "row " << row;
         })
         .key(' ');
     const std::string before = row_text(11);

@@ -14,6 +14,7 @@
 #include "shell/gif_comment.h"
 #include "tests/shell/gif_fixtures.h"
 #include "tests/support/file_contents.h"
+#include "tests/shell/store_forms.h"
 
 using namespace gif_fixtures;
 namespace fs = std::filesystem;
@@ -63,7 +64,7 @@ Sampled sample(const fs::path& path) {
     return s;
 }
 
-class LargeGif : public ::testing::Test {
+class LargeGif : public shell_test::StoreForms {
 protected:
     void SetUp() override {
         picture = dir.path() / "BIG.GIF";
@@ -73,7 +74,9 @@ protected:
     fs::path picture;
 };
 
-TEST_F(LargeGif, EnterShowsTheCommentAndELeavesThePictureAsItWas) {
+INSTANTIATE_TEST_SUITE_P(Stores, LargeGif, shell_test::store_forms(), shell_test::store_form_name);
+
+TEST_P(LargeGif, EnterShowsTheCommentAndELeavesThePictureAsItWas) {
     Session s(dir.path());
     const Sampled before = sample(picture);
     const auto modified = fs::last_write_time(picture);
@@ -116,7 +119,7 @@ bool copies_keep_holes(const fs::path& directory) {
     return sparse;
 }
 
-TEST_F(LargeGif, ASaveKeepsEveryByteOfThePicture) {
+TEST_P(LargeGif, ASaveKeepsEveryByteOfThePicture) {
     Session s(dir.path());
     if (!copies_keep_holes(dir.path()))
         GTEST_SKIP() << "copies write the holes out: saving would write 4.5 GB, minutes on this machine";

@@ -27,8 +27,10 @@
 #include "shell/shell.h"
 #include "tests/support/file_contents.h"
 #include "tests/shell/shell_harness.h"
+#include "tests/support/file_error_notice_check.h"
 #include "tests/support/unprivileged_child.h"
 #include "tests/support/headless_pc.h"
+#include "tests/shell/store_forms.h"
 #include "uilib/textui.h"
 
 using namespace testing_support;
@@ -96,10 +98,6 @@ struct Rig {
 };
 
 int attribute(int fg, int bg) { return fg + 16 * bg; }
-
-std::string centred_text(int y, const std::string& text) {
-    return text_at((80 - static_cast<int>(text.size())) / 2, y, static_cast<int>(text.size()));
-}
 
 void expect_unreadable_notice(const Rig& rig) {
     EXPECT_EQ(centred_text(11, get_message(61)), get_message(61));
@@ -368,16 +366,17 @@ TEST_P(JpegForms, AFailingDiskLeavesThePictureWhole) {
     }
 }
 
-TEST(JpegWrite, AWriteThatFailsShowsTheSystemsReason) {
+class JpegWrite : public shell_test::StoreForms {};
+INSTANTIATE_TEST_SUITE_P(Stores, JpegWrite, shell_test::store_forms(), shell_test::store_form_name);
+
+TEST_P(JpegWrite, AWriteThatFailsShowsTheSystemsReason) {
     Rig rig;
     std::string path = rig.put("PIC.JPG", picture());
     rig.store("Hi");
     rig.at_key([] {
         std::string line = "Error writing PIC.JPG";
         std::string reason = std::strerror(ENOSPC);
-        EXPECT_EQ(centred_text(11, line), line);
-        EXPECT_EQ(centred_text(12, reason), reason);
-        EXPECT_EQ(centred_text(13, get_message(15)), get_message(15));
+        expect_file_error_notice(line, reason);
         EXPECT_EQ(attr_at(40, 11), attribute(14, 0));
         int h = static_cast<int>(std::max(line.size(), reason.size())) / 2;
         EXPECT_EQ(char_at(38 - h, 12), 0xDB);
@@ -393,7 +392,7 @@ TEST(JpegWrite, AWriteThatFailsShowsTheSystemsReason) {
 
 // The new version cannot be made: the notice names the picture, as the file the
 // user knows, never a work file.
-TEST(JpegWrite, ANewVersionThatCannotBeMadeIsReportedByThePicturesName) {
+TEST_P(JpegWrite, ANewVersionThatCannotBeMadeIsReportedByThePicturesName) {
     Rig rig;
     std::string path = rig.put("PIC.JPG", picture());
     rig.store("Hi");
@@ -407,7 +406,7 @@ TEST(JpegWrite, ANewVersionThatCannotBeMadeIsReportedByThePicturesName) {
     EXPECT_EQ(rig.bytes("PIC.JPG"), picture());
 }
 
-TEST(JpegWrite, APictureThatCannotBeOpenedOrIsNoJpegIsLeftAlone) {
+TEST_P(JpegWrite, APictureThatCannotBeOpenedOrIsNoJpegIsLeftAlone) {
     Rig rig;
     rig.store("Hi");
     rig.at_key([] {
@@ -434,7 +433,7 @@ TEST(JpegWrite, APictureThatCannotBeOpenedOrIsNoJpegIsLeftAlone) {
     EXPECT_EQ(testing_support::file_names_in(rig.dir.path()), (std::vector<std::string>{"PIC.GIF"}));
 }
 
-TEST(JpegWrite, AReadOnlyPictureStaysAsItIs) {
+TEST_P(JpegWrite, AReadOnlyPictureStaysAsItIs) {
     // The superuser may write any file: the save runs as an ordinary user.
     const std::optional<std::string> failures = testing_support::run_unprivileged([] {
         Rig rig;
@@ -454,7 +453,7 @@ TEST(JpegWrite, AReadOnlyPictureStaysAsItIs) {
     EXPECT_EQ(*failures, "");
 }
 
-TEST(JpegWrite, APathLongerThanEightyBytesWorks) {
+TEST_P(JpegWrite, APathLongerThanEightyBytesWorks) {
     Rig rig;
     std::string deep = "A1234567/B1234567/C1234567/D1234567/E1234567/F1234567/G1234567/H1234567/I1234567";
     std::string path = rig.put(deep + "/PIC.JPG", picture());
@@ -479,7 +478,10 @@ TEST(JpegWrite, APathLongerThanEightyBytesWorks) {
 
 // ---- damaged and strange files, for all three operations ----
 
-TEST(JpegDamaged, WalksThatCannotFinishEndInANoticeAndChangeNothing) {
+class JpegDamaged : public shell_test::StoreForms {};
+INSTANTIATE_TEST_SUITE_P(Stores, JpegDamaged, shell_test::store_forms(), shell_test::store_form_name);
+
+TEST_P(JpegDamaged, WalksThatCannotFinishEndInANoticeAndChangeNothing) {
     struct Case {
         const char* what;
         std::string bytes;
@@ -512,7 +514,7 @@ TEST(JpegDamaged, WalksThatCannotFinishEndInANoticeAndChangeNothing) {
     }
 }
 
-TEST(JpegDamaged, RandomBytesNeverHangOrLoseThePicture) {
+TEST_P(JpegDamaged, RandomBytesNeverHangOrLoseThePicture) {
     std::mt19937 random(20240611);
     for (int round = 0; round < 40; ++round) {
         std::string bytes(static_cast<size_t>(1 + random() % 3000), '\0');
@@ -575,7 +577,7 @@ TEST(JpegShow, CopiesAppendEachCommentAfterABlankLinePair) {
     // A file that is there already is not touched.
     rig.at_key([&] {
         std::string line = "C:OUT.TXT already exists";
-        int d = (80 - static_cast<int>(line.size())) / 2;
+        int d = centred_column(line);
         EXPECT_EQ(text_at(d, 11, static_cast<int>(line.size())), line);
         EXPECT_EQ(text_at(27, 12, message_length(15)), get_message(15));
         EXPECT_EQ(attr_at(d, 11), attribute(14, 0));
@@ -603,10 +605,8 @@ TEST(JpegShow, AnAppendThatFailsIsReportedAndStops) {
         std::string path = rig.put("TWO.JPG", picture(0xC0, com("one") + com("two")));
         rig.shell.target_name = "C:OUT.TXT";
         rig.at_key([&] {
-            EXPECT_EQ(centred_text(11, c.headline), c.headline);
             std::string reason = std::strerror(ENOSPC);
-            EXPECT_EQ(centred_text(12, reason), reason);
-            EXPECT_EQ(centred_text(13, get_message(15)), get_message(15));
+            expect_file_error_notice(c.headline, reason);
             EXPECT_EQ(attr_at(40, 11), attribute(14, 0));
         });
         pc::dos::inject_file_fault(c.fault, c.nth, ENOSPC);
@@ -698,9 +698,7 @@ TEST(JpegSize, NoticesWhenThereIsNoSizeToShow) {
     rig.at_key([] {
         std::string line = "Error opening GONE.JPG";
         std::string reason = std::strerror(ENOENT);
-        EXPECT_EQ(centred_text(11, line), line);
-        EXPECT_EQ(centred_text(12, reason), reason);
-        EXPECT_EQ(centred_text(13, get_message(15)), get_message(15));
+        expect_file_error_notice(line, reason);
         EXPECT_EQ(attr_at(40, 11), attribute(14, 0));
         int h = static_cast<int>(std::max(line.size(), reason.size())) / 2;
         EXPECT_EQ(char_at(38 - h, 11), 0xDB);

@@ -9,6 +9,7 @@
 #include "shell/main_screen.h"
 #include "shell/shell.h"
 #include "tests/shell/shell_harness.h"
+#include "tests/shell/store_forms.h"
 #include "uilib/textui.h"
 
 using namespace testing_support;
@@ -26,21 +27,24 @@ bool quit_box_shown() { return text_at(49, 11, 3) == "<Y>" && text_at(58, 11, 3)
 
 }  // namespace
 
-TEST(MainScreen, FrameTitleStatusRowAndKeyBar) {
+class MainScreen : public shell_test::StoreForms {};
+INSTANTIATE_TEST_SUITE_P(Stores, MainScreen, shell_test::store_forms(), shell_test::store_form_name);
+
+TEST_P(MainScreen, FrameTitleStatusRowAndKeyBar) {
     TempDir dir;
     HeadlessPc machine("", dir.path());
     machine.input().check([] {
         std::string title = format_message(0, {3.1});
         EXPECT_NE(title.find("3.10"), std::string::npos);
-        EXPECT_EQ(text_at((80 - static_cast<int>(title.size())) / 2, 1, static_cast<int>(title.size())), title);
-        EXPECT_EQ(attr_at((80 - static_cast<int>(title.size())) / 2, 1), 0x1A);
+        EXPECT_EQ(centred_text(1, title), title);
+        EXPECT_EQ(attr_at(centred_column(title), 1), 0x1A);
         EXPECT_EQ(char_at(1, 1), 0xDB);
         EXPECT_EQ(char_at(80, 25), 0xDB);
         EXPECT_EQ(char_at(1, 12), 0xDB);
         EXPECT_EQ(attr_at(1, 12), 0x1F);
         // Bottom line: message 29, yellow on black.
         std::string bottom = get_message(29);
-        int bx = (80 - static_cast<int>(bottom.size())) / 2;
+        int bx = centred_column(bottom);
         EXPECT_EQ(text_at(bx, 25, static_cast<int>(bottom.size())), bottom);
         EXPECT_EQ(attr_at(bx, 25), 0x0E);
         // Status row: half blocks in white with the page counter over them.
@@ -63,7 +67,7 @@ TEST(MainScreen, FrameTitleStatusRowAndKeyBar) {
     EXPECT_EQ(run_shell(), 0);
 }
 
-TEST(MainScreen, StatusRowNamesTheDirectory) {
+TEST_P(MainScreen, StatusRowNamesTheDirectory) {
     TempDir dir;
     dir.dir("Holiday Pictures/2024");
     HeadlessPc machine("drives=C:/;D:" + dir.path().string(), dir.path() / "Holiday Pictures" / "2024");
@@ -75,7 +79,7 @@ TEST(MainScreen, StatusRowNamesTheDirectory) {
     EXPECT_EQ(run_shell(), 0);
 }
 
-TEST(MainScreen, EnterViewsDescribesEnterAndVWithTheirOtherTexts) {
+TEST_P(MainScreen, EnterViewsDescribesEnterAndVWithTheirOtherTexts) {
     TempDir dir;
     HeadlessPc machine("", dir.path());
     set_message_program_path(pc::dos::program_path());
@@ -95,7 +99,10 @@ TEST(MainScreen, EnterViewsDescribesEnterAndVWithTheirOtherTexts) {
     EXPECT_EQ(shell.regions[13].key, 'W');
 }
 
-TEST(QuitQuestion, OnlyYesNoAndEnterEndIt) {
+class QuitQuestion : public shell_test::StoreForms {};
+INSTANTIATE_TEST_SUITE_P(Stores, QuitQuestion, shell_test::store_forms(), shell_test::store_form_name);
+
+TEST_P(QuitQuestion, OnlyYesNoAndEnterEndIt) {
     TempDir dir;
     dir.file("A.GIF");
     HeadlessPc machine("", dir.path());
@@ -115,7 +122,7 @@ TEST(QuitQuestion, OnlyYesNoAndEnterEndIt) {
     EXPECT_TRUE(machine.input().done());
 }
 
-TEST(QuitQuestion, ClicksAndTheRightButton) {
+TEST_P(QuitQuestion, ClicksAndTheRightButton) {
     TempDir dir;
     HeadlessPc machine("mouse=on", dir.path());
     // The right button acts as Esc; a click on <N> declines, on <Y> quits.
@@ -127,7 +134,10 @@ TEST(QuitQuestion, ClicksAndTheRightButton) {
     EXPECT_TRUE(machine.input().done());
 }
 
-TEST(MainLoop, LowerCaseQuestionMarkAndFunctionKeysShowHelp) {
+class MainLoop : public shell_test::StoreForms {};
+INSTANTIATE_TEST_SUITE_P(Stores, MainLoop, shell_test::store_forms(), shell_test::store_form_name);
+
+TEST_P(MainLoop, LowerCaseQuestionMarkAndFunctionKeysShowHelp) {
     TempDir dir;
     HeadlessPc machine("", dir.path());
     std::array<uint8_t, 4000> before{};
@@ -140,7 +150,7 @@ TEST(MainLoop, LowerCaseQuestionMarkAndFunctionKeysShowHelp) {
     EXPECT_EQ(run_shell(), 0);
 }
 
-TEST(MainLoop, HoldingTheLeftButtonOnThePageDownArrowKeepsTurningPages) {
+TEST_P(MainLoop, HoldingTheLeftButtonOnThePageDownArrowKeepsTurningPages) {
     TempDir dir;
     for (int i = 0; i < 400; ++i) dir.file("P" + std::to_string(1000 + i) + ".GIF");
     HeadlessPc machine("mouse=on,drives=C:/;D:" + dir.path().string(), dir.path());

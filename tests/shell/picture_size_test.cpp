@@ -4,10 +4,13 @@
 
 #include "shell/picture_size.h"
 #include "tests/shell/gif_fixtures.h"
+#include "tests/support/file_error_notice_check.h"
 
 using namespace gif_fixtures;
 using testing_support::attr_at;
 using testing_support::char_at;
+using testing_support::centred_column;
+using testing_support::centred_text;
 using testing_support::text_at;
 
 namespace {
@@ -90,7 +93,7 @@ TEST(GifDimensions, UnreadablePicturesShowTheUnreadableNotice) {
                 EXPECT_EQ(char_at(25, 10), 0xDA);
                 EXPECT_EQ(char_at(53, 13), 0xD9);
                 std::string m = get_message(61);
-                EXPECT_EQ(text_at((80 - static_cast<int>(m.size())) / 2, 11, static_cast<int>(m.size())), m);
+                EXPECT_EQ(centred_text(11, m), m);
             })
             .key(' ');
         PictureSize size;
@@ -114,11 +117,8 @@ TEST(GifDimensions, APictureThatCannotBeOpened) {
             EXPECT_EQ(char_at(39 - h, 14), 0xDC);
             EXPECT_NE(char_at(37 - h, 11), 0xDB);
             EXPECT_NE(char_at(42 + h, 11), 0xDB);
-            EXPECT_EQ(text_at((80 - static_cast<int>(a.size())) / 2, 11, static_cast<int>(a.size())), a);
-            EXPECT_EQ(text_at((80 - static_cast<int>(t.size())) / 2, 12, static_cast<int>(t.size())), t);
-            std::string m = get_message(15);
-            EXPECT_EQ(text_at((80 - static_cast<int>(m.size())) / 2, 13, static_cast<int>(m.size())), m);
-            EXPECT_EQ(attr_at((80 - static_cast<int>(a.size())) / 2, 11), 0x0E);
+            testing_support::expect_file_error_notice(a, t);
+            EXPECT_EQ(attr_at(centred_column(a), 11), 0x0E);
         })
         .key(' ');
     EXPECT_FALSE(gif_dimensions(s.shell, "C:GONE.GIF", nullptr));

@@ -15,6 +15,15 @@
 using namespace testing_support;
 namespace fs = std::filesystem;
 
+// Every field, for a failed comparison.
+void PrintTo(const ShellConfig& c, std::ostream* os) {
+    *os << "{directory " << c.directory_color << ", command " << c.command_color << ", command highlight "
+        << c.command_highlight_color << ", panel background " << c.panel_background << ", GIF " << c.gif_color
+        << ", pop-up background " << c.popup_background << ", pop-up " << c.popup_color << ", pop-up highlight "
+        << c.popup_highlight << ", DOS 7 notice " << c.dos7_notice_shown << ", enter views " << int{c.enter_views}
+        << ", fade " << int{c.viewer_fade} << ", delay \"" << c.slide_delay << "\"}";
+}
+
 namespace {
 
 // A program directory of its own, so that no test writes beside the shared build.
@@ -57,21 +66,6 @@ ShellConfig full_config() {
     return c;
 }
 
-void expect_same(const ShellConfig& got, const ShellConfig& want) {
-    EXPECT_EQ(got.directory_color, want.directory_color);
-    EXPECT_EQ(got.command_color, want.command_color);
-    EXPECT_EQ(got.command_highlight_color, want.command_highlight_color);
-    EXPECT_EQ(got.panel_background, want.panel_background);
-    EXPECT_EQ(got.gif_color, want.gif_color);
-    EXPECT_EQ(got.popup_background, want.popup_background);
-    EXPECT_EQ(got.popup_color, want.popup_color);
-    EXPECT_EQ(got.popup_highlight, want.popup_highlight);
-    EXPECT_EQ(got.dos7_notice_shown, want.dos7_notice_shown);
-    EXPECT_EQ(got.enter_views, want.enter_views);
-    EXPECT_EQ(got.viewer_fade, want.viewer_fade);
-    EXPECT_EQ(got.slide_delay, want.slide_delay);
-}
-
 class ConfigFile : public ::testing::Test {
 protected:
     TempDir dir;
@@ -90,7 +84,7 @@ TEST_F(ConfigFile, MissingFileGivesTheDefaults) {
     ShellConfig c = full_config();  // whatever was there before is replaced
     EXPECT_EQ(load(c), 0);
     ShellConfig defaults;
-    expect_same(c, defaults);
+    EXPECT_EQ(c, defaults);
     EXPECT_EQ(c.panel_background, 1);
     EXPECT_EQ(c.directory_color, 10);
     EXPECT_EQ(c.popup_highlight, 15);
@@ -101,7 +95,7 @@ TEST_F(ConfigFile, FullFileFillsEveryField) {
     write_settings(full_file);
     ShellConfig c;
     EXPECT_EQ(load(c), 0x0102);
-    expect_same(c, full_config());
+    EXPECT_EQ(c, full_config());
 }
 
 class ShortConfigFile : public ConfigFile, public ::testing::WithParamInterface<size_t> {};
@@ -130,7 +124,7 @@ TEST_P(ShortConfigFile, DefaultsFromTheFirstMissingField) {
     ShellConfig c = full_config();
     c.slide_delay = "9";
     EXPECT_EQ(load(c), kept(18) ? 0x0102 : 0);
-    expect_same(c, want);
+    EXPECT_EQ(c, want);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLength, ShortConfigFile, ::testing::Range<size_t>(0, 21));
@@ -235,7 +229,7 @@ TEST_F(ConfigFile, SavedSettingsLoadBackUnchanged) {
     ShellConfig back;
     EXPECT_EQ(load(back), 7);
     c.dos7_notice_shown = 7;
-    expect_same(back, c);
+    EXPECT_EQ(back, c);
 }
 
 TEST_F(ConfigFile, AnUnwritableNameIsPassedOverSilently) {

@@ -14,6 +14,7 @@
 #include "tests/shell/shell_harness.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/open_files.h"
+#include "tests/shell/store_forms.h"
 #include "uilib/textui.h"
 
 using namespace testing_support;
@@ -34,7 +35,10 @@ fs::path private_program_dir(TempDir& dir, bool with_messages = true) {
 
 }  // namespace
 
-TEST(StartUp, MonochromeScreenIsRefused) {
+class StartUp : public shell_test::StoreForms {};
+INSTANTIATE_TEST_SUITE_P(Stores, StartUp, shell_test::store_forms(), shell_test::store_form_name);
+
+TEST_P(StartUp, MonochromeScreenIsRefused) {
     TempDir dir;
     HeadlessPc machine("video=mono", dir.path());
     testing::internal::CaptureStdout();
@@ -43,7 +47,7 @@ TEST(StartUp, MonochromeScreenIsRefused) {
     EXPECT_NE(testing::internal::GetCapturedStdout().find("Pictra 3.10 requires color"), std::string::npos);
 }
 
-TEST(StartUp, WindowsNoticeComesFirstThenThePanel) {
+TEST_P(StartUp, WindowsNoticeComesFirstThenThePanel) {
     TempDir dir;
     dir.file("A.GIF");
     HeadlessPc machine("windows=on", dir.path());
@@ -56,7 +60,7 @@ TEST(StartUp, WindowsNoticeComesFirstThenThePanel) {
     EXPECT_EQ(run_shell(), 0);
 }
 
-TEST(StartUp, MissingMessageFileEndsWithItsErrorScreen) {
+TEST_P(StartUp, MissingMessageFileEndsWithItsErrorScreen) {
     TempDir dir;
     auto bin = private_program_dir(dir, false);
     HeadlessPc machine("", dir.path(), bin / "pictra");
@@ -73,7 +77,7 @@ TEST(StartUp, MissingMessageFileEndsWithItsErrorScreen) {
 
 // The swap files are the run's own and have no names: they show only as files
 // the run holds open in the program directory, and nothing is left of them.
-TEST(StartUp, SwapFilesLiveBesideTheProgramForTheRun) {
+TEST(StartUpWithSwapFiles, SwapFilesLiveBesideTheProgramForTheRun) {
     TempDir dir;
     auto bin = private_program_dir(dir);
     const auto program_files = testing_support::file_names_in(bin);
@@ -88,7 +92,7 @@ TEST(StartUp, SwapFilesLiveBesideTheProgramForTheRun) {
     EXPECT_EQ(testing_support::file_names_in(bin), program_files);
 }
 
-TEST(StartUp, AnEarlyEndStillRemovesTheSwapFiles) {
+TEST(StartUpWithSwapFiles, AnEarlyEndStillRemovesTheSwapFiles) {
     TempDir dir;
     auto bin = private_program_dir(dir, false);
     const auto program_files = testing_support::file_names_in(bin);
@@ -103,7 +107,7 @@ TEST(StartUp, AnEarlyEndStillRemovesTheSwapFiles) {
     EXPECT_EQ(testing_support::file_names_in(bin), program_files);
 }
 
-TEST(StartUp, SwapFilesThatCannotBeMadeEndTheShell) {
+TEST(StartUpWithSwapFiles, SwapFilesThatCannotBeMadeEndTheShell) {
     TempDir dir;
     auto bin = private_program_dir(dir);
     {
@@ -117,7 +121,7 @@ TEST(StartUp, SwapFilesThatCannotBeMadeEndTheShell) {
     EXPECT_NE(testing::internal::GetCapturedStdout().find("Unable to use EMS or virtual memory"), std::string::npos);
 }
 
-TEST(StartUp, TooFewEmsPagesFallBackToSwapFiles) {
+TEST(StartUpWithSwapFiles, TooFewEmsPagesFallBackToSwapFiles) {
     TempDir dir;
     auto bin = private_program_dir(dir);
     HeadlessPc machine("emspages=8", dir.path(), bin / "pictra");
@@ -126,7 +130,7 @@ TEST(StartUp, TooFewEmsPagesFallBackToSwapFiles) {
     EXPECT_EQ(run_shell(), 0);
 }
 
-TEST(StartUp, QuitClearsTheScreenInTheStartUpAttribute) {
+TEST_P(StartUp, QuitClearsTheScreenInTheStartUpAttribute) {
     TempDir dir;
     HeadlessPc machine("", dir.path());
     machine.input().key(key_f3);
@@ -143,13 +147,13 @@ struct NoticeCase {
     bool shown;
 };
 
-class DosSevenNotice : public ::testing::TestWithParam<NoticeCase> {};
+class DosSevenNotice : public shell_test::StoreFormsOf<NoticeCase> {};
 
 TEST_P(DosSevenNotice, ShowsOnlyOnDosSevenPointZeroWithAnOemNumber) {
     TempDir dir;
     dir.file("A.GIF");
-    HeadlessPc machine(GetParam().profile, dir.path());
-    bool shown = GetParam().shown;
+    HeadlessPc machine(test_case().profile, dir.path());
+    bool shown = test_case().shown;
     machine.input().check([shown] {
         // The notice stands before the panel is painted.
         EXPECT_EQ(name_at(3, 4) != "A.GIF", shown);
@@ -160,11 +164,17 @@ TEST_P(DosSevenNotice, ShowsOnlyOnDosSevenPointZeroWithAnOemNumber) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, DosSevenNotice,
-                         ::testing::Values(NoticeCase{"dos=7.0,oem=1", true}, NoticeCase{"dos=7.0,oem=0", false},
-                                           NoticeCase{"dos=7.10,oem=1", false}, NoticeCase{"dos=6.22,oem=1", false}),
-                         [](const ::testing::TestParamInfo<NoticeCase>& p) { return "case" + std::to_string(p.index); });
+                         ::testing::Combine(::testing::Values(NoticeCase{"dos=7.0,oem=1", true},
+                                                              NoticeCase{"dos=7.0,oem=0", false},
+                                                              NoticeCase{"dos=7.10,oem=1", false},
+                                                              NoticeCase{"dos=6.22,oem=1", false}),
+                                            shell_test::store_forms()),
+                         [](const ::testing::TestParamInfo<std::tuple<NoticeCase, const char*>>& p) {
+                             return "case" + std::to_string(p.index / 2) + "_" +
+                                    shell_test::form_name(std::get<1>(p.param));
+                         });
 
-TEST(StartUp, DosSevenNoticeIsShownOncePerInstallation) {
+TEST_P(StartUp, DosSevenNoticeIsShownOncePerInstallation) {
     TempDir dir;
     dir.file("A.GIF");
     auto bin = private_program_dir(dir);
@@ -184,7 +194,7 @@ TEST(StartUp, DosSevenNoticeIsShownOncePerInstallation) {
     }
 }
 
-TEST(StartUp, SettingsFileColoursThePanelAndAltCRepaintsInTheNewOnes) {
+TEST_P(StartUp, SettingsFileColoursThePanelAndAltCRepaintsInTheNewOnes) {
     TempDir dir;
     dir.file("A.GIF");
     auto bin = private_program_dir(dir);
@@ -212,7 +222,7 @@ TEST(StartUp, SettingsFileColoursThePanelAndAltCRepaintsInTheNewOnes) {
 
 // Copies a cut-short save kept, and an IMAGE.TMP of an earlier version, are told
 // about once the screen is up; each notice waits for a key and nothing is removed.
-TEST(StartUp, KeptCopiesOfEarlierRunsAreToldAboutAndKept) {
+TEST_P(StartUp, KeptCopiesOfEarlierRunsAreToldAboutAndKept) {
     TempDir dir;
     dir.file("A.GIF");
     auto bin = private_program_dir(dir);
@@ -248,7 +258,7 @@ TEST(StartUp, KeptCopiesOfEarlierRunsAreToldAboutAndKept) {
 }
 
 // A copy whose writer still runs is none of this run's business.
-TEST(StartUp, ACopyAnotherRunIsStillWritingIsNotToldAbout) {
+TEST_P(StartUp, ACopyAnotherRunIsStillWritingIsNotToldAbout) {
     TempDir dir;
     auto bin = private_program_dir(dir);
     const auto copy = dir.file("bin/.PICTRA-00000000000000CD.BAK", "being written");

@@ -22,8 +22,8 @@ HeadlessPc::HeadlessPc(std::unique_ptr<pc::ScriptedInput> input, const std::stri
                        const std::filesystem::path& start_directory, const std::filesystem::path& executable) {
     input_ = input.get();
     pc::BootOptions options;
-    // PICTRA_TEST_PROFILE runs a whole suite on another machine; a test's own keys
-    // come after it and so win.
+    // PICTRA_TEST_PROFILE runs a whole suite on another machine, or a test in one
+    // form of the shell's listing store; a test's own keys come after it and so win.
     std::string keys = "clock=virtual";
     if (const char* suite = std::getenv("PICTRA_TEST_PROFILE"); suite && *suite) keys += "," + std::string(suite);
     if (!profile.empty()) keys += "," + profile;
@@ -69,6 +69,12 @@ bool screen_shows(const std::string& text) {
     for (int y = 1; y <= 25; ++y)
         if (row_text(y).find(text) != std::string::npos) return true;
     return false;
+}
+
+int centred_column(const std::string& text) { return (80 - static_cast<int>(text.size())) / 2; }
+
+std::string centred_text(int y, const std::string& text) {
+    return text_at(centred_column(text), y, static_cast<int>(text.size()));
 }
 
 std::vector<std::string> file_names_in(const std::filesystem::path& directory) {

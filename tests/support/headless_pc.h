@@ -57,6 +57,10 @@ std::string text_at(int x, int y, int len);
 std::string row_text(int y);
 // Whether a row of the text screen holds the text.
 bool screen_shows(const std::string& text);
+// The column where a text centred on the 80-column screen starts.
+int centred_column(const std::string& text);
+// What row y holds where the text would stand centred, as long as the text.
+std::string centred_text(int y, const std::string& text);
 
 // The names in a host directory, sorted.
 std::vector<std::string> file_names_in(const std::filesystem::path& directory);

@@ -101,6 +101,20 @@ ProcessResult StartedProgram::finish(std::chrono::milliseconds timeout) {
     return result;
 }
 
+void exec_program(const std::filesystem::path& program, const std::vector<std::string>& args,
+                  const std::string& machine_profile) {
+    std::vector<std::string> words{program.string()};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    if (machine_profile.empty())
+        unsetenv("PICTRA_MACHINE");
+    else
+        setenv("PICTRA_MACHINE", machine_profile.c_str(), 1);
+    execv(program.c_str(), argv.data());
+}
+
 ProcessResult run_without_terminal(const std::filesystem::path& program, const std::vector<std::string>& args,
                                    const RunOptions& options) {
     return StartedProgram(program, args, options).finish();

@@ -51,6 +51,12 @@ private:
     pid_t pid_ = -1;
 };
 
+// In a child already forked (a PtySession's), replaces it by the program, argv[0]
+// its path, with PICTRA_MACHINE set to the profile (left out when it is empty).
+// Returns only when the program cannot be started.
+void exec_program(const std::filesystem::path& program, const std::vector<std::string>& args,
+                  const std::string& machine_profile = "");
+
 ProcessResult run_without_terminal(const std::filesystem::path& program, const std::vector<std::string>& args,
                                    const RunOptions& options);
 

@@ -346,12 +346,7 @@ TEST_F(UnpackorOnATerminal, ANameCannotCommandTheTerminal) {
     const std::string name = (dir.path() / "x\x1b]0;owned\x07.jpg").string();
     const struct winsize size {25, 80, 0, 0};
     start(size, [&] {
-        std::vector<std::string> words{program, "-gif", name, (dir.path() / "out.gif").string()};
-        std::vector<char*> argv;
-        for (std::string& w : words) argv.push_back(w.data());
-        argv.push_back(nullptr);
-        unsetenv("PICTRA_MACHINE");
-        execv(program.c_str(), argv.data());
+        testing_support::exec_program(program, {"-gif", name, (dir.path() / "out.gif").string()});
         return 127;
     });
     ASSERT_TRUE(read_until("can't open"));

@@ -6,6 +6,15 @@
 
 #include "viewer/viewer_settings.h"
 
+namespace lumarex {
+
+// Every field, for a failed comparison.
+void PrintTo(const ViewRequest& r, std::ostream* os) {
+    *os << "{\"" << r.picture << "\", delay " << r.delay_seconds << ", fade " << r.fade << ", stay " << r.stay << "}";
+}
+
+}  // namespace lumarex
+
 namespace {
 
 struct LineCase {
@@ -20,10 +29,7 @@ class CommandLineTest : public testing::TestWithParam<LineCase> {};
 TEST_P(CommandLineTest, ReadsDelayAndOptions) {
     const LineCase& c = GetParam();
     const lumarex::ViewRequest request = lumarex::parse_command_line(c.args);
-    EXPECT_EQ(request.picture, c.args[0]);
-    EXPECT_EQ(request.delay_seconds, c.delay);
-    EXPECT_EQ(request.fade, c.fade);
-    EXPECT_EQ(request.stay, c.stay);
+    EXPECT_EQ(request, (lumarex::ViewRequest{std::string(c.args[0]), c.delay, c.fade, c.stay}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

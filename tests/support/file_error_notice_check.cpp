@@ -1,0 +1,16 @@
+#include "tests/support/file_error_notice_check.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/headless_pc.h"
+#include "uilib/textui.h"
+
+namespace testing_support {
+
+void expect_file_error_notice(const std::string& line, const std::string& reason) {
+    EXPECT_EQ(centred_text(11, line), line);
+    EXPECT_EQ(centred_text(12, reason), reason);
+    EXPECT_EQ(centred_text(13, get_message(15)), get_message(15));
+}
+
+}  // namespace testing_support
