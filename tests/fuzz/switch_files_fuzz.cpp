@@ -28,17 +28,30 @@ struct LibraryError : std::runtime_error {
 void no_output(j_common_ptr) {}
 
 // One file of this process, rewritten for every input; in memory where the
-// system offers it, so that the run spends its time in the readers.
-const std::string& scratch_file() {
-    static const std::string name = [] {
-        std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-        pattern += "/switch_files_fuzz_XXXXXX";
-        const int fd = mkstemp(pattern.data());
+// system offers it, so that the run spends its time in the readers. It goes
+// when the process ends, so that neither a fuzzing run nor the suite's replay
+// leaves one behind.
+class ScratchFile {
+public:
+    ScratchFile() {
+        name_ = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+        name_ += "/switch_files_fuzz_XXXXXX";
+        const int fd = mkstemp(name_.data());
         if (fd < 0) std::abort();
         close(fd);
-        return pattern;
-    }();
-    return name;
+    }
+    ~ScratchFile() { unlink(name_.c_str()); }
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+    const std::string& name() const { return name_; }
+
+private:
+    std::string name_;
+};
+
+const std::string& scratch_file() {
+    static const ScratchFile file;
+    return file.name();
 }
 
 void write_scratch(std::string_view text) {
