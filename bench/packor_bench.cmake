@@ -2,5 +2,5 @@
 # GIF library plus the library, and its peak memory by picture height.
 add_executable(packor_bench ${CMAKE_CURRENT_LIST_DIR}/packor_bench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/viewer/gif_corpus.cpp)
-target_link_libraries(packor_bench PRIVATE packor_lib bench_support GIF::GIF)
+target_link_libraries(packor_bench PRIVATE pictra_packor pictra_bench_support GIF::GIF)
 set_target_properties(packor_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})

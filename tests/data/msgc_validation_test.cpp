@@ -12,7 +12,7 @@
 namespace data_test {
 namespace {
 
-const std::string kCompiler = std::string(PICTRA_BINARY_DIR) + "/tools/pictra-msgc";
+const std::string kCompiler = std::string(PICTRA_BINARY_DIR) + "/tools/pictra_msgc";
 
 struct RunResult {
     int exit_code = -1;
@@ -98,7 +98,7 @@ TEST(MessageCompiler, WritesTheNamesAsConstantsWhenAskedForTheHeader) {
     const RunResult r = run_compiler({"messages", source.string(), output.string(), header.string()});
     ASSERT_EQ(r.exit_code, 0) << r.output;
     EXPECT_EQ(read_bytes(header),
-              "// Written by pictra-msgc from messages.txt: the number of each message, by its name.\n"
+              "// Written by pictra_msgc from messages.txt: the number of each message, by its name.\n"
               "#pragma once\n"
               "\n"
               "namespace msg {\n"

@@ -9,5 +9,5 @@ add_executable(unpackor_fuzz unpackor_fuzz.cpp ${UNPACKOR_DIR}/gif_writer.cpp ${
 foreach(harness colour_map_fuzz unpackor_fuzz)
   target_compile_options(${harness} PRIVATE ${FUZZ_FLAGS})
   target_link_options(${harness} PRIVATE ${FUZZ_FLAGS})
-  target_link_libraries(${harness} PRIVATE convert_common)
+  target_link_libraries(${harness} PRIVATE pictra_convert_common)
 endforeach()

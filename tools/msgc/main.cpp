@@ -1,4 +1,4 @@
-// pictra-msgc: compiles the shell's readable message and help sources into the
+// pictra_msgc: compiles the shell's readable message and help sources into the
 // binary files the shell reads at run time. Run by the build; any fault in a
 // source stops the build with a "file:line: message" diagnostic.
 #include <cstdio>
@@ -14,8 +14,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: pictra-msgc messages <messages.txt> <out.msg> [<out.h>]\n"
-    "       pictra-msgc help <out.hli> <out.hlp> <topic files in order...>\n";
+    "usage: pictra_msgc messages <messages.txt> <out.msg> [<out.h>]\n"
+    "       pictra_msgc help <out.hli> <out.hlp> <topic files in order...>\n";
 
 // The header of the names is written only when asked for: it is the programs'
 // build that needs it, not every use of the message file.
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "pictra-msgc: %s\n", error.what());
+        std::fprintf(stderr, "pictra_msgc: %s\n", error.what());
         return 1;
     }
     std::fputs(kUsage, stderr);

@@ -243,7 +243,7 @@ std::string build_message_file(const std::vector<Message>& messages) {
 
 std::string build_message_ids(const std::vector<Message>& messages) {
     std::string header =
-        "// Written by pictra-msgc from messages.txt: the number of each message, by its name.\n"
+        "// Written by pictra_msgc from messages.txt: the number of each message, by its name.\n"
         "#pragma once\n"
         "\n"
         "namespace msg {\n"

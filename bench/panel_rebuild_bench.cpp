@@ -42,7 +42,7 @@ double time_ls(const std::string& directory) {
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: panel_rebuild PROGRAM_DIR DIRECTORY RUNS [PROFILE]\n");
+        std::fprintf(stderr, "usage: panel_rebuild_bench PROGRAM_DIR DIRECTORY RUNS [PROFILE]\n");
         return 2;
     }
     std::string program_dir = argv[1], directory = argv[2];

@@ -68,7 +68,7 @@ void report(const char* what, double ours, const char* ref_name, double ref) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: comment_io PROGRAM_DIR WORK_DIR [PROFILE]\n");
+        std::fprintf(stderr, "usage: comment_io_bench PROGRAM_DIR WORK_DIR [PROFILE]\n");
         return 2;
     }
     fs::path work = argv[2];
