@@ -11,15 +11,10 @@
 #include "platform/console.h"
 #include "platform/dos/dos.h"
 #include "shell/shell.h"
+#include "uilib/key_codes.h"
 #include "uilib/textui.h"
 
 namespace {
-
-constexpr int key_enter = 13;
-constexpr int key_alt_b = 304;
-constexpr int key_f1 = 315;
-constexpr int key_up = 328;
-constexpr int key_down = 336;
 
 constexpr int yellow = 14;
 constexpr int white = 15;
@@ -70,10 +65,10 @@ constexpr std::array<Instruction, 5> instructions{{
 
 // Each label is clickable as the key it names (0-based cells).
 constexpr std::array<ClickRegion, 4> instruction_regions{{
-    {25, 31, 11, 11, key_alt_b},
+    {25, 31, 11, 11, key::alt_b},
     {27, 29, 12, 12, 'B'},
     {32, 34, 13, 13, 'C'},
-    {31, 37, 15, 15, key_enter},
+    {31, 37, 15, 15, key::enter},
 }};
 
 void paint_colour_page(const ShellConfig& c) {
@@ -127,19 +122,19 @@ void colour_stage(ShellConfig& c) {
                 colour = static_cast<uint16_t>((colour + 1) % 16);
                 break;
             }
-            case key_alt_b:
+            case key::alt_b:
                 c.popup_background = static_cast<uint16_t>((c.popup_background + 1) % 8);
                 break;
-            case key_up:
+            case key::up:
                 if (selected > 0) --selected;
                 break;
-            case key_down:
+            case key::down:
                 if (selected + 1 < sample_lines.size()) ++selected;
                 break;
-            case key_f1:
+            case key::f1:
                 show_help(colours_help, raised, c.popup_background, c.popup_highlight);
                 break;
-            case key_enter:
+            case key::enter:
                 return;
             default:
                 break;
@@ -182,8 +177,8 @@ void ask_option(ShellConfig& c, const OptionLine& line, int column) {
     for (;;) {
         pc::goto_xy(column, line.row);
         int key = wait_key();
-        if (key == key_enter) return;
-        if (key == key_f1) {
+        if (key == key::enter) return;
+        if (key == key::f1) {
             show_help(line.help, raised, c.popup_background, c.popup_highlight);
             continue;
         }

@@ -197,17 +197,17 @@ bool comment_editor(Shell& shell, const std::string& path, EditorTarget target, 
         screen.place_cursor();
         const int key = wait_key();
         switch (key) {
-        case editor_key::escape:
+        case key::escape:
             if ((text.modified() ? confirm_save(shell) : 'N') != 'Y') return session.leave_without_saving();
             if (const auto saved = session.save(text)) return *saved;
             break;
-        case editor_key::alt_q:
+        case key::alt_q:
             if (const auto saved = session.save(text)) return *saved;
             break;
-        case editor_key::alt_i:
+        case key::alt_i:
             // Importing a text file is not offered yet.
             break;
-        case editor_key::f1: {
+        case key::f1: {
             const auto& c = shell.config;
             show_help(5, 16, c.popup_background, c.popup_highlight);
             pc::set_attribute(screen.text_attribute());

@@ -5,6 +5,7 @@
 
 #include "platform/console.h"
 #include "shell/shell.h"
+#include "uilib/key_codes.h"
 #include "uilib/textui.h"
 
 int confirm_quit(Shell& shell) {
@@ -22,7 +23,7 @@ int confirm_quit(Shell& shell) {
     while (key != 'Y' && key != 'N') {
         if (mouse.present) mouse_call(1);
         key = wait_key_or_click() ? wait_key() : hit_region(2, answers, true);
-        if (key == 13) key = 'Y';
+        if (key == key::enter) key = 'Y';
         if (key < 256) key = std::toupper(key);
         if (mouse.present) mouse_call(2);
     }

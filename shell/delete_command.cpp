@@ -4,6 +4,7 @@
 #include "platform/dos/dos.h"
 #include "shell/commands.h"
 #include "shell/shell.h"
+#include "uilib/key_codes.h"
 #include "uilib/textui.h"
 
 namespace {
@@ -46,7 +47,7 @@ void delete_command(Shell& shell) {
     if (key == 'Y') {
         pc::dos::remove_file(file_path(shell, name));
         shell.redraw = true;
-    } else if (key == 315) {
+    } else if (key == key::f1) {
         show_help(3, 16, c.popup_background, c.popup_highlight);
     }
     restore_screen(shell);

@@ -7,6 +7,7 @@
 #include "platform/dos/dos.h"
 #include "shell/file_panel.h"
 #include "shell/shell.h"
+#include "uilib/key_codes.h"
 #include "uilib/textui.h"
 
 namespace {
@@ -70,8 +71,8 @@ void rebuild_panel(Shell& shell) {
     put_text_at(4, status_row, format_message(12, {shell.page, shell.page_count}), 10, c.panel_background);
     if (shell.page_count > 1) {
         put_message_at(62, status_row, 37, 10, c.panel_background);
-        shell.regions[11] = {62, 66, 19, 19, 329};
-        shell.regions[12] = {70, 74, 19, 19, 337};
+        shell.regions[11] = {62, 66, 19, 19, key::pgup};
+        shell.regions[12] = {70, 74, 19, 19, key::pgdn};
     } else {
         shell.regions[11] = {0, 0, 0, 0, 0};
         shell.regions[12] = {0, 0, 0, 0, 0};
@@ -93,9 +94,9 @@ struct KeyBarEntry {
 
 // In painting order; each label is clickable, its description is not.
 constexpr KeyBarEntry key_bar_entries[] = {
-    {0, "C", 3, 22, 1, 1, 'C'},          {1, "ENTER", 3, 23, 2, 58, 13},  {2, "P", 3, 24, 3, 3, 'P'},
-    {3, "F1", 31, 22, 4, 4, 315},        {4, "I", 31, 23, 5, 5, 'I'},     {5, "ALT+C", 31, 24, 6, 6, 302},
-    {6, "ESC", 41, 22, 7, 7, 27},        {7, "V", 60, 22, 8, 59, 'V'},    {8, "S", 60, 23, 9, 9, 'S'},
+    {0, "C", 3, 22, 1, 1, 'C'},          {1, "ENTER", 3, 23, 2, 58, key::enter},  {2, "P", 3, 24, 3, 3, 'P'},
+    {3, "F1", 31, 22, 4, 4, key::f1},        {4, "I", 31, 23, 5, 5, 'I'},     {5, "ALT+C", 31, 24, 6, 6, key::alt_c},
+    {6, "ESC", 41, 22, 7, 7, key::escape},        {7, "V", 60, 22, 8, 59, 'V'},    {8, "S", 60, 23, 9, 9, 'S'},
     {9, "D", 60, 24, 31, 31, 'D'},       {15, "E", 60, 21, 49, 49, 'E'},  {13, "W", 3, 21, 39, 39, 'W'},
     {14, "T", 31, 21, 42, 42, 'T'},
 };

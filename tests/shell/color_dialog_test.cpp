@@ -21,8 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int key_alt_b = 304;
-
 // A program directory of its own: the shell's data files and a stand-in executable,
 // so that the settings file the dialog writes stays inside the test.
 fs::path private_program_dir(TempDir& dir) {
@@ -87,8 +85,8 @@ protected:
     const ShellConfig& config() const { return shell.config; }
     fs::path settings() const { return bin / "PICTRA.CFG"; }
     // Leaves the colour page and takes the three options as they are.
-    void finish_all() { input().key(key_enter).key(key_enter).key(key_enter).key(key_enter); }
-    void finish_options() { input().key(key_enter).key(key_enter).key(key_enter); }
+    void finish_all() { input().key(key::enter).key(key::enter).key(key::enter).key(key::enter); }
+    void finish_options() { input().key(key::enter).key(key::enter).key(key::enter); }
     void run() { color_dialog(shell); }
 };
 
@@ -142,16 +140,16 @@ TEST_F(ColorDialog, ColourPageShowsBoxInstructionsAndSamples) {
 }
 
 TEST_F(ColorDialog, UpAndDownMoveTheMarksWithinTheSixLines) {
-    input().key(key_up).check([] { EXPECT_EQ(marked_row(), 5); });
+    input().key(key::up).check([] { EXPECT_EQ(marked_row(), 5); });
     for (int row = 6; row <= 10; ++row)
-        input().key(key_down).check([row] {
+        input().key(key::down).check([row] {
             EXPECT_EQ(marked_row(), row);
             // The line left behind loses its marks.
             EXPECT_EQ(char_at(26, row - 1), ' ');
             EXPECT_EQ(char_at(52, row - 1), ' ');
         });
-    input().key(key_down).check([] { EXPECT_EQ(marked_row(), 10); });
-    input().key(key_up).check([] { EXPECT_EQ(marked_row(), 9); });
+    input().key(key::down).check([] { EXPECT_EQ(marked_row(), 10); });
+    input().key(key::up).check([] { EXPECT_EQ(marked_row(), 9); });
     finish_all();
     run();
 }
@@ -164,7 +162,7 @@ TEST_P(ColourOfALine, CStepsOnlyTheSelectedLine) {
                                               &ShellConfig::directory_color, &ShellConfig::gif_color,
                                               &ShellConfig::command_color, &ShellConfig::command_highlight_color};
     const ShellConfig before = config();
-    for (int i = 0; i < line; ++i) input().key(key_down);
+    for (int i = 0; i < line; ++i) input().key(key::down);
     input().key('C').key('c').check([&] {
         // The sample shows the new colour at once.
         int bg = line < 2 ? 7 : 1;
@@ -182,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, ColourOfALine, ::testing::Range(0, 6));
 
 TEST_F(ColorDialog, CWrapsFifteenToZero) {
     shell.config.gif_color = 15;
-    input().key(key_down).key(key_down).key(key_down).key('C').check([] { EXPECT_EQ(attr_at(30, 8), attribute(0, 1)); });
+    input().key(key::down).key(key::down).key(key::down).key('C').check([] { EXPECT_EQ(attr_at(30, 8), attribute(0, 1)); });
     input().key('c').check([] { EXPECT_EQ(attr_at(30, 8), attribute(1, 1)); });
     finish_all();
     run();
@@ -205,21 +203,21 @@ TEST_F(ColorDialog, BSevenTimesComesBackAndNeverTurnsBlack) {
 
 TEST_F(ColorDialog, AltBCyclesThePopupBackgroundThroughBlack) {
     for (int i = 0; i < 8; ++i)
-        input().key(key_alt_b).check([&, i] {
+        input().key(key::alt_b).check([&, i] {
             int want = (7 + i + 1) % 8;
             EXPECT_EQ(config().popup_background, want);
             EXPECT_EQ(attr_at(30, 5) >> 4, want);
             EXPECT_EQ(attr_at(30, 6) >> 4, want);
             EXPECT_EQ(attr_at(30, 7) >> 4, 1);
         });
-    input().key(key_alt_b);
+    input().key(key::alt_b);
     finish_all();
     run();
     EXPECT_EQ(config().popup_background, 0);
 }
 
 TEST_F(ColorDialog, OtherKeysChangeNothing) {
-    for (int key : {int{'x'}, int{'Z'}, key_esc, 331 /* Left */, 333 /* Right */, key_f2, 302 /* Alt+C */, int{'y'}})
+    for (int key : {int{'x'}, int{'Z'}, key::escape, key::left, key::right, key::f2, key::alt_c, int{'y'}})
         input().key(key);
     input().check([&] {
         EXPECT_EQ(marked_row(), 5);
@@ -251,7 +249,7 @@ TEST_P(ColourPageClick, OnlyTheKeyLabelsAnswer) {
         EXPECT_EQ(config().popup_color, c.popup_color);
         EXPECT_EQ(options_shown(), c.ends_colour_page);
     });
-    if (!c.ends_colour_page) input().key(key_enter);
+    if (!c.ends_colour_page) input().key(key::enter);
     finish_options();
     run();
 }
@@ -276,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(Labels, ColourPageClick,
                          [](const auto& test) { return std::string(test.param.what); });
 
 TEST_F(ColorDialog, AClickOnCChangesTheSelectedLine) {
-    input().key(key_down).key(key_down).click(33, 13).check([&] {
+    input().key(key::down).key(key::down).click(33, 13).check([&] {
         EXPECT_EQ(config().directory_color, 11);
         EXPECT_EQ(config().popup_color, 0);
     });
@@ -287,7 +285,7 @@ TEST_F(ColorDialog, AClickOnCChangesTheSelectedLine) {
 TEST_F(ColorDialog, F1ShowsTheColourHelpAndComesBack) {
     shell.config.popup_background = 3;
     shell.config.popup_highlight = 14;
-    input().key(key_down).key(key_f1).check([&] {
+    input().key(key::down).key(key::f1).check([&] {
         EXPECT_TRUE(help_title_shown("Colours and options", config()));
         EXPECT_EQ(marked_row(), 0);
     });
@@ -307,7 +305,7 @@ TEST_F(ColorDialog, OptionsBoxIsCentredAndSizedByTheLongestQuestion) {
     const int width = option_text_width() + 6;
     const int x1 = (80 - width) / 2;
     const int x2 = x1 + width - 1;
-    input().key(key_enter).check([&] {
+    input().key(key::enter).check([&] {
         EXPECT_EQ(char_at(x1, 10), 0xDA);
         EXPECT_EQ(attr_at(x1, 10), attribute(0, 2));
         EXPECT_EQ(char_at(x2, 14), 0xD9);
@@ -328,16 +326,16 @@ TEST_F(ColorDialog, OptionsBoxIsCentredAndSizedByTheLongestQuestion) {
         EXPECT_EQ(pc::bios().cursor_row + 1, 11);
         EXPECT_EQ(pc::bios().cursor_start & 0x20, 0);
     });
-    input().key(key_enter).check([&] {
+    input().key(key::enter).check([&] {
         EXPECT_EQ(text_at(answer_column(), 12, 1), "N");
         EXPECT_EQ(pc::bios().cursor_row + 1, 12);
     });
-    input().key(key_enter).check([&] {
+    input().key(key::enter).check([&] {
         EXPECT_EQ(text_at(answer_column(), 13, 1), "5");
         EXPECT_EQ(pc::bios().cursor_row + 1, 13);
         EXPECT_EQ(pc::bios().cursor_col + 1, answer_column());
     });
-    input().key(key_enter);
+    input().key(key::enter);
     run();
     EXPECT_NE(pc::bios().cursor_start & 0x20, 0);  // hidden again
 }
@@ -345,7 +343,7 @@ TEST_F(ColorDialog, OptionsBoxIsCentredAndSizedByTheLongestQuestion) {
 TEST_F(ColorDialog, OptionsTakeYAndNAndBeepAtAnythingElse) {
     shell.config.viewer_fade = 0x02;
     auto answer = [this](int row) { return text_at(answer_column(), row, 1); };
-    input().key(key_enter);
+    input().key(key::enter);
     // Enter views pictures.
     input().key('y').check([&] {
         EXPECT_EQ(answer(11), "Y");
@@ -353,7 +351,7 @@ TEST_F(ColorDialog, OptionsTakeYAndNAndBeepAtAnythingElse) {
     });
     int beeps = 0;
     input().check([&] { beeps = pc::beep_count(); });
-    input().key('x').key('5').key(key_up).key(key_esc).check([&] {
+    input().key('x').key('5').key(key::up).key(key::escape).check([&] {
         EXPECT_EQ(pc::beep_count(), beeps + 4);
         EXPECT_EQ(answer(11), "Y");
         EXPECT_EQ(config().enter_views, 1);
@@ -362,7 +360,7 @@ TEST_F(ColorDialog, OptionsTakeYAndNAndBeepAtAnythingElse) {
         EXPECT_EQ(answer(11), "N");
         EXPECT_EQ(config().enter_views, 0);
     });
-    input().key('Y').key(key_enter);
+    input().key('Y').key(key::enter);
     // Fading in: only bit 0 changes.
     input().check([&] { EXPECT_EQ(answer(12), "N"); });
     input().key('Y').check([&] {
@@ -372,13 +370,13 @@ TEST_F(ColorDialog, OptionsTakeYAndNAndBeepAtAnythingElse) {
     input().check([&] { beeps = pc::beep_count(); });
     input().key('1').check([&] { EXPECT_EQ(pc::beep_count(), beeps + 1); });
     input().key('n').check([&] { EXPECT_EQ(config().viewer_fade, 0x02); });
-    input().key('y').key(key_enter);
+    input().key('y').key(key::enter);
     // Slide show delay: digits 1 to 9 only, letters are not upper-cased into answers.
     input().check([&] {
         EXPECT_EQ(answer(13), "5");
         beeps = pc::beep_count();
     });
-    input().key('0').key('a').key('y').key('Y').key(key_down).check([&] {
+    input().key('0').key('a').key('y').key('Y').key(key::down).check([&] {
         EXPECT_EQ(pc::beep_count(), beeps + 5);
         EXPECT_EQ(answer(13), "5");
         EXPECT_EQ(config().slide_delay, "5");
@@ -386,7 +384,7 @@ TEST_F(ColorDialog, OptionsTakeYAndNAndBeepAtAnythingElse) {
     input().key('9').check([&] { EXPECT_EQ(answer(13), "9"); });
     input().key('1').check([&] { EXPECT_EQ(answer(13), "1"); });
     input().key('7').check([&] { EXPECT_EQ(answer(13), "7"); });
-    input().key(key_enter);
+    input().key(key::enter);
     run();
     EXPECT_EQ(config().enter_views, 1);
     EXPECT_EQ(config().viewer_fade, 0x03);
@@ -397,17 +395,17 @@ TEST_F(ColorDialog, OptionsTakeYAndNAndBeepAtAnythingElse) {
 }
 
 TEST_F(ColorDialog, EachOptionLineHasItsOwnHelpPage) {
-    input().key(key_enter);
+    input().key(key::enter);
     const char* titles[3] = {"Enter views pictures", "Fading in", "Slide show delay"};
     for (int line = 0; line < 3; ++line) {
         const char* title = titles[line];
-        input().key(key_f1).check([&, title] { EXPECT_TRUE(help_title_shown(title, config())) << title; });
+        input().key(key::f1).check([&, title] { EXPECT_TRUE(help_title_shown(title, config())) << title; });
         input().key('x').check([&, line] {
             EXPECT_TRUE(options_shown());
             EXPECT_EQ(pc::bios().cursor_row + 1, 11 + line);
             EXPECT_EQ(pc::bios().cursor_start & 0x20, 0);
         });
-        input().key(key_enter);
+        input().key(key::enter);
     }
     int beeps = pc::beep_count();
     run();
@@ -421,7 +419,7 @@ TEST_F(ColorDialog, SavesTwentyOneBytesAndKeepsTheStoredNoticeWord) {
     before[17] = '\x02';
     dir.file("bin/PICTRA.CFG", before);
     shell.config.dos7_notice_shown = 0;
-    input().key('B').key(key_down).key(key_down).key(key_down).key('C');
+    input().key('B').key(key::down).key(key::down).key(key::down).key('C');
     finish_all();
     run();
     std::string saved = testing_support::file_contents(settings());
@@ -472,7 +470,7 @@ TEST(ColorDialogWithoutMouse, KeysAloneDriveIt) {
     prepare_shell(shell);
     ASSERT_EQ(mouse_reset(), 0);
     machine.input().check([] { EXPECT_EQ(marked_row(), 5); });
-    machine.input().key('B').key(key_enter).key('Y').key(key_enter).key(key_enter).key('3').key(key_enter);
+    machine.input().key('B').key(key::enter).key('Y').key(key::enter).key(key::enter).key('3').key(key::enter);
     color_dialog(shell);
     EXPECT_EQ(shell.config.panel_background, 2);
     EXPECT_EQ(shell.config.enter_views, 1);

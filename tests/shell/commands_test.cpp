@@ -63,16 +63,16 @@ TEST(OpenCommand, EnterGoesIntoADirectoryAndDotDotComesBack) {
     dir.file("pics/TOP.GIF");
     HeadlessPc machine("drives=C:/;D:" + dir.path().string(), dir.path() / "pics");
     // pics: .., SUB, TOP.GIF
-    machine.input().key(key_down).key(key_enter).check([] {
+    machine.input().key(key::down).key(key::enter).check([] {
         EXPECT_EQ(name_at(3, 3), "..");
         EXPECT_EQ(name_at(3, 4), "INNER.GIF");
         EXPECT_TRUE(row_has(20, "PICS\\SUB"));
     });
-    machine.input().key(key_enter).check([] {
+    machine.input().key(key::enter).check([] {
         EXPECT_EQ(name_at(3, 4), "SUB");
         EXPECT_EQ(name_at(3, 5), "TOP.GIF");
     });
-    machine.input().key(key_f3);
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }
 
@@ -87,7 +87,7 @@ TEST(DirectoryNotice, RefusesFileCommandsOnADirectory) {
             EXPECT_TRUE(row_has(12, get_message(15))) << static_cast<char>(key);
         });
         machine.input().key('x').check([] { EXPECT_FALSE(row_has(11, format_message(14, {"SUB"}))); });
-        machine.input().key(key_f3);
+        machine.input().key(key::f3);
         EXPECT_EQ(run_shell(), 0);
         EXPECT_TRUE(fs::exists(dir.path() / "SUB"));
     }
@@ -98,19 +98,19 @@ TEST(DeleteCommand, DeletesOnlyAfterYes) {
     dir.file("A.GIF");
     HeadlessPc machine("mouse=on,drives=C:/;D:" + dir.path().string(), dir.path());
     auto& in = machine.input();
-    for (int key : {static_cast<int>('n'), key_esc, static_cast<int>('x')}) {
+    for (int key : {static_cast<int>('n'), key::escape, static_cast<int>('x')}) {
         in.key('d').check([] { EXPECT_TRUE(row_has(11, get_message(32).substr(0, 20))); });
         in.key(key).check([&] { EXPECT_TRUE(fs::exists(dir.path() / "A.GIF")); });
     }
     // F1 shows its help page, then the command ends without deleting.
-    in.key('d').key(key_f1).check([] { EXPECT_FALSE(row_has(11, "<Y>")); });
+    in.key('d').key(key::f1).check([] { EXPECT_FALSE(row_has(11, "<Y>")); });
     in.key('x').check([&] { EXPECT_TRUE(fs::exists(dir.path() / "A.GIF")); });
     // A click on <Y> deletes; the panel is rebuilt without the file.
     in.key('d').click(55, 10).check([&] {
         EXPECT_FALSE(fs::exists(dir.path() / "A.GIF"));
         EXPECT_EQ(name_at(3, 3), "");
     });
-    in.key(key_f3);
+    in.key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }
 
@@ -125,15 +125,15 @@ TEST(RenameCommand, KeepsTheExtensionAndRefusesDotAndColon) {
         EXPECT_EQ(text_at(28, 12, 8), "OLD_____");
     });
     // Esc renames nothing.
-    in.key(key_esc).check([&] { EXPECT_TRUE(fs::exists(dir.path() / "OLD.GIF")); });
+    in.key(key::escape).check([&] { EXPECT_TRUE(fs::exists(dir.path() / "OLD.GIF")); });
     // Over-type from the start: ". :" are refused, the rest replaces the old name.
-    in.key('r').keys("NE.W:").key(key_enter).check([&] {
+    in.key('r').keys("NE.W:").key(key::enter).check([&] {
         EXPECT_TRUE(fs::exists(dir.path() / "NEW.GIF"));
         EXPECT_FALSE(fs::exists(dir.path() / "OLD.GIF"));
         EXPECT_EQ(name_at(3, 3), "NEW.GIF");
         EXPECT_TRUE(fs::exists(dir.path() / "ZKEEP.JPG"));
     });
-    in.key(key_f3);
+    in.key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }
 
@@ -148,7 +148,7 @@ TEST(AboutCommand, ShowsVersionThenTheKeyLine) {
         EXPECT_TRUE(row_has(11, get_message(29)));
         EXPECT_EQ(attr_at(40, 11), 0x0E);
     });
-    machine.input().key('x').key(key_f3);
+    machine.input().key('x').key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }
 
@@ -157,12 +157,12 @@ TEST(ViewCommand, AMissingViewerIsReported) {
     auto bin = program_dir_without_viewer(dir);
     dir.file("pics/A.GIF", bytes("GIF89a\x01\x00\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;"));
     HeadlessPc machine("", dir.path() / "pics", bin / "pictra");
-    machine.input().key(key_down).key('v').check([] {
+    machine.input().key(key::down).key('v').check([] {
         EXPECT_TRUE(row_has(11, "LUMAREX.TSK not found"));
         EXPECT_TRUE(row_has(12, get_message(15)));
     });
-    machine.input().key(key_f1).check([] { EXPECT_FALSE(row_has(11, "LUMAREX.TSK not found")); });
-    machine.input().key(key_f3);
+    machine.input().key(key::f1).check([] { EXPECT_FALSE(row_has(11, "LUMAREX.TSK not found")); });
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }
 
@@ -173,10 +173,10 @@ TEST(PictureCommands, EOnAJpegShowsItsHelpAndWOnAGifRefuses) {
     HeadlessPc machine("drives=C:/;D:" + dir.path().string(), dir.path());
     std::string before;
     machine.input().key('w').check([] { EXPECT_TRUE(row_has(11, format_message(40, {"A.GIF"}))); });
-    machine.input().key('x').key(key_down).check([&] { before = screen_text(); });
+    machine.input().key('x').key(key::down).check([&] { before = screen_text(); });
     machine.input().key('e').check([&] { EXPECT_NE(screen_text(), before); });
     machine.input().key('x').check([&] { EXPECT_EQ(screen_text(), before); });
-    machine.input().key(key_f3);
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }
 
@@ -186,8 +186,8 @@ TEST(ViewCommand, AViewerThatIsNoProgramIsReportedAsCorrupted) {
     dir.file("bin/lumarex", "not a program");  // there, but not executable
     dir.file("pics/A.GIF", bytes("GIF89a\x01\x00\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;"));
     HeadlessPc machine("", dir.path() / "pics", bin / "pictra");
-    machine.input().key(key_down).key('v').check([] { EXPECT_TRUE(row_has(11, "LUMAREX.TSK corrupted")); });
-    machine.input().key('x').key(key_f3);
+    machine.input().key(key::down).key('v').check([] { EXPECT_TRUE(row_has(11, "LUMAREX.TSK corrupted")); });
+    machine.input().key('x').key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }
 
@@ -205,11 +205,11 @@ TEST(EnterViews, EnterViewsAPictureAndVShowsItsCommentButDirectoriesStay) {
         EXPECT_EQ(text_at(8, 23, message_length(58)), get_message(58));
         EXPECT_EQ(text_at(61, 22, message_length(59)), get_message(59));
     });
-    machine.input().key(key_down).key(key_enter).check([] { EXPECT_TRUE(row_has(11, "LUMAREX.TSK not found")); });
+    machine.input().key(key::down).key(key::enter).check([] { EXPECT_TRUE(row_has(11, "LUMAREX.TSK not found")); });
     machine.input().key('x').key('v').check([] { EXPECT_TRUE(row_has(1, "Hello")); });
-    machine.input().key('x').key(key_down).key('v').check([] { EXPECT_TRUE(row_has(11, format_message(14, {"SUB"}))); });
-    machine.input().key('x').key(key_enter).check([] { EXPECT_EQ(name_at(3, 3), ".."); EXPECT_EQ(name_at(3, 4), ""); });
-    machine.input().key(key_f3);
+    machine.input().key('x').key(key::down).key('v').check([] { EXPECT_TRUE(row_has(11, format_message(14, {"SUB"}))); });
+    machine.input().key('x').key(key::enter).check([] { EXPECT_EQ(name_at(3, 3), ".."); EXPECT_EQ(name_at(3, 4), ""); });
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }
 
@@ -225,12 +225,12 @@ TEST_P(OnAnEmptyCell, ACommandChangesNothingAndAsksNothing) {
     auto before = files_below(dir.path() / "pics");
     HeadlessPc machine("drives=C:/;D:" + dir.path().string(), dir.path() / "pics", program_dir_without_viewer(dir) / "pictra");
     std::array<uint8_t, 4000> empty_page{};
-    machine.input().key(key_pgdn).check([&] {
+    machine.input().key(key::pgdn).check([&] {
         ASSERT_EQ(name_at(3, 3), "");
         empty_page = screen_cells();
     });
     machine.input().key(GetParam()).check([&] { EXPECT_EQ(screen_cells(), empty_page); });
-    machine.input().key(key_f3);
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
     EXPECT_TRUE(machine.input().done());
     EXPECT_EQ(files_below(dir.path() / "pics"), before)
@@ -238,9 +238,9 @@ TEST_P(OnAnEmptyCell, ACommandChangesNothingAndAsksNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandKeys, OnAnEmptyCell,
-                         testing::Values(key_enter, 'D', 'd', 288 /* Alt+D */, 'E', 'R', 'S', 'V', 'W'),
+                         testing::Values(key::enter, 'D', 'd', key::alt_d, 'E', 'R', 'S', 'V', 'W'),
                          [](const testing::TestParamInfo<int>& p) {
-                             return p.param == key_enter ? std::string("Enter")
+                             return p.param == key::enter ? std::string("Enter")
                                     : p.param == 288     ? std::string("AltD")
                                                          : std::string(1, static_cast<char>(p.param));
                          });

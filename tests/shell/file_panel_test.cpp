@@ -56,7 +56,7 @@ TEST(FilePanel, ListsPicturesAndDirectoriesInOneNameOrderWithDirectoryColours) {
         EXPECT_EQ(attr_at(3, 5), picture_attr);
         EXPECT_EQ(attr_at(3, 7), directory_attr);
     });
-    machine.input().key(key_f3);
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }
 
@@ -71,7 +71,7 @@ TEST(FilePanel, DriveRootHasNoParentEntry) {
         EXPECT_EQ(attr_at(3, 4), directory_attr);
         EXPECT_EQ(name_at(3, 5), "");
     });
-    machine.input().key(key_f3);
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }
 
@@ -103,7 +103,7 @@ TEST_P(CursorMoves, EndOnTheExpectedCell) {
             }
         }
     });
-    machine.input().key(key_f3);
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }
 
@@ -117,17 +117,17 @@ std::vector<int> concat(std::vector<int> a, const std::vector<int>& b) {
 INSTANTIATE_TEST_SUITE_P(
     Table, CursorMoves,
     ::testing::Values(
-        MoveCase{"17 names: Down from the 16th goes to the next column", 17, repeat(key_down, 16), 18, 3},
-        MoveCase{"17 names: Down again stays", 17, repeat(key_down, 17), 18, 3},
-        MoveCase{"17 names: Up from the column top goes back", 17, concat(repeat(key_down, 16), {key_up}), 3, 18},
-        MoveCase{"16 names: Down from the 16th stays", 16, repeat(key_down, 16), 3, 18},
-        MoveCase{"Up at the first name stays", 5, {key_up}, 3, 3},
-        MoveCase{"Left at the first column stays", 20, {key_left}, 3, 3},
-        MoveCase{"Right to a filled cell", 20, {key_right}, 18, 3},
-        MoveCase{"Right onto an empty cell stays", 20, {key_down, key_down, key_down, key_down, key_down, key_right}, 3, 8},
-        MoveCase{"Left goes back a column", 20, {key_right, key_left}, 3, 3},
-        MoveCase{"Right from the last column stays", 80, repeat(key_right, 5), 63, 3},
-        MoveCase{"Down at the last cell of a full page stays", 80, concat(repeat(key_right, 4), repeat(key_down, 16)), 63, 18}),
+        MoveCase{"17 names: Down from the 16th goes to the next column", 17, repeat(key::down, 16), 18, 3},
+        MoveCase{"17 names: Down again stays", 17, repeat(key::down, 17), 18, 3},
+        MoveCase{"17 names: Up from the column top goes back", 17, concat(repeat(key::down, 16), {key::up}), 3, 18},
+        MoveCase{"16 names: Down from the 16th stays", 16, repeat(key::down, 16), 3, 18},
+        MoveCase{"Up at the first name stays", 5, {key::up}, 3, 3},
+        MoveCase{"Left at the first column stays", 20, {key::left}, 3, 3},
+        MoveCase{"Right to a filled cell", 20, {key::right}, 18, 3},
+        MoveCase{"Right onto an empty cell stays", 20, {key::down, key::down, key::down, key::down, key::down, key::right}, 3, 8},
+        MoveCase{"Left goes back a column", 20, {key::right, key::left}, 3, 3},
+        MoveCase{"Right from the last column stays", 80, repeat(key::right, 5), 63, 3},
+        MoveCase{"Down at the last cell of a full page stays", 80, concat(repeat(key::right, 4), repeat(key::down, 16)), 63, 18}),
     [](const ::testing::TestParamInfo<MoveCase>& p) { return "case" + std::to_string(p.index); });
 
 TEST(FilePanel, PagesOfEightyAndAHundredNames) {
@@ -138,7 +138,7 @@ TEST(FilePanel, PagesOfEightyAndAHundredNames) {
         EXPECT_EQ(text_at(4, 20, static_cast<int>(format_message(12, {1, 2}).size())), format_message(12, {1, 2}));
         EXPECT_EQ(name_at(63, 18), "P0079.GIF");
     });
-    machine.input().key(key_pgdn).check([] {
+    machine.input().key(key::pgdn).check([] {
         EXPECT_EQ(text_at(4, 20, static_cast<int>(format_message(12, {2, 2}).size())), format_message(12, {2, 2}));
         EXPECT_EQ(name_at(3, 3), "P0080.GIF");
         EXPECT_EQ(name_at(3, 18), "P0095.GIF");
@@ -149,10 +149,10 @@ TEST(FilePanel, PagesOfEightyAndAHundredNames) {
         EXPECT_EQ(bar_position(), std::pair(3, 3));
     });
     // Past the last page comes the first; before the first, the last.
-    machine.input().key(key_pgdn).check([] { EXPECT_EQ(name_at(3, 3), "P0000.GIF"); });
-    machine.input().key(key_pgup).check([] { EXPECT_EQ(name_at(3, 3), "P0080.GIF"); });
-    machine.input().key(key_home).check([] { EXPECT_EQ(name_at(3, 3), "P0000.GIF"); });
-    machine.input().key(key_f3);
+    machine.input().key(key::pgdn).check([] { EXPECT_EQ(name_at(3, 3), "P0000.GIF"); });
+    machine.input().key(key::pgup).check([] { EXPECT_EQ(name_at(3, 3), "P0080.GIF"); });
+    machine.input().key(key::home).check([] { EXPECT_EQ(name_at(3, 3), "P0000.GIF"); });
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }
 
@@ -163,11 +163,11 @@ TEST(FilePanel, ExactlyEightyNamesGiveAnEmptySecondPage) {
     machine.input().check([] {
         EXPECT_EQ(text_at(4, 20, static_cast<int>(format_message(12, {1, 2}).size())), format_message(12, {1, 2}));
     });
-    machine.input().key(key_pgdn).check([] {
+    machine.input().key(key::pgdn).check([] {
         for (int k = 0; k < 5; ++k) EXPECT_EQ(panel_column(k), std::vector<std::string>(16)) << k;
         EXPECT_FALSE(bar_position().has_value());
     });
-    machine.input().key(key_f3);
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }
 
@@ -175,14 +175,14 @@ TEST(FilePanel, OnePageTurnsToItself) {
     TempDir dir;
     fill(dir, 3);
     HeadlessPc machine(root_profile(dir), dir.path());
-    for (int key : {key_down, key_pgdn}) machine.input().key(key);
+    for (int key : {key::down, key::pgdn}) machine.input().key(key);
     machine.input().check([] {
         EXPECT_EQ(name_at(3, 3), "P0000.GIF");
         EXPECT_EQ(bar_position(), std::pair(3, 3));  // the rebuild puts the bar on the first name
         EXPECT_EQ(text_at(62, 20, 5), std::string(5, '\xDF'));  // no page arrows
     });
-    machine.input().key(key_pgup).check([] { EXPECT_EQ(name_at(3, 3), "P0000.GIF"); });
-    machine.input().key(key_f3);
+    machine.input().key(key::pgup).check([] { EXPECT_EQ(name_at(3, 3), "P0000.GIF"); });
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }
 
@@ -200,11 +200,11 @@ TEST(FilePanel, TwoThousandCapKeepsGifsThenJpegsThenDirectories) {
         EXPECT_EQ(text_at(4, 20, static_cast<int>(format_message(12, {1, 26}).size())), format_message(12, {1, 26}));
     });
     // Page 25 holds entries 1920-1999; its last is the last GIF.
-    machine.input().key(key_pgup).key(key_pgup).check([] {
+    machine.input().key(key::pgup).key(key::pgup).check([] {
         EXPECT_EQ(name_at(3, 3), "P1910.GIF");
         EXPECT_EQ(name_at(63, 18), "P1989.GIF");
     });
-    machine.input().key(key_f3);
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }
 
@@ -222,14 +222,14 @@ TEST(FilePanel, TheCapKeepsTheWayOut) {
         // 2000 entries in all: 26 pages, the last name of page 25 is entry 1999.
         EXPECT_EQ(text_at(4, 20, static_cast<int>(format_message(12, {1, 26}).size())), format_message(12, {1, 26}));
     });
-    machine.input().key(key_pgup).key(key_pgup).check([] {
+    machine.input().key(key::pgup).key(key::pgup).check([] {
         EXPECT_EQ(name_at(63, 18), "P1998.GIF");
         EXPECT_FALSE(screen_shows("SUB"));
     });
-    machine.input().key(key_home).key(key_enter).check([] {
+    machine.input().key(key::home).key(key::enter).check([] {
         EXPECT_EQ(panel_column(0)[0], "MANY") << "the parent is shown";
     });
-    machine.input().key(key_f3);
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }
 
@@ -249,13 +249,13 @@ TEST(FilePanel, AnUnreadableDirectoryHasTheWayOut) {
             expect(panel_column(0)[0] == ".." && panel_column(0)[1] == "B.GIF" && panel_column(0)[2] == "LOCKED",
                    "OPEN lists .., B.GIF and LOCKED");
         });
-        machine.input().key(key_down).key(key_down).key(key_enter).check([&] {
+        machine.input().key(key::down).key(key::down).key(key::enter).check([&] {
             expect(row_text(20).find("LOCKED") != std::string::npos, "LOCKED was entered");
             expect(name_at(3, 3) == "..", "LOCKED lists ..");
             expect(name_at(3, 4).empty(), "LOCKED lists nothing else");
         });
-        machine.input().key(key_enter).check([&] { expect(name_at(3, 5) == "LOCKED", ".. leads back to OPEN"); });
-        machine.input().key(key_f3);
+        machine.input().key(key::enter).check([&] { expect(name_at(3, 5) == "LOCKED", ".. leads back to OPEN"); });
+        machine.input().key(key::f3);
         expect(run_shell() == 0, "the shell quits");
         return out;
     });
@@ -276,7 +276,7 @@ TEST(FilePanel, ClicksMoveTheBarToTheClickedName) {
     // The tag-mark column left of a name is not part of it.
     machine.input().click(1, 6).check([] { EXPECT_EQ(bar_position(), std::pair(18, 4)); });
     machine.input().click(2, 6).check([] { EXPECT_EQ(bar_position(), std::pair(3, 7)); });
-    machine.input().key(key_f3);
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }
 
@@ -290,7 +290,7 @@ TEST(FilePanel, PageArrowsAreClickable) {
     machine.input().click(62, 19).check([] { EXPECT_EQ(name_at(3, 3), "P0080.GIF"); });
     // Between the arrows nothing happens.
     machine.input().click(68, 19).check([] { EXPECT_EQ(name_at(3, 3), "P0080.GIF"); });
-    machine.input().key(key_f3);
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }
 
@@ -306,7 +306,7 @@ TEST(FilePanel, SwapFilesListAndSortTheSameAsEms) {
         EXPECT_EQ(panel_column(0), expected);
         EXPECT_EQ(attr_at(3, 9), directory_attr);
     });
-    machine.input().key(key_f3);
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }
 
@@ -320,6 +320,6 @@ TEST(FilePanel, SwapFilesSortEvenWithoutRoomForTheScratchFile) {
         expected.resize(16);
         EXPECT_EQ(panel_column(0), expected);
     });
-    machine.input().key(key_f3);
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }

@@ -7,6 +7,7 @@
 #include "shell/gif_comment.h"
 #include "tests/support/file_contents.h"
 #include "tests/shell/gif_fixtures.h"
+#include "uilib/key_codes.h"
 
 using namespace gif_fixtures;
 using testing_support::attr_at;
@@ -15,8 +16,6 @@ using testing_support::text_at;
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int key_alt_q = 272;
 
 int centred(const std::string& text) { return (80 - static_cast<int>(text.size())) / 2; }
 
@@ -34,7 +33,7 @@ TEST(GifCommentEdit, LeavingTheEditorWithoutSavingLeavesThePictureUntouched) {
             EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), with_abc);
             EXPECT_FALSE(fs::exists(s.program_directory() / "IMAGE.TMP"));
         })
-        .key(27)
+        .key(key::escape)
         .key('N');
     edit_gif_comment(s.shell, "C:PIC.GIF");
     EXPECT_TRUE(in_editor);
@@ -47,7 +46,7 @@ TEST(GifCommentEdit, SavingWritesTheCommentBackAtTheEnd) {
     testing_support::TempDir dir;
     dir.file("PIC.GIF", with_abc);
     Session s(dir.path());
-    s.input().key(key_alt_q);
+    s.input().key(key::alt_q);
     edit_gif_comment(s.shell, "C:PIC.GIF");
     EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), h + i + bytes({0x21, 0xFE, 3, 'A', 'B', 'C', 0, 0x3B}));
     EXPECT_FALSE(fs::exists(s.program_directory() / "IMAGE.TMP"));
@@ -72,7 +71,7 @@ TEST(GifCommentEdit, AGif87aIsOfferedANewCommentAndSavingUpgradesIt) {
     edit_gif_comment(s.shell, "C:OLD.GIF");
     EXPECT_EQ(testing_support::file_contents(dir.path() / "OLD.GIF"), old);
 
-    s.input().check(expect_offer).keys("yHi").key(key_alt_q);
+    s.input().check(expect_offer).keys("yHi").key(key::alt_q);
     edit_gif_comment(s.shell, "C:OLD.GIF");
     EXPECT_EQ(testing_support::file_contents(dir.path() / "OLD.GIF"),
               "GIF89a" + old.substr(6, old.size() - 7) + bytes({0x21, 0xFE, 2, 'H', 'i', 0, 0x3B}));
@@ -132,14 +131,14 @@ TEST(GifCommentEdit, AFailedSaveTellsTheUserAndKeepsThePicture) {
     std::string notice;
     pc::dos::inject_file_fault(pc::dos::FileFault::rename, 1, EIO);
     s.input()
-        .key(key_alt_q)
+        .key(key::alt_q)
         .check([&] { notice = testing_support::row_text(11); })
         .key(' ')
         .check([&] {
             EXPECT_EQ(text_at(2, 2, 3), "ABC");
             EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), with_abc);
         })
-        .key(27)
+        .key(key::escape)
         .key('N');
     edit_gif_comment(s.shell, "C:PIC.GIF");
     pc::dos::clear_file_faults();
@@ -177,7 +176,7 @@ TEST(GifCommentEdit, ACommentLargerThanTheEditorIsSavedShortenedOnlyAfterTheQues
             entry_line2 = testing_support::row_text(12);
         })
         .key(' ')
-        .key(key_alt_q)
+        .key(key::alt_q)
         .check([&] {
             asked = testing_support::row_text(11);
             answers = text_at(53, 12, 3) + text_at(62, 12, 3);
@@ -187,7 +186,7 @@ TEST(GifCommentEdit, ACommentLargerThanTheEditorIsSavedShortenedOnlyAfterTheQues
             EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), original);
             EXPECT_EQ(text_at(2, 2, 78), lines[0].substr(0, 78));  // back in the editor
         })
-        .key(shell_test::key_esc)
+        .key(key::escape)
         .key('Y')
         .check([] { EXPECT_NE(testing_support::row_text(11).find("Saving keeps only"), std::string::npos); })
         .key('Y');
@@ -215,10 +214,10 @@ TEST(GifCommentEdit, TextAfterANulInTheCommentIsAskedAboutBeforeItIsLost) {
     s.input()
         .check([&] { entry_line = testing_support::row_text(11); })
         .key(' ')
-        .key(key_alt_q)
+        .key(key::alt_q)
         .check([&] { asked = testing_support::row_text(11); })
         .key('n')
-        .key(shell_test::key_esc)
+        .key(key::escape)
         .key('N');
     edit_gif_comment(s.shell, "C:PIC.GIF");
     EXPECT_TRUE(s.input().done());
@@ -235,7 +234,7 @@ TEST(GifCommentEdit, ACommentThatFitsIsSavedWithoutAQuestion) {
     testing_support::TempDir dir;
     dir.file("PIC.GIF", original);
     Session s(dir.path());
-    s.input().key(key_alt_q);
+    s.input().key(key::alt_q);
     edit_gif_comment(s.shell, "C:PIC.GIF");
     EXPECT_TRUE(s.input().done());
     EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), h + i + comment_extension(stored) + trailer);
@@ -253,11 +252,11 @@ TEST(GifCommentEdit, AChangeMadeMeanwhileIsNotOverwritten) {
     s.input()
         .check([&] { dir.file("PIC.GIF", theirs); })
         .keys("X")
-        .key(key_alt_q)
+        .key(key::alt_q)
         .check([&] { notice = testing_support::row_text(11) + testing_support::row_text(12); })
         .key(' ')
         .check([&] { EXPECT_EQ(text_at(2, 2, 3), "XBC"); })
-        .key(27)
+        .key(key::escape)
         .key('N');
     edit_gif_comment(s.shell, "C:PIC.GIF");
     EXPECT_TRUE(s.input().done());

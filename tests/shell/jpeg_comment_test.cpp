@@ -285,11 +285,11 @@ TEST_P(JpegForms, ATextLongerThanOneSegmentIsSplitIntoSeveral) {
 TEST_P(JpegForms, TheEditorsTextIsInsertedAndLeavingWithoutSavingChangesNothing) {
     Rig rig(GetParam());
     std::string path = rig.put("PIC.JPG", picture());
-    rig.machine.input().keys("Hi").key(editor_key::alt_q);
+    rig.machine.input().keys("Hi").key(key::alt_q);
     write_jpeg_comment(rig.shell, path, true);
     EXPECT_EQ(rig.bytes("PIC.JPG"), picture(0xC0, com("Hi")));
 
-    rig.machine.input().keys("Again").key(editor_key::escape).key('N');
+    rig.machine.input().keys("Again").key(key::escape).key('N');
     write_jpeg_comment(rig.shell, path, true);
     EXPECT_TRUE(rig.machine.input().done());
     EXPECT_EQ(rig.bytes("PIC.JPG"), picture(0xC0, com("Hi")));
@@ -305,14 +305,14 @@ TEST_P(JpegForms, AFailedWriteBringsTheEditorBackWithTheText) {
     rig.machine.input()
         .keys("Typed")
         .check([] { pc::dos::inject_file_fault(pc::dos::FileFault::rename, 1, ENOSPC); })
-        .key(editor_key::alt_q)
+        .key(key::alt_q)
         .check([&] { notice = testing_support::row_text(12); })
         .key(' ')
         .check([&] {
             back = testing_support::text_at(2, 2, 6);
             EXPECT_EQ(rig.bytes("PIC.JPG"), picture());
         })
-        .key(editor_key::alt_q);
+        .key(key::alt_q);
     write_jpeg_comment(rig.shell, path, true);
     EXPECT_TRUE(rig.machine.input().done());
     EXPECT_NE(notice.find("No space left on device"), std::string::npos) << notice;
@@ -323,9 +323,9 @@ TEST_P(JpegForms, AFailedWriteBringsTheEditorBackWithTheText) {
     rig.machine.input()
         .keys("More")
         .check([] { pc::dos::inject_file_fault(pc::dos::FileFault::rename, 1, ENOSPC); })
-        .key(editor_key::alt_q)
+        .key(key::alt_q)
         .key(' ')
-        .key(editor_key::escape)
+        .key(key::escape)
         .key('N');
     write_jpeg_comment(rig.shell, path, true);
     pc::dos::clear_file_faults();

@@ -59,7 +59,7 @@ TEST(MainScreen, FrameTitleStatusRowAndKeyBar) {
         EXPECT_EQ(text_at(41, 22, 3), "ESC");
         EXPECT_EQ(text_at(61, 21, message_length(49)), get_message(49));
     });
-    machine.input().key(key_f3);
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }
 
@@ -71,7 +71,7 @@ TEST(MainScreen, StatusRowNamesTheDirectory) {
         std::string location = format_message(11, {'D', "HOLIDA~1\\2024"});
         EXPECT_NE(row_text(20).find(location), std::string::npos) << row_text(20);
     });
-    machine.input().key(key_f3);
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }
 
@@ -101,16 +101,16 @@ TEST(QuitQuestion, OnlyYesNoAndEnterEndIt) {
     HeadlessPc machine("", dir.path());
     std::array<uint8_t, 4000> before{};
     machine.input().check([&] { before = snapshot(); });
-    machine.input().key(key_esc).check([] {
+    machine.input().key(key::escape).check([] {
         EXPECT_TRUE(quit_box_shown());
         std::string question = get_message(18);
         EXPECT_EQ(text_at(18, 11, static_cast<int>(question.size())), question);
         EXPECT_EQ(pc::bios().cursor_col, 49);  // the cursor waits in the <Y>
         EXPECT_EQ(pc::bios().cursor_row, 10);
     });
-    for (int key : {key_esc, static_cast<int>('x'), key_f1, key_down, static_cast<int>(' ')}) machine.input().key(key).check([] { EXPECT_TRUE(quit_box_shown()); });
+    for (int key : {key::escape, static_cast<int>('x'), key::f1, key::down, static_cast<int>(' ')}) machine.input().key(key).check([] { EXPECT_TRUE(quit_box_shown()); });
     machine.input().key('n').check([&] { EXPECT_EQ(snapshot(), before); });
-    machine.input().key(key_esc).key(key_enter);
+    machine.input().key(key::escape).key(key::enter);
     EXPECT_EQ(run_shell(), 0);
     EXPECT_TRUE(machine.input().done());
 }
@@ -121,7 +121,7 @@ TEST(QuitQuestion, ClicksAndTheRightButton) {
     // The right button acts as Esc; a click on <N> declines, on <Y> quits.
     machine.input().mouse(40, 10, false, true).mouse(40, 10, false, false).check([] { EXPECT_TRUE(quit_box_shown()); });
     machine.input().click(58, 10).check([] { EXPECT_FALSE(quit_box_shown()); });
-    machine.input().key(key_esc).click(30, 5).check([] { EXPECT_TRUE(quit_box_shown()); });
+    machine.input().key(key::escape).click(30, 5).check([] { EXPECT_TRUE(quit_box_shown()); });
     machine.input().click(49, 10);
     EXPECT_EQ(run_shell(), 0);
     EXPECT_TRUE(machine.input().done());
@@ -132,11 +132,11 @@ TEST(MainLoop, LowerCaseQuestionMarkAndFunctionKeysShowHelp) {
     HeadlessPc machine("", dir.path());
     std::array<uint8_t, 4000> before{};
     machine.input().check([&] { before = snapshot(); });
-    for (int key : {static_cast<int>('?'), key_f1, key_f2}) {
+    for (int key : {static_cast<int>('?'), key::f1, key::f2}) {
         machine.input().key(key).check([&] { EXPECT_NE(snapshot(), before); });
         machine.input().key('x').check([&] { EXPECT_EQ(snapshot(), before); });
     }
-    machine.input().key(key_f3);
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }
 
@@ -148,9 +148,9 @@ TEST(MainLoop, HoldingTheLeftButtonOnThePageDownArrowKeepsTurningPages) {
     // One press, never released until the end: each loop turn sees a new click.
     machine.input().mouse(72, 19, true, false);
     machine.input().check(page_shows(1080));
-    machine.input().key(key_up);  // something else happens while the button stays down
+    machine.input().key(key::up);  // something else happens while the button stays down
     machine.input().check(page_shows(1160));
     machine.input().mouse(72, 19, false, false);
-    machine.input().key(key_f3);
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }

@@ -52,7 +52,7 @@ TEST(StartUp, WindowsNoticeComesFirstThenThePanel) {
         EXPECT_NE(row_text(12), std::string(80, ' '));
     });
     machine.input().key('x').check([] { EXPECT_EQ(name_at(3, 4), "A.GIF"); });
-    machine.input().key(key_f3);
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }
 
@@ -82,7 +82,7 @@ TEST(StartUp, SwapFilesLiveBesideTheProgramForTheRun) {
         EXPECT_EQ(testing_support::files_open_in(getpid(), bin), 4);
         EXPECT_EQ(testing_support::file_names_in(bin), program_files);
     });
-    machine.input().key(key_f3);
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
     EXPECT_EQ(testing_support::files_open_in(getpid(), bin), 0);
     EXPECT_EQ(testing_support::file_names_in(bin), program_files);
@@ -122,14 +122,14 @@ TEST(StartUp, TooFewEmsPagesFallBackToSwapFiles) {
     auto bin = private_program_dir(dir);
     HeadlessPc machine("emspages=8", dir.path(), bin / "pictra");
     machine.input().check([&] { EXPECT_EQ(testing_support::files_open_in(getpid(), bin), 4); });
-    machine.input().key(key_f3);
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }
 
 TEST(StartUp, QuitClearsTheScreenInTheStartUpAttribute) {
     TempDir dir;
     HeadlessPc machine("", dir.path());
-    machine.input().key(key_f3);
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
     for (int y : {1, 12, 25})
         for (int x : {1, 40, 80}) {
@@ -155,7 +155,7 @@ TEST_P(DosSevenNotice, ShowsOnlyOnDosSevenPointZeroWithAnOemNumber) {
         EXPECT_EQ(name_at(3, 4) != "A.GIF", shown);
     });
     if (shown) machine.input().key('x').check([] { EXPECT_EQ(name_at(3, 4), "A.GIF"); });
-    machine.input().key(key_f3);
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }
 
@@ -171,7 +171,7 @@ TEST(StartUp, DosSevenNoticeIsShownOncePerInstallation) {
     {
         HeadlessPc machine("dos=7.0,oem=1", dir.path(), bin / "pictra");
         machine.input().check([] { EXPECT_NE(name_at(3, 4), "A.GIF"); });
-        machine.input().key('x').key(key_f3);
+        machine.input().key('x').key(key::f3);
         EXPECT_EQ(run_shell(), 0);
     }
     ASSERT_TRUE(fs::exists(bin / "PICTRA.CFG"));
@@ -179,7 +179,7 @@ TEST(StartUp, DosSevenNoticeIsShownOncePerInstallation) {
     {
         HeadlessPc machine("dos=7.0,oem=1", dir.path(), bin / "pictra");
         machine.input().check([] { EXPECT_EQ(name_at(3, 4), "A.GIF"); });
-        machine.input().key(key_f3);
+        machine.input().key(key::f3);
         EXPECT_EQ(run_shell(), 0);
     }
 }
@@ -198,7 +198,7 @@ TEST(StartUp, SettingsFileColoursThePanelAndAltCRepaintsInTheNewOnes) {
     });
     // Alt+C; Enter ends the colours, then three Enters keep the options; the main
     // screen is painted again and the settings are saved.
-    machine.input().key(302).key(key_enter).key(key_enter).key(key_enter).key(key_enter).check([&] {
+    machine.input().key(key::alt_c).key(key::enter).key(key::enter).key(key::enter).key(key::enter).check([&] {
         EXPECT_EQ(fs::file_size(bin / "PICTRA.CFG"), 21u);
         EXPECT_EQ(text_at(3, 23, 5), "ENTER");
         EXPECT_EQ(attr_at(3, 4), 0x37);
@@ -206,7 +206,7 @@ TEST(StartUp, SettingsFileColoursThePanelAndAltCRepaintsInTheNewOnes) {
         EXPECT_EQ(char_at(40, 10), ' ');
         EXPECT_EQ(attr_at(40, 10), 0x37);
     });
-    machine.input().key(key_f3);
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }
 
@@ -234,7 +234,7 @@ TEST(StartUp, KeptCopiesOfEarlierRunsAreToldAboutAndKept) {
         .check([&] { second = row_text(11) + "|" + row_text(12); })
         .key('x')
         .check([] { EXPECT_FALSE(screen_shows("has been kept")); })
-        .key(key_f3);
+        .key(key::f3);
     EXPECT_EQ(run_shell(), 0);
     EXPECT_NE(first.find("A save that was cut short left a copy of"), std::string::npos) << first;
     EXPECT_NE(first.find("A.GIF"), std::string::npos) << first;
@@ -257,7 +257,7 @@ TEST(StartUp, ACopyAnotherRunIsStillWritingIsNotToldAbout) {
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::flock(fd, LOCK_EX), 0);
     HeadlessPc machine("", dir.path(), bin / "pictra");
-    machine.input().check([] { EXPECT_FALSE(screen_shows("cut short")); }).key(key_f3);
+    machine.input().check([] { EXPECT_FALSE(screen_shows("cut short")); }).key(key::f3);
     EXPECT_EQ(run_shell(), 0);
     ::close(fd);
     EXPECT_TRUE(fs::exists(copy));
