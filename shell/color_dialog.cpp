@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "pictra/message_ids.h"
 #include "platform/console.h"
 #include "platform/dos/dos.h"
 #include "shell/shell.h"
@@ -56,11 +57,11 @@ struct Instruction {
 };
 
 constexpr std::array<Instruction, 5> instructions{{
-    {12, 34, "<Alt+B>", 26},
-    {13, 19, "<B>", 28},
-    {14, 20, "<C>", 33},
-    {15, 21, "", 0},
-    {16, 22, "<ENTER>", 32},
+    {12, msg::colours_popup_background, "<Alt+B>", 26},
+    {13, msg::colours_screen_background, "<B>", 28},
+    {14, msg::colours_change, "<C>", 33},
+    {15, msg::colours_select_line, "", 0},
+    {16, msg::colours_finish, "<ENTER>", 32},
 }};
 
 // Each label is clickable as the key it names (0-based cells).
@@ -152,9 +153,9 @@ struct OptionLine {
 };
 
 constexpr std::array<OptionLine, 3> option_lines{{
-    {11, 60, 12, Answer::yes_no},
-    {12, 65, 14, Answer::yes_no},
-    {13, 66, 17, Answer::digit},
+    {11, msg::option_enter_views, 12, Answer::yes_no},
+    {12, msg::option_fade_in, 14, Answer::yes_no},
+    {13, msg::option_slide_seconds, 17, Answer::digit},
 }};
 
 // The option a line edits, read and written through one interface.

@@ -1,6 +1,7 @@
 // E and W: the comment commands on the picture under the cursor.
 #include <string>
 
+#include "pictra/message_ids.h"
 #include "shell/commands.h"
 #include "shell/gif_comment.h"
 #include "shell/jpeg_comment.h"
@@ -27,6 +28,6 @@ void write_command(Shell& shell) {
     if (extension_of(name) == ".JPG")
         write_jpeg_comment(shell, file_path(shell, name), true);
     else
-        directory_notice(shell, 40, name);
+        directory_notice(shell, msg::write_needs_jpeg, name);
     restore_screen(shell);
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "pictra/message_ids.h"
 #include "platform/console.h"
 #include "shell/comment_store.h"
 #include "shell/gif_comment.h"
@@ -41,7 +42,7 @@ public:
         pc::set_foreground(light_grey);
         pc::set_background(background_);
         put_text_at(-1, 1, title(path), white, background_);
-        put_message_at(-1, 25, 27, white, background_);
+        put_message_at(-1, 25, msg::editor_key_line, white, background_);
     }
 
     void line(int n) const { put_text_at(first_column, first_row + n, text_.line(n), light_grey, background_); }
@@ -133,7 +134,8 @@ struct Session {
         const auto now = current_gif_comment_extension(path);
         if (now && now->start == replacing->start && now->end == replacing->end && now->text == replacing->text)
             return true;
-        file_error_notice(format_message(73, {path_without_drive(path)}), get_message(74));
+        file_error_notice(format_message(msg::changed_meanwhile, {path_without_drive(path)}),
+                          get_message(msg::changed_meanwhile_not_saved));
         return false;
     }
 
@@ -143,7 +145,7 @@ struct Session {
         const StoredFit& fit = text.stored_fit();
         if (fit.left_out > 0 && confirm_shortened_save(shell, fit.left_out, fit.characters) != 'Y')
             return std::nullopt;
-        const std::string comment = text.comment(get_message(54));
+        const std::string comment = text.comment(get_message(msg::empty_comment));
         if (target == EditorTarget::gif) {
             bool written = false;
             if (!replacing)
@@ -190,7 +192,8 @@ bool comment_editor(Shell& shell, const std::string& path, EditorTarget target, 
                                                   session.replacing->text.size()));
         screen.all_lines();
         // Said before any key, so that nobody edits a part believing it whole.
-        if (!text.stored_fit().fits()) file_error_notice(get_message(69), get_message(70));
+        if (!text.stored_fit().fits())
+            file_error_notice(get_message(msg::editor_cannot_hold_comment), get_message(msg::editor_cannot_hold_how));
     }
 
     for (;;) {
@@ -243,7 +246,7 @@ int confirm_save(Shell& shell) {
     std::array<uint8_t, (62 - 17 + 1) * 3 * 2> saved{};
     pc::save_rect(17, 10, 62, 12, saved);
     draw_box(17, 10, 62, 12, 16, c.popup_background, 2);
-    put_message_at(-1, 11, 28, c.popup_color, c.popup_background);
+    put_message_at(-1, 11, msg::save_changed_comment_question, c.popup_color, c.popup_background);
     put_text_at(48, 11, "<Y>", c.popup_highlight, c.popup_background);
     put_text_at(57, 11, "<N>", c.popup_highlight, c.popup_background);
     const ClickRegion answers[] = {{47, 49, 10, 10, 'Y'}, {56, 58, 10, 10, 'N'}};
@@ -253,13 +256,14 @@ int confirm_save(Shell& shell) {
 }
 
 int confirm_shortened_save(Shell& shell, size_t lost, size_t stored) {
-    const std::string first = format_message(71, {static_cast<long>(lost), static_cast<long>(stored)});
-    const int widest = std::max(static_cast<int>(first.size()), message_length(72));
+    const std::string first =
+        format_message(msg::shortened_save_loss, {static_cast<long>(lost), static_cast<long>(stored)});
+    const int widest = std::max(static_cast<int>(first.size()), message_length(msg::shortened_save_question));
     const int d = std::max(3, (80 - widest) / 2);
     const int x1 = d - 2, x2 = std::min(80, 81 - d);
     std::vector<uint8_t> saved(static_cast<size_t>((x2 - x1 + 1) * 4 * 2));
     pc::save_rect(x1, 10, x2, 13, saved);
-    const auto answers = draw_two_line_question(shell, x1, x2, first, 72);
+    const auto answers = draw_two_line_question(shell, x1, x2, first, msg::shortened_save_question);
     const int key = wait_for_answer(answers);
     pc::restore_rect(x1, 10, x2, 13, saved);
     return key;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 
+#include "pictra/message_ids.h"
 #include "platform/console.h"
 #include "shell/shell.h"
 #include "uilib/key_codes.h"
@@ -13,7 +14,7 @@ int confirm_quit(Shell& shell) {
     std::array<uint8_t, 48 * 3 * 2> saved{};
     pc::save_rect(16, 10, 63, 12, saved);
     draw_box(16, 10, 63, 12, 16, c.popup_background, 2);
-    put_message_at(18, 11, 18, c.popup_color, c.popup_background);
+    put_message_at(18, 11, msg::quit_question, c.popup_color, c.popup_background);
     hide_cursor(0);
     put_text_at(49, 11, "<Y>", c.popup_highlight, c.popup_background);
     put_text_at(58, 11, "<N>", c.popup_highlight, c.popup_background);

@@ -1,6 +1,7 @@
 #include <cctype>
 #include <string>
 
+#include "pictra/message_ids.h"
 #include "platform/dos/dos.h"
 #include "shell/commands.h"
 #include "shell/shell.h"
@@ -29,7 +30,7 @@ void delete_command(Shell& shell) {
     std::string directory_path = current.empty() ? "\\" + name : current + "\\" + name;
     std::string full_path = std::string(1, shell.current_drive) + ":" +
                             (directory_path.front() == '\\' ? directory_path : "\\" + directory_path);
-    std::string question = get_message(32);
+    std::string question = get_message(msg::delete_file_question);
     size_t half = question.size() < full_path.size() ? directory_path.size() / 2 : question.size() / 2;
     // A host path can be longer than any DOS path; the box stays on the screen.
     half = std::min(half, widest_line / 2);

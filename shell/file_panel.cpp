@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "pictra/message_ids.h"
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "platform/dos/dos.h"
@@ -69,7 +70,7 @@ std::vector<uint8_t> read_all(pc::dos::File& file, size_t limit) {
 void sort_on_disk(Shell& shell, int n) {
     const auto& cfg = shell.config;
     draw_box(31, 10, 47, 13, 16, cfg.popup_background, 2);
-    put_message_at(-1, 11, 57, cfg.popup_color, cfg.popup_background);
+    put_message_at(-1, 11, msg::sorting, cfg.popup_color, cfg.popup_background);
     // The scratch file lies beside the other swap files, as this run's own: the
     // root of the program's drive is the host's "/", which is neither writable
     // nor a place two runs could share.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "pictra/message_ids.h"
 #include "platform/console.h"
 #include "shell/comment_editor.h"
 #include "shell/notices.h"
@@ -67,7 +68,7 @@ int copy_gif_comment(Shell& shell, const std::string& path, bool to_screen) {
     if (signature.empty()) return 0;
     if (signature != "GIF89a") {
         picture.close();
-        std::string first = format_message(23, {upper_ascii(path_without_drive(path))});
+        std::string first = format_message(msg::cannot_hold_comment, {upper_ascii(path_without_drive(path))});
         if (offer_new_comment(shell, CommentOffer::show_not_gif89a, first))
             comment_editor(shell, path, EditorTarget::gif, false);
         return 0;
@@ -110,7 +111,7 @@ int copy_gif_comment(Shell& shell, const std::string& path, bool to_screen) {
 }
 
 void comment_pause(Shell& shell) {
-    std::string pause = get_message(48) + get_message(15) + get_message(48);
+    std::string pause = get_message(msg::pause_frame) + get_message(msg::press_any_key) + get_message(msg::pause_frame);
     put_text_at(-1, 25, pause, 14, shell.config.panel_background);
     wait_key();
 }

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "pictra/message_ids.h"
 #include "platform/console.h"
 #include "platform/dos/dos.h"
 #include "shell/commands.h"
@@ -27,7 +28,7 @@ void rename_command(Shell& shell) {
     std::string name = cursor_name(shell);
     if (refused_on_directory(shell, name)) return;
     draw_box(26, 10, 52, 13, 15, 0, 1);
-    put_message_at(-1, 11, 56, 14, 0);
+    put_message_at(-1, 11, msg::rename_prompt, 14, 0);
     put_text_at(28, 12, std::string(name_field_length, '_'), 15, 0);
     std::string text = name.substr(0, name.find('.'));
     hide_cursor(0);

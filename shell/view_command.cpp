@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "pictra/message_ids.h"
 #include "platform/dos/dos.h"
 #include "shell/commands.h"
 #include "shell/picture_size.h"
@@ -37,7 +38,7 @@ void report_start_failure(int error) {
         case pc::dos::error_not_enough_memory:
             draw_box(22, 10, 57, 13, 14, 0, 1);
             put_text_at(24, 11, "Not enough memory to display GIF", 14, 0);
-            put_message_at(27, 12, 15, 14, 0);
+            put_message_at(27, 12, msg::press_any_key, 14, 0);
             wait_key();
             break;
         case pc::dos::error_not_a_program: {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "pictra/message_ids.h"
 #include "platform/console.h"
 #include "platform/hardware/text_screen.h"
 #include "shell/shell_config.h"
@@ -46,13 +47,13 @@ int marked_row() {
     return found;
 }
 
-int option_text_width() { return std::max({message_length(60), message_length(65), message_length(66)}); }
+int option_text_width() { return std::max({message_length(msg::option_enter_views), message_length(msg::option_fade_in), message_length(msg::option_slide_seconds)}); }
 int option_text_column() { return (78 - option_text_width()) / 2; }
 int answer_column() { return option_text_column() + option_text_width() + 1; }
 
 bool options_shown() {
-    return text_at(option_text_column(), 11, message_length(60)) == get_message(60) &&
-           text_at(option_text_column(), 13, message_length(66)) == get_message(66);
+    return text_at(option_text_column(), 11, message_length(msg::option_enter_views)) == get_message(msg::option_enter_views) &&
+           text_at(option_text_column(), 13, message_length(msg::option_slide_seconds)) == get_message(msg::option_slide_seconds);
 }
 
 // The column where text starts on row y, or -1.
@@ -108,8 +109,9 @@ TEST_F(ColorDialog, ColourPageShowsBoxInstructionsAndSamples) {
             const char* label;
             int label_column;
         };
-        for (const Line& l : {Line{12, 34, "<Alt+B>", 26}, Line{13, 19, "<B>", 28}, Line{14, 20, "<C>", 33},
-                              Line{15, 21, "", 0}, Line{16, 22, "<ENTER>", 32}}) {
+        for (const Line& l : {Line{12, msg::colours_popup_background, "<Alt+B>", 26},
+                              Line{13, msg::colours_screen_background, "<B>", 28}, Line{14, msg::colours_change, "<C>", 33},
+                              Line{15, msg::colours_select_line, "", 0}, Line{16, msg::colours_finish, "<ENTER>", 32}}) {
             std::string text = get_message(l.message);
             int x = (80 - static_cast<int>(text.size())) / 2;
             EXPECT_EQ(text_at(x, l.row, static_cast<int>(text.size())), text) << l.row;
@@ -292,7 +294,7 @@ TEST_F(ColorDialog, F1ShowsTheColourHelpAndComesBack) {
     input().key('x').check([] {
         EXPECT_EQ(marked_row(), 6);
         EXPECT_EQ(char_at(18, 4), 0xDA);
-        EXPECT_NE(find_on_row(16, get_message(22)), -1);
+        EXPECT_NE(find_on_row(16, get_message(msg::colours_finish)), -1);
     });
     finish_all();
     run();
@@ -315,7 +317,7 @@ TEST_F(ColorDialog, OptionsBoxIsCentredAndSizedByTheLongestQuestion) {
         EXPECT_TRUE(options_shown());
         const int a = option_text_column();
         const int b = answer_column();
-        EXPECT_EQ(text_at(a, 12, message_length(65)), get_message(65));
+        EXPECT_EQ(text_at(a, 12, message_length(msg::option_fade_in)), get_message(msg::option_fade_in));
         for (int y = 11; y <= 13; ++y) EXPECT_EQ(attr_at(a, y), attribute(11, 2)) << y;
         EXPECT_EQ(text_at(b, 11, 1), "N");
         EXPECT_EQ(text_at(b, 12, 1), "_");

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "pictra/message_ids.h"
 #include "platform/hardware/text_screen.h"
 #include "tests/shell/shell_harness.h"
 #include "uilib/textui.h"
@@ -82,11 +83,11 @@ TEST(DirectoryNotice, RefusesFileCommandsOnADirectory) {
     for (int key : {'s', 'e', 'w', 'r', 'd', 'v'}) {
         HeadlessPc machine("drives=C:/;D:" + dir.path().string(), dir.path());
         machine.input().key(key).check([key] {
-            std::string text = format_message(14, {"SUB"});
+            std::string text = format_message(msg::not_a_picture, {"SUB"});
             EXPECT_TRUE(row_has(11, text)) << static_cast<char>(key) << ": " << row_text(11);
-            EXPECT_TRUE(row_has(12, get_message(15))) << static_cast<char>(key);
+            EXPECT_TRUE(row_has(12, get_message(msg::press_any_key))) << static_cast<char>(key);
         });
-        machine.input().key('x').check([] { EXPECT_FALSE(row_has(11, format_message(14, {"SUB"}))); });
+        machine.input().key('x').check([] { EXPECT_FALSE(row_has(11, format_message(msg::not_a_picture, {"SUB"}))); });
         machine.input().key(key::f3);
         EXPECT_EQ(run_shell(), 0);
         EXPECT_TRUE(fs::exists(dir.path() / "SUB"));
@@ -99,7 +100,7 @@ TEST(DeleteCommand, DeletesOnlyAfterYes) {
     HeadlessPc machine("mouse=on,drives=C:/;D:" + dir.path().string(), dir.path());
     auto& in = machine.input();
     for (int key : {static_cast<int>('n'), key::escape, static_cast<int>('x')}) {
-        in.key('d').check([] { EXPECT_TRUE(row_has(11, get_message(32).substr(0, 20))); });
+        in.key('d').check([] { EXPECT_TRUE(row_has(11, get_message(msg::delete_file_question).substr(0, 20))); });
         in.key(key).check([&] { EXPECT_TRUE(fs::exists(dir.path() / "A.GIF")); });
     }
     // F1 shows its help page, then the command ends without deleting.
@@ -121,7 +122,7 @@ TEST(RenameCommand, KeepsTheExtensionAndRefusesDotAndColon) {
     HeadlessPc machine("drives=C:/;D:" + dir.path().string(), dir.path());
     auto& in = machine.input();
     in.key('r').check([] {
-        EXPECT_TRUE(row_has(11, get_message(56)));
+        EXPECT_TRUE(row_has(11, get_message(msg::rename_prompt)));
         EXPECT_EQ(text_at(28, 12, 8), "OLD_____");
     });
     // Esc renames nothing.
@@ -141,11 +142,11 @@ TEST(AboutCommand, ShowsVersionThenTheKeyLine) {
     TempDir dir;
     HeadlessPc machine("", dir.path());
     machine.input().key('i').check([] {
-        EXPECT_TRUE(row_has(11, format_message(16, {3.1, "May 10 1997"})));
-        EXPECT_TRUE(row_has(13, get_message(64)));
+        EXPECT_TRUE(row_has(11, format_message(msg::about_version, {3.1, "May 10 1997"})));
+        EXPECT_TRUE(row_has(13, get_message(msg::about_description)));
     });
     machine.input().key('x').check([] {
-        EXPECT_TRUE(row_has(11, get_message(29)));
+        EXPECT_TRUE(row_has(11, get_message(msg::bottom_frame_keys)));
         EXPECT_EQ(attr_at(40, 11), 0x0E);
     });
     machine.input().key('x').key(key::f3);
@@ -159,7 +160,7 @@ TEST(ViewCommand, AMissingViewerIsReported) {
     HeadlessPc machine("", dir.path() / "pics", bin / "pictra");
     machine.input().key(key::down).key('v').check([] {
         EXPECT_TRUE(row_has(11, "LUMAREX.TSK not found"));
-        EXPECT_TRUE(row_has(12, get_message(15)));
+        EXPECT_TRUE(row_has(12, get_message(msg::press_any_key)));
     });
     machine.input().key(key::f1).check([] { EXPECT_FALSE(row_has(11, "LUMAREX.TSK not found")); });
     machine.input().key(key::f3);
@@ -172,7 +173,7 @@ TEST(PictureCommands, EOnAJpegShowsItsHelpAndWOnAGifRefuses) {
     dir.file("B.JPG", "\xFF\xD8");
     HeadlessPc machine("drives=C:/;D:" + dir.path().string(), dir.path());
     std::string before;
-    machine.input().key('w').check([] { EXPECT_TRUE(row_has(11, format_message(40, {"A.GIF"}))); });
+    machine.input().key('w').check([] { EXPECT_TRUE(row_has(11, format_message(msg::write_needs_jpeg, {"A.GIF"}))); });
     machine.input().key('x').key(key::down).check([&] { before = screen_text(); });
     machine.input().key('e').check([&] { EXPECT_NE(screen_text(), before); });
     machine.input().key('x').check([&] { EXPECT_EQ(screen_text(), before); });
@@ -202,12 +203,12 @@ TEST(EnterViews, EnterViewsAPictureAndVShowsItsCommentButDirectoriesStay) {
     HeadlessPc machine("", dir.path() / "pics", bin / "pictra");
     // pics: .., A.GIF, SUB. The key bar names the swapped commands.
     machine.input().check([] {
-        EXPECT_EQ(text_at(8, 23, message_length(58)), get_message(58));
-        EXPECT_EQ(text_at(61, 22, message_length(59)), get_message(59));
+        EXPECT_EQ(text_at(8, 23, message_length(msg::key_bar_open_view)), get_message(msg::key_bar_open_view));
+        EXPECT_EQ(text_at(61, 22, message_length(msg::key_bar_show_comment)), get_message(msg::key_bar_show_comment));
     });
     machine.input().key(key::down).key(key::enter).check([] { EXPECT_TRUE(row_has(11, "LUMAREX.TSK not found")); });
     machine.input().key('x').key('v').check([] { EXPECT_TRUE(row_has(1, "Hello")); });
-    machine.input().key('x').key(key::down).key('v').check([] { EXPECT_TRUE(row_has(11, format_message(14, {"SUB"}))); });
+    machine.input().key('x').key(key::down).key('v').check([] { EXPECT_TRUE(row_has(11, format_message(msg::not_a_picture, {"SUB"}))); });
     machine.input().key('x').key(key::enter).check([] { EXPECT_EQ(name_at(3, 3), ".."); EXPECT_EQ(name_at(3, 4), ""); });
     machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "pictra/message_ids.h"
 #include "platform/console.h"
 #include "platform/dos/dos.h"
 #include "platform/hardware/text_screen.h"
@@ -61,9 +62,9 @@ bool cursor_at(int x, int y) { return pc::bios().cursor_col == x - 1 && pc::bios
 
 // The question's text is padded with blanks where "<Y>" and "<N>" go.
 bool save_question_shown() {
-    std::string question = get_message(28);
+    std::string question = get_message(msg::save_changed_comment_question);
     question.erase(question.find_last_not_of(' ') + 1);
-    const int x = (80 - message_length(28)) / 2;
+    const int x = (80 - message_length(msg::save_changed_comment_question)) / 2;
     return text_at(48, 11, 3) == "<Y>" && text_at(57, 11, 3) == "<N>" &&
            text_at(x, 11, static_cast<int>(question.size())) == question;
 }
@@ -120,7 +121,7 @@ TEST_P(CommentEditor, EntryDrawsTheFrameAndAnEmptyArea) {
         // The path without its drive, centred on the top row.
         EXPECT_EQ(text_at(36, 1, 7), "PIC.GIF");
         EXPECT_EQ(attr_at(36, 1), attribute(15, 3));
-        const std::string keys = get_message(27);
+        const std::string keys = get_message(msg::editor_key_line);
         const int kx = (80 - static_cast<int>(keys.size())) / 2;
         EXPECT_EQ(text_at(kx, 25, static_cast<int>(keys.size())), keys);
         EXPECT_EQ(attr_at(kx, 25), attribute(15, 3));
@@ -296,7 +297,7 @@ TEST_P(CommentEditor, EscAndYesSavesTheLinesAsTheyAre) {
     to_the_last_line.push_back('z');
     const std::vector<Saved> cases = {
         {"lines_with_an_empty_one_between", {'A', 'B', ' ', ' ', key::enter, key::enter, 'C', 'D'}, "AB\r\n\r\nCD"},
-        {"blank_text", {' ', ' ', key::enter, ' '}, get_message(54)},
+        {"blank_text", {' ', ' ', key::enter, ' '}, get_message(msg::empty_comment)},
         {"text_on_the_last_line", to_the_last_line, line_ends(22) + "z"},
     };
     for (const Saved& c : cases) {
@@ -389,7 +390,7 @@ TEST_P(CommentEditor, SavingAnEditWritesTheNewComment) {
         for (int key : e.keys) input().key(key);
         input().key(key::alt_q);
         edit_gif_comment(shell, path);
-        const std::string saved = e.saved.empty() ? get_message(54) : e.saved;
+        const std::string saved = e.saved.empty() ? get_message(msg::empty_comment) : e.saved;
         EXPECT_EQ(testing_support::file_contents(picture()), written_directly(gif_header + gif_image + "\x3B", saved));
         EXPECT_FALSE(fs::exists(backup()));
     }

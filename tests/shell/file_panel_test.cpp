@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "pictra/message_ids.h"
 #include "tests/shell/shell_harness.h"
 #include "tests/support/unprivileged_child.h"
 #include "uilib/textui.h"
@@ -135,11 +136,11 @@ TEST(FilePanel, PagesOfEightyAndAHundredNames) {
     fill(dir, 100);
     HeadlessPc machine(root_profile(dir), dir.path());
     machine.input().check([] {
-        EXPECT_EQ(text_at(4, 20, static_cast<int>(format_message(12, {1, 2}).size())), format_message(12, {1, 2}));
+        EXPECT_EQ(text_at(4, 20, static_cast<int>(format_message(msg::status_page, {1, 2}).size())), format_message(msg::status_page, {1, 2}));
         EXPECT_EQ(name_at(63, 18), "P0079.GIF");
     });
     machine.input().key(key::pgdn).check([] {
-        EXPECT_EQ(text_at(4, 20, static_cast<int>(format_message(12, {2, 2}).size())), format_message(12, {2, 2}));
+        EXPECT_EQ(text_at(4, 20, static_cast<int>(format_message(msg::status_page, {2, 2}).size())), format_message(msg::status_page, {2, 2}));
         EXPECT_EQ(name_at(3, 3), "P0080.GIF");
         EXPECT_EQ(name_at(3, 18), "P0095.GIF");
         EXPECT_EQ(name_at(18, 3), "P0096.GIF");
@@ -161,7 +162,7 @@ TEST(FilePanel, ExactlyEightyNamesGiveAnEmptySecondPage) {
     fill(dir, 80);
     HeadlessPc machine(root_profile(dir), dir.path());
     machine.input().check([] {
-        EXPECT_EQ(text_at(4, 20, static_cast<int>(format_message(12, {1, 2}).size())), format_message(12, {1, 2}));
+        EXPECT_EQ(text_at(4, 20, static_cast<int>(format_message(msg::status_page, {1, 2}).size())), format_message(msg::status_page, {1, 2}));
     });
     machine.input().key(key::pgdn).check([] {
         for (int k = 0; k < 5; ++k) EXPECT_EQ(panel_column(k), std::vector<std::string>(16)) << k;
@@ -197,7 +198,7 @@ TEST(FilePanel, TwoThousandCapKeepsGifsThenJpegsThenDirectories) {
         EXPECT_EQ(name_at(3, 3), "A10.JPG");
         EXPECT_EQ(name_at(3, 12), "A19.JPG");
         EXPECT_EQ(name_at(3, 13), "P0000.GIF");
-        EXPECT_EQ(text_at(4, 20, static_cast<int>(format_message(12, {1, 26}).size())), format_message(12, {1, 26}));
+        EXPECT_EQ(text_at(4, 20, static_cast<int>(format_message(msg::status_page, {1, 26}).size())), format_message(msg::status_page, {1, 26}));
     });
     // Page 25 holds entries 1920-1999; its last is the last GIF.
     machine.input().key(key::pgup).key(key::pgup).check([] {
@@ -220,7 +221,7 @@ TEST(FilePanel, TheCapKeepsTheWayOut) {
         EXPECT_EQ(attr_at(3, 3), 0x0A);  // a directory, under the bar
         EXPECT_EQ(name_at(3, 4), "P0000.GIF");
         // 2000 entries in all: 26 pages, the last name of page 25 is entry 1999.
-        EXPECT_EQ(text_at(4, 20, static_cast<int>(format_message(12, {1, 26}).size())), format_message(12, {1, 26}));
+        EXPECT_EQ(text_at(4, 20, static_cast<int>(format_message(msg::status_page, {1, 26}).size())), format_message(msg::status_page, {1, 26}));
     });
     machine.input().key(key::pgup).key(key::pgup).check([] {
         EXPECT_EQ(name_at(63, 18), "P1998.GIF");

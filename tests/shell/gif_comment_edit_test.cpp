@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "pictra/message_ids.h"
 #include "shell/gif_comment.h"
 #include "tests/support/file_contents.h"
 #include "tests/shell/gif_fixtures.h"
@@ -58,8 +59,8 @@ TEST(GifCommentEdit, AGif87aIsOfferedANewCommentAndSavingUpgradesIt) {
     dir.file("OLD.GIF", old);
     Session s(dir.path());
     auto expect_offer = [] {
-        std::string a = format_message(23, {"C:OLD.GIF"});  // the path as given
-        int half = message_length(24) / 2;
+        std::string a = format_message(msg::cannot_hold_comment, {"C:OLD.GIF"});  // the path as given
+        int half = message_length(msg::new_comment_question) / 2;
         EXPECT_EQ(char_at(37 - half, 10), 0xDA);
         EXPECT_EQ(char_at(42 + half, 13), 0xD9);
         EXPECT_EQ(text_at(centred(a), 11, static_cast<int>(a.size())), a);
@@ -86,10 +87,10 @@ TEST(GifCommentEdit, AGif89aWithoutCommentIsOfferedOne) {
     s.input()
         .check([&] {
             seen = true;
-            int half = message_length(24) / 2;
+            int half = message_length(msg::new_comment_question) / 2;
             EXPECT_EQ(char_at(38 - half, 10), 0xDA);
             EXPECT_EQ(char_at(42 + half, 13), 0xD9);
-            std::string m50 = get_message(50);
+            std::string m50 = get_message(msg::no_comment);
             EXPECT_EQ(text_at(centred(m50), 11, static_cast<int>(m50.size())), m50);
             EXPECT_EQ(attr_at(centred(m50), 11), 0x70);
             EXPECT_EQ(text_at(53, 12, 3), "<Y>");
@@ -108,7 +109,7 @@ TEST(GifCommentEdit, APictureThatCannotBeOpened) {
     s.input()
         .check([&] {
             seen = true;
-            std::string text = format_message(25, {"C:GONE.GIF"});
+            std::string text = format_message(msg::cannot_open, {"C:GONE.GIF"});
             int half = static_cast<int>(text.size()) / 2;
             EXPECT_EQ(char_at(38 - half, 11), 0xDB);
             EXPECT_EQ(char_at(42 + half, 11), 0xDB);
@@ -168,7 +169,7 @@ TEST(GifCommentEdit, ACommentLargerThanTheEditorIsSavedShortenedOnlyAfterTheQues
     testing_support::TempDir dir;
     dir.file("PIC.GIF", original);
     Session s(dir.path());
-    const std::string question = format_message(71, {3120L - (11 * 104 + 78), 3120L});
+    const std::string question = format_message(msg::shortened_save_loss, {3120L - (11 * 104 + 78), 3120L});
     std::string entry_line1, entry_line2, asked, answers;
     s.input()
         .check([&] {
@@ -192,8 +193,8 @@ TEST(GifCommentEdit, ACommentLargerThanTheEditorIsSavedShortenedOnlyAfterTheQues
         .key('Y');
     edit_gif_comment(s.shell, "C:PIC.GIF");
     EXPECT_TRUE(s.input().done());
-    EXPECT_NE(entry_line1.find(get_message(69)), std::string::npos) << entry_line1;
-    EXPECT_NE(entry_line2.find(get_message(70)), std::string::npos) << entry_line2;
+    EXPECT_NE(entry_line1.find(get_message(msg::editor_cannot_hold_comment)), std::string::npos) << entry_line1;
+    EXPECT_NE(entry_line2.find(get_message(msg::editor_cannot_hold_how)), std::string::npos) << entry_line2;
     EXPECT_NE(asked.find(question), std::string::npos) << asked;
     EXPECT_NE(asked.find("1898 of 3120"), std::string::npos) << asked;
     EXPECT_EQ(answers, "<Y><N>");
@@ -221,8 +222,8 @@ TEST(GifCommentEdit, TextAfterANulInTheCommentIsAskedAboutBeforeItIsLost) {
         .key('N');
     edit_gif_comment(s.shell, "C:PIC.GIF");
     EXPECT_TRUE(s.input().done());
-    EXPECT_NE(entry_line.find(get_message(69)), std::string::npos) << entry_line;
-    EXPECT_NE(asked.find(format_message(71, {16L, 21L})), std::string::npos) << asked;
+    EXPECT_NE(entry_line.find(get_message(msg::editor_cannot_hold_comment)), std::string::npos) << entry_line;
+    EXPECT_NE(asked.find(format_message(msg::shortened_save_loss, {16L, 21L})), std::string::npos) << asked;
     EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), original);
 }
 
@@ -260,8 +261,8 @@ TEST(GifCommentEdit, AChangeMadeMeanwhileIsNotOverwritten) {
         .key('N');
     edit_gif_comment(s.shell, "C:PIC.GIF");
     EXPECT_TRUE(s.input().done());
-    EXPECT_NE(notice.find(format_message(73, {"PIC.GIF"})), std::string::npos) << notice;
-    EXPECT_NE(notice.find(get_message(74)), std::string::npos) << notice;
+    EXPECT_NE(notice.find(format_message(msg::changed_meanwhile, {"PIC.GIF"})), std::string::npos) << notice;
+    EXPECT_NE(notice.find(get_message(msg::changed_meanwhile_not_saved)), std::string::npos) << notice;
     EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), theirs);
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "pictra/message_ids.h"
 #include "shell/gif_comment.h"
 #include "tests/shell/gif_fixtures.h"
 
@@ -156,7 +157,7 @@ TEST(GifCommentScan, AnEmptyPictureShowsTheUnreadableNotice) {
             EXPECT_EQ(char_at(53, 13), 0xD9);
             EXPECT_EQ(char_at(24, 10), ' ');
             EXPECT_EQ(char_at(54, 13), ' ');
-            std::string m61 = get_message(61), m15 = get_message(15);
+            std::string m61 = get_message(msg::cannot_read_picture), m15 = get_message(msg::press_any_key);
             int x61 = (80 - static_cast<int>(m61.size())) / 2, x15 = (80 - static_cast<int>(m15.size())) / 2;
             EXPECT_EQ(text_at(x61, 11, static_cast<int>(m61.size())), m61);
             EXPECT_EQ(text_at(x15, 12, static_cast<int>(m15.size())), m15);

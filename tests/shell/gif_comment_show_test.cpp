@@ -2,6 +2,7 @@
 // notices on the way.
 #include <gtest/gtest.h>
 
+#include "pictra/message_ids.h"
 #include "shell/gif_comment.h"
 #include "tests/support/file_contents.h"
 #include "tests/shell/gif_fixtures.h"
@@ -113,7 +114,7 @@ TEST(GifCommentShow, AnExistingTextFileIsLeftAlone) {
                 int d = (80 - static_cast<int>(text.size())) / 2;
                 EXPECT_EQ(text_at(d, 11, static_cast<int>(text.size())), text);
                 EXPECT_EQ(attr_at(d, 11), 0x0E);
-                EXPECT_EQ(text_at(27, 12, message_length(15)), get_message(15));
+                EXPECT_EQ(text_at(27, 12, message_length(msg::press_any_key)), get_message(msg::press_any_key));
             })
             .key(' ');
         EXPECT_EQ(copy_gif_comment(s.shell, "C:PIC.GIF", false), 0);
@@ -130,10 +131,10 @@ TEST(GifCommentShow, APictureWithoutCommentSaysSo) {
     s.input()
         .check([&] {
             seen = true;
-            int h = message_length(50) / 2;
+            int h = message_length(msg::no_comment) / 2;
             expect_raised_box(37 - h, 10, 41 + h, 13);
-            expect_centred(11, get_message(50), 0x70);
-            expect_centred(12, get_message(15), 0x70);
+            expect_centred(11, get_message(msg::no_comment), 0x70);
+            expect_centred(12, get_message(msg::press_any_key), 0x70);
         })
         .key(' ');
     EXPECT_EQ(copy_gif_comment(s.shell, "C:PIC.GIF", true), 0);
@@ -150,12 +151,12 @@ TEST(GifCommentShow, APictureThatIsNotGif89aIsOfferedANewComment) {
     s.input()
         .check([&] {
             seen = true;
-            std::string a = format_message(23, {"OLD.GIF"});  // upper-cased, without the drive
-            int l = std::max(static_cast<int>(a.size()), message_length(24));
+            std::string a = format_message(msg::cannot_hold_comment, {"OLD.GIF"});  // upper-cased, without the drive
+            int l = std::max(static_cast<int>(a.size()), message_length(msg::new_comment_question));
             int d = (80 - l) / 2;
             expect_raised_box(d - 2, 10, 81 - d, 13);
             expect_centred(11, a, 0x70);
-            EXPECT_EQ(text_at(centred(get_message(24)), 12, 20), get_message(24).substr(0, 20));
+            EXPECT_EQ(text_at(centred(get_message(msg::new_comment_question)), 12, 20), get_message(msg::new_comment_question).substr(0, 20));
             EXPECT_EQ(text_at(53, 12, 3), "<Y>");
             EXPECT_EQ(text_at(62, 12, 3), "<N>");
             EXPECT_EQ(attr_at(53, 12), 0x7F);
@@ -195,7 +196,7 @@ TEST(GifCommentShow, ATextFileThatCannotBeCreatedIsReported) {
             expect_solid_box(d - 2, 10, 81 - d, 14);
             expect_centred(11, "Error creating temp file", 0x0E);
             expect_centred(12, t, 0x0E);
-            expect_centred(13, get_message(15), 0x0E);
+            expect_centred(13, get_message(msg::press_any_key), 0x0E);
         })
         .key(' ');
     const std::string before = row_text(11);
@@ -211,7 +212,7 @@ TEST(GifCommentShow, ThePauseAfterAComment) {
     s.input()
         .check([&] {
             seen = true;
-            expect_centred(25, get_message(48) + get_message(15) + get_message(48), 0x1E);
+            expect_centred(25, get_message(msg::pause_frame) + get_message(msg::press_any_key) + get_message(msg::pause_frame), 0x1E);
         })
         .key(' ');
     comment_pause(s.shell);

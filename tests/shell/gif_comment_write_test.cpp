@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "pictra/message_ids.h"
 #include "shell/gif_comment.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/unprivileged_child.h"
@@ -158,7 +159,7 @@ TEST(GifCommentWrite, RefusalsLeaveThePictureAndSayWhy) {
         ASSERT_TRUE(seen.shown) << c.what;
         EXPECT_EQ(trimmed(seen.line), c.line);
         EXPECT_EQ(trimmed(seen.reason), c.reason);
-        EXPECT_EQ(trimmed(seen.prompt), get_message(15));
+        EXPECT_EQ(trimmed(seen.prompt), get_message(msg::press_any_key));
         EXPECT_EQ(seen.attribute, 0x0E);
         if (!c.file.empty()) { EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), c.file) << c.what; }
         EXPECT_EQ(testing_support::file_names_in(dir.path()).size(), c.file.empty() ? 0u : 1u) << c.what;

@@ -19,6 +19,7 @@
 
 #include <jpeglib.h>
 
+#include "pictra/message_ids.h"
 #include "platform/dos/dos.h"
 #include "shell/comment_store.h"
 #include "shell/comment_editor.h"
@@ -102,8 +103,8 @@ std::string centred_text(int y, const std::string& text) {
 }
 
 void expect_unreadable_notice(const Rig& rig) {
-    EXPECT_EQ(centred_text(11, get_message(61)), get_message(61));
-    EXPECT_EQ(centred_text(12, get_message(15)), get_message(15));
+    EXPECT_EQ(centred_text(11, get_message(msg::cannot_read_picture)), get_message(msg::cannot_read_picture));
+    EXPECT_EQ(centred_text(12, get_message(msg::press_any_key)), get_message(msg::press_any_key));
     EXPECT_EQ(attr_at(25, 10), attribute(0, rig.shell.config.popup_background));  // raised frame: shadow black
     EXPECT_EQ(char_at(25, 10), 0xDA);
     EXPECT_EQ(char_at(53, 13), 0xD9);
@@ -219,8 +220,8 @@ TEST_P(JpegForms, InsertsTheCommentDirectlyBeforeTheFirstFrame) {
     EXPECT_EQ(rig.bytes("PIC.JPG"), soi + app0 + dqt + "\xFF\xFE\x00\x04\x48\x69"s + frame(0xC0, 640, 480) + dht + scan);
     EXPECT_EQ(testing_support::file_names_in(rig.dir.path()), (std::vector<std::string>{"PIC.JPG"}));
     // The working box stays for the caller to take away.
-    int h = message_length(41) / 2;
-    EXPECT_EQ(centred_text(12, get_message(41)), get_message(41));
+    int h = message_length(msg::writing_jpeg_comment) / 2;
+    EXPECT_EQ(centred_text(12, get_message(msg::writing_jpeg_comment)), get_message(msg::writing_jpeg_comment));
     EXPECT_EQ(attr_at(40, 12), attribute(rig.shell.config.popup_color, rig.shell.config.popup_background));
     EXPECT_EQ(char_at(37 - h, 11), 0xDA);
     EXPECT_EQ(char_at(41 + h, 13), 0xD9);
@@ -358,7 +359,7 @@ TEST_P(JpegForms, AFailingDiskLeavesThePictureWhole) {
                 ++failures;
                 EXPECT_EQ(rig.bytes("PIC.JPG"), original) << where;
                 bool named = notice.find("Error writing PIC.JPG") != std::string::npos ||
-                             notice.find(format_message(25, {""})) != std::string::npos;
+                             notice.find(format_message(msg::cannot_open, {""})) != std::string::npos;
                 EXPECT_TRUE(named) << where << ": " << notice;
             } else {
                 EXPECT_EQ(rig.bytes("PIC.JPG"), written) << where;
@@ -377,7 +378,7 @@ TEST(JpegWrite, AWriteThatFailsShowsTheSystemsReason) {
         std::string reason = std::strerror(ENOSPC);
         EXPECT_EQ(centred_text(11, line), line);
         EXPECT_EQ(centred_text(12, reason), reason);
-        EXPECT_EQ(centred_text(13, get_message(15)), get_message(15));
+        EXPECT_EQ(centred_text(13, get_message(msg::press_any_key)), get_message(msg::press_any_key));
         EXPECT_EQ(attr_at(40, 11), attribute(14, 0));
         int h = static_cast<int>(std::max(line.size(), reason.size())) / 2;
         EXPECT_EQ(char_at(38 - h, 12), 0xDB);
@@ -403,7 +404,7 @@ TEST(JpegWrite, ANewVersionThatCannotBeMadeIsReportedByThePicturesName) {
     pc::dos::inject_file_fault(pc::dos::FileFault::open_for_writing, 2, ENOSPC);
     write_jpeg_comment(rig.shell, path, false);
     pc::dos::clear_file_faults();
-    EXPECT_NE(notice.find(format_message(25, {"PIC.JPG"})), std::string::npos) << notice;
+    EXPECT_NE(notice.find(format_message(msg::cannot_open, {"PIC.JPG"})), std::string::npos) << notice;
     EXPECT_EQ(rig.bytes("PIC.JPG"), picture());
 }
 
@@ -424,9 +425,9 @@ TEST(JpegWrite, APictureThatCannotBeOpenedOrIsNoJpegIsLeftAlone) {
     std::string gif = "GIF89a\x01\x00\x01\x00\x00\x00\x00;"s;
     std::string path = rig.put("PIC.GIF", gif);
     rig.at_key([&] {
-        std::string line = format_message(38, {path});
+        std::string line = format_message(msg::not_a_jpeg, {path});
         EXPECT_EQ(centred_text(11, line), line);
-        EXPECT_EQ(centred_text(12, get_message(15)), get_message(15));
+        EXPECT_EQ(centred_text(12, get_message(msg::press_any_key)), get_message(msg::press_any_key));
     });
     write_jpeg_comment(rig.shell, path, false);
     EXPECT_TRUE(rig.machine.input().done());
@@ -548,7 +549,7 @@ TEST(JpegShow, EveryCommentIsShownInTurnThroughTheTextScreen) {
     rig.at_key([&] {
         EXPECT_EQ(text_at(1, 1, 6), "First ");
         EXPECT_EQ(attr_at(1, 1), attribute(15, panel));
-        std::string pause = get_message(48) + get_message(15) + get_message(48);
+        std::string pause = get_message(msg::pause_frame) + get_message(msg::press_any_key) + get_message(msg::pause_frame);
         EXPECT_EQ(centred_text(25, pause), pause);
         EXPECT_EQ(attr_at(40, 25), attribute(14, panel));
     });
@@ -577,7 +578,7 @@ TEST(JpegShow, CopiesAppendEachCommentAfterABlankLinePair) {
         std::string line = "C:OUT.TXT already exists";
         int d = (80 - static_cast<int>(line.size())) / 2;
         EXPECT_EQ(text_at(d, 11, static_cast<int>(line.size())), line);
-        EXPECT_EQ(text_at(27, 12, message_length(15)), get_message(15));
+        EXPECT_EQ(text_at(27, 12, message_length(msg::press_any_key)), get_message(msg::press_any_key));
         EXPECT_EQ(attr_at(d, 11), attribute(14, 0));
         EXPECT_EQ(char_at(25, 10), 0xDB);
         EXPECT_EQ(char_at(53, 13), 0xDB);
@@ -606,7 +607,7 @@ TEST(JpegShow, AnAppendThatFailsIsReportedAndStops) {
             EXPECT_EQ(centred_text(11, c.headline), c.headline);
             std::string reason = std::strerror(ENOSPC);
             EXPECT_EQ(centred_text(12, reason), reason);
-            EXPECT_EQ(centred_text(13, get_message(15)), get_message(15));
+            EXPECT_EQ(centred_text(13, get_message(msg::press_any_key)), get_message(msg::press_any_key));
             EXPECT_EQ(attr_at(40, 11), attribute(14, 0));
         });
         pc::dos::inject_file_fault(c.fault, c.nth, ENOSPC);
@@ -621,9 +622,9 @@ TEST(JpegShow, APictureWithoutACommentSaysSo) {
     std::string path = rig.put("NONE.JPG", picture() + com("after the scan"));
     auto notice = [&] {
         const auto& c = rig.shell.config;
-        int h = message_length(50) / 2;
-        EXPECT_EQ(centred_text(11, get_message(50)), get_message(50));
-        EXPECT_EQ(centred_text(12, get_message(15)), get_message(15));
+        int h = message_length(msg::no_comment) / 2;
+        EXPECT_EQ(centred_text(11, get_message(msg::no_comment)), get_message(msg::no_comment));
+        EXPECT_EQ(centred_text(12, get_message(msg::press_any_key)), get_message(msg::press_any_key));
         EXPECT_EQ(attr_at(40, 11), attribute(c.popup_color, c.popup_background));
         EXPECT_EQ(char_at(37 - h, 10), 0xDA);
         EXPECT_EQ(char_at(41 + h, 13), 0xD9);
@@ -650,11 +651,11 @@ TEST(JpegShow, OpenFailuresAndFilesThatAreNoJpeg) {
     std::string path = rig.put("FAKE.JPG", "GIF89a not a jpeg");
     rig.at_key([&] {
         const auto& c = rig.shell.config;
-        std::string line = format_message(38, {path});
-        int w = std::max(static_cast<int>(line.size()), message_length(15));
+        std::string line = format_message(msg::not_a_jpeg, {path});
+        int w = std::max(static_cast<int>(line.size()), message_length(msg::press_any_key));
         int d = 40 - w / 2;
         EXPECT_EQ(centred_text(11, line), line);
-        EXPECT_EQ(centred_text(12, get_message(15)), get_message(15));
+        EXPECT_EQ(centred_text(12, get_message(msg::press_any_key)), get_message(msg::press_any_key));
         EXPECT_EQ(attr_at(40, 12), attribute(c.popup_color, c.popup_background));
         EXPECT_EQ(char_at(d - 2, 10), 0xDA);
         EXPECT_EQ(char_at(d + w + 2, 13), 0xD9);
@@ -700,7 +701,7 @@ TEST(JpegSize, NoticesWhenThereIsNoSizeToShow) {
         std::string reason = std::strerror(ENOENT);
         EXPECT_EQ(centred_text(11, line), line);
         EXPECT_EQ(centred_text(12, reason), reason);
-        EXPECT_EQ(centred_text(13, get_message(15)), get_message(15));
+        EXPECT_EQ(centred_text(13, get_message(msg::press_any_key)), get_message(msg::press_any_key));
         EXPECT_EQ(attr_at(40, 11), attribute(14, 0));
         int h = static_cast<int>(std::max(line.size(), reason.size())) / 2;
         EXPECT_EQ(char_at(38 - h, 11), 0xDB);
@@ -715,7 +716,7 @@ TEST(JpegSize, NoticesWhenThereIsNoSizeToShow) {
     EXPECT_EQ(size.width, 7);
 
     path = rig.put("FAKE.JPG", "not a jpeg");
-    rig.at_key([&] { EXPECT_EQ(centred_text(11, format_message(38, {path})), format_message(38, {path})); });
+    rig.at_key([&] { EXPECT_EQ(centred_text(11, format_message(msg::not_a_jpeg, {path})), format_message(msg::not_a_jpeg, {path})); });
     EXPECT_FALSE(jpeg_dimensions(rig.shell, path, nullptr));
     EXPECT_TRUE(rig.machine.input().done());
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "pictra/message_ids.h"
 #include "platform/dos/dos.h"
 #include "platform/hardware/text_screen.h"
 #include "shell/main_screen.h"
@@ -30,7 +31,7 @@ TEST(MainScreen, FrameTitleStatusRowAndKeyBar) {
     TempDir dir;
     HeadlessPc machine("", dir.path());
     machine.input().check([] {
-        std::string title = format_message(0, {3.1});
+        std::string title = format_message(msg::title, {3.1});
         EXPECT_NE(title.find("3.10"), std::string::npos);
         EXPECT_EQ(text_at((80 - static_cast<int>(title.size())) / 2, 1, static_cast<int>(title.size())), title);
         EXPECT_EQ(attr_at((80 - static_cast<int>(title.size())) / 2, 1), 0x1A);
@@ -39,7 +40,7 @@ TEST(MainScreen, FrameTitleStatusRowAndKeyBar) {
         EXPECT_EQ(char_at(1, 12), 0xDB);
         EXPECT_EQ(attr_at(1, 12), 0x1F);
         // Bottom line: message 29, yellow on black.
-        std::string bottom = get_message(29);
+        std::string bottom = get_message(msg::bottom_frame_keys);
         int bx = (80 - static_cast<int>(bottom.size())) / 2;
         EXPECT_EQ(text_at(bx, 25, static_cast<int>(bottom.size())), bottom);
         EXPECT_EQ(attr_at(bx, 25), 0x0E);
@@ -47,17 +48,17 @@ TEST(MainScreen, FrameTitleStatusRowAndKeyBar) {
         EXPECT_EQ(char_at(2, 20), 0xDF);
         EXPECT_EQ(attr_at(2, 20), 0x1F);
         EXPECT_EQ(char_at(79, 20), 0xDF);
-        std::string counter = format_message(12, {1, 1});
+        std::string counter = format_message(msg::status_page, {1, 1});
         EXPECT_EQ(text_at(4, 20, static_cast<int>(counter.size())), counter);
         EXPECT_EQ(attr_at(4, 20), 0x1A);
         // Key labels in the highlight colour, descriptions in the command colour.
         EXPECT_EQ(text_at(3, 23, 5), "ENTER");
         EXPECT_EQ(attr_at(3, 23), 0x1A);
-        EXPECT_EQ(text_at(8, 23, message_length(2)), get_message(2));
+        EXPECT_EQ(text_at(8, 23, message_length(msg::key_bar_open)), get_message(msg::key_bar_open));
         EXPECT_EQ(attr_at(8, 23), 0x17);
         EXPECT_EQ(text_at(31, 24, 5), "ALT+C");
         EXPECT_EQ(text_at(41, 22, 3), "ESC");
-        EXPECT_EQ(text_at(61, 21, message_length(49)), get_message(49));
+        EXPECT_EQ(text_at(61, 21, message_length(msg::key_bar_edit_gif_comment)), get_message(msg::key_bar_edit_gif_comment));
     });
     machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
@@ -68,7 +69,7 @@ TEST(MainScreen, StatusRowNamesTheDirectory) {
     dir.dir("Holiday Pictures/2024");
     HeadlessPc machine("drives=C:/;D:" + dir.path().string(), dir.path() / "Holiday Pictures" / "2024");
     machine.input().check([] {
-        std::string location = format_message(11, {'D', "HOLIDA~1\\2024"});
+        std::string location = format_message(msg::status_drive_directory, {'D', "HOLIDA~1\\2024"});
         EXPECT_NE(row_text(20).find(location), std::string::npos) << row_text(20);
     });
     machine.input().key(key::f3);
@@ -82,8 +83,8 @@ TEST(MainScreen, EnterViewsDescribesEnterAndVWithTheirOtherTexts) {
     Shell shell;
     shell.config.enter_views = 1;
     draw_key_bar(shell, shell.regions);
-    EXPECT_EQ(text_at(8, 23, message_length(58)), get_message(58));
-    EXPECT_EQ(text_at(61, 22, message_length(59)), get_message(59));
+    EXPECT_EQ(text_at(8, 23, message_length(msg::key_bar_open_view)), get_message(msg::key_bar_open_view));
+    EXPECT_EQ(text_at(61, 22, message_length(msg::key_bar_show_comment)), get_message(msg::key_bar_show_comment));
     // Labels are the click regions, in 0-based cells.
     EXPECT_EQ(shell.regions[1].x1, 2);
     EXPECT_EQ(shell.regions[1].x2, 6);
@@ -103,7 +104,7 @@ TEST(QuitQuestion, OnlyYesNoAndEnterEndIt) {
     machine.input().check([&] { before = snapshot(); });
     machine.input().key(key::escape).check([] {
         EXPECT_TRUE(quit_box_shown());
-        std::string question = get_message(18);
+        std::string question = get_message(msg::quit_question);
         EXPECT_EQ(text_at(18, 11, static_cast<int>(question.size())), question);
         EXPECT_EQ(pc::bios().cursor_col, 49);  // the cursor waits in the <Y>
         EXPECT_EQ(pc::bios().cursor_row, 10);

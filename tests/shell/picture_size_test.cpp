@@ -2,6 +2,7 @@
 // comments, whose pictures those tests make).
 #include <gtest/gtest.h>
 
+#include "pictra/message_ids.h"
 #include "shell/picture_size.h"
 #include "tests/shell/gif_fixtures.h"
 
@@ -89,7 +90,7 @@ TEST(GifDimensions, UnreadablePicturesShowTheUnreadableNotice) {
                 seen = true;
                 EXPECT_EQ(char_at(25, 10), 0xDA);
                 EXPECT_EQ(char_at(53, 13), 0xD9);
-                std::string m = get_message(61);
+                std::string m = get_message(msg::cannot_read_picture);
                 EXPECT_EQ(text_at((80 - static_cast<int>(m.size())) / 2, 11, static_cast<int>(m.size())), m);
             })
             .key(' ');
@@ -116,7 +117,7 @@ TEST(GifDimensions, APictureThatCannotBeOpened) {
             EXPECT_NE(char_at(42 + h, 11), 0xDB);
             EXPECT_EQ(text_at((80 - static_cast<int>(a.size())) / 2, 11, static_cast<int>(a.size())), a);
             EXPECT_EQ(text_at((80 - static_cast<int>(t.size())) / 2, 12, static_cast<int>(t.size())), t);
-            std::string m = get_message(15);
+            std::string m = get_message(msg::press_any_key);
             EXPECT_EQ(text_at((80 - static_cast<int>(m.size())) / 2, 13, static_cast<int>(m.size())), m);
             EXPECT_EQ(attr_at((80 - static_cast<int>(a.size())) / 2, 11), 0x0E);
         })
