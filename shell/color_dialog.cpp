@@ -93,14 +93,6 @@ void put_marks(int row, uint8_t left, uint8_t right, int bg) {
     put_text_at(right_mark_column, row, std::string(1, static_cast<char>(right)), white, bg);
 }
 
-int next_colour_key() {
-    if (mouse.present) mouse_call(1);
-    int key = wait_key_or_click() ? wait_key()
-                                  : hit_region(static_cast<int>(instruction_regions.size()), instruction_regions, true);
-    if (mouse.present) mouse_call(2);
-    return key;
-}
-
 void colour_stage(ShellConfig& c) {
     paint_colour_page(c);
     size_t selected = 0;
@@ -108,7 +100,7 @@ void colour_stage(ShellConfig& c) {
         paint_samples(c);
         const int row = first_sample_row + static_cast<int>(selected);
         put_marks(row, left_mark, right_mark, c.panel_background);
-        const int key = next_colour_key();
+        const int key = read_key_or_click({instruction_regions});
         put_marks(row, ' ', ' ', c.panel_background);
 
         switch (key) {

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -225,22 +224,6 @@ bool comment_editor(Shell& shell, const std::string& path, EditorTarget target, 
 
 // The questions on saving or leaving the comment editor.
 
-namespace {
-
-// Only the two answers end a question of the editor; there is no help page for it.
-int wait_for_answer(std::span<const ClickRegion> answers) {
-    int key = 0;
-    while (key != 'Y' && key != 'N') {
-        if (mouse.present) mouse_call(1);
-        key = wait_key_or_click() ? wait_key() : hit_region(2, answers, true);
-        if (mouse.present) mouse_call(2);
-        if (key < 256) key = std::toupper(key);
-    }
-    return key;
-}
-
-}  // namespace
-
 int confirm_save(Shell& shell) {
     const auto& c = shell.config;
     std::array<uint8_t, (62 - 17 + 1) * 3 * 2> saved{};
@@ -250,7 +233,8 @@ int confirm_save(Shell& shell) {
     put_text_at(48, 11, "<Y>", c.popup_highlight, c.popup_background);
     put_text_at(57, 11, "<N>", c.popup_highlight, c.popup_background);
     const ClickRegion answers[] = {{47, 49, 10, 10, 'Y'}, {56, 58, 10, 10, 'N'}};
-    const int key = wait_for_answer(answers);
+    // Only the two answers end a question of the editor; there is no help page for it.
+    const int key = ask_yes_no({answers}) ? 'Y' : 'N';
     pc::restore_rect(17, 10, 62, 12, saved);
     return key;
 }
@@ -264,7 +248,7 @@ int confirm_shortened_save(Shell& shell, size_t lost, size_t stored) {
     std::vector<uint8_t> saved(static_cast<size_t>((x2 - x1 + 1) * 4 * 2));
     pc::save_rect(x1, 10, x2, 13, saved);
     const auto answers = draw_two_line_question(shell, x1, x2, first, msg::shortened_save_question);
-    const int key = wait_for_answer(answers);
+    const int key = ask_yes_no({answers}) ? 'Y' : 'N';
     pc::restore_rect(x1, 10, x2, 13, saved);
     return key;
 }

@@ -1,12 +1,10 @@
 #include "shell/commands.h"
 
 #include <array>
-#include <cctype>
 
 #include "pictra/message_ids.h"
 #include "platform/console.h"
 #include "shell/shell.h"
-#include "uilib/key_codes.h"
 #include "uilib/textui.h"
 
 int confirm_quit(Shell& shell) {
@@ -20,14 +18,7 @@ int confirm_quit(Shell& shell) {
     put_text_at(58, 11, "<N>", c.popup_highlight, c.popup_background);
     pc::goto_xy(50, 11);
     const ClickRegion answers[] = {{48, 50, 10, 10, 'Y'}, {57, 59, 10, 10, 'N'}};
-    int key = 0;
-    while (key != 'Y' && key != 'N') {
-        if (mouse.present) mouse_call(1);
-        key = wait_key_or_click() ? wait_key() : hit_region(2, answers, true);
-        if (key == key::enter) key = 'Y';
-        if (key < 256) key = std::toupper(key);
-        if (mouse.present) mouse_call(2);
-    }
+    const int key = ask_yes_no({.answers = answers, .enter = EnterAnswers::yes}) ? 'Y' : 'N';
     hide_cursor(1);
     pc::restore_rect(16, 10, 63, 12, saved);
     return key;

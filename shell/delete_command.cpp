@@ -1,11 +1,10 @@
-#include <cctype>
 #include <string>
 
 #include "pictra/message_ids.h"
 #include "platform/dos/dos.h"
 #include "shell/commands.h"
 #include "shell/shell.h"
-#include "uilib/key_codes.h"
+#include "uilib/colors.h"
 #include "uilib/textui.h"
 
 namespace {
@@ -41,15 +40,12 @@ void delete_command(Shell& shell) {
     put_text_at(55, 11, "<Y>", c.popup_highlight, c.popup_background);
     put_text_at(64, 11, "<N>", c.popup_highlight, c.popup_background);
     const ClickRegion answers[] = {{54, 56, 10, 10, 'Y'}, {63, 65, 10, 10, 'N'}};
-    if (mouse.present) mouse_call(1);
-    int key = wait_key_or_click() ? wait_key() : hit_region(2, answers, true);
-    if (mouse.present) mouse_call(2);
-    if (key < 256) key = std::toupper(key);
-    if (key == 'Y') {
+    // One key answers: F1 shows the page on deleting and counts as a no.
+    if (ask_yes_no({.answers = answers,
+                    .help = HelpPage{3, color::raised, c.popup_background, c.popup_highlight},
+                    .any_key_answers = true})) {
         pc::dos::remove_file(file_path(shell, name));
         shell.redraw = true;
-    } else if (key == key::f1) {
-        show_help(3, 16, c.popup_background, c.popup_highlight);
     }
     restore_screen(shell);
 }

@@ -11,13 +11,6 @@
 
 namespace {
 
-int next_key(Shell& shell) {
-    if (mouse.present) mouse_call(1);
-    int key = wait_key_or_click() ? wait_key() : hit_region(main_region_count, shell.regions, true);
-    if (mouse.present) mouse_call(2);
-    return key;
-}
-
 // The commands that act on the name under the cursor.
 bool acts_on_cursor_name(int key) {
     switch (key) {
@@ -47,7 +40,7 @@ void main_loop(Shell& shell) {
         if (shell.redraw) rebuild_panel(shell);
         highlight_cursor(shell);
 
-        int key = next_key(shell);
+        int key = read_key_or_click({shell.regions});
         if (key < 256) key = std::toupper(key);
         pc::set_window(1, 1, 80, 25);
         if (shell.config.enter_views && !shell.cursor_is_directory) {

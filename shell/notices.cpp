@@ -13,6 +13,7 @@
 #include "shell/gif_comment.h"
 #include "shell/main_screen.h"
 #include "shell/shell.h"
+#include "uilib/colors.h"
 #include "uilib/message_format.h"
 #include "uilib/textui.h"
 
@@ -60,7 +61,8 @@ bool offer_new_comment(Shell& shell, CommentOffer offer, std::string_view first_
         break;
     }
     const auto answers = draw_two_line_question(shell, x1, x2, first_line, msg::new_comment_question);
-    return ask_yes_no(shell, 1, answers) == 'Y';
+    const auto& c = shell.config;
+    return ask_yes_no({.answers = answers, .help = HelpPage{1, color::raised, c.popup_background, c.popup_highlight}});
 }
 
 void target_error_notice(std::string_view headline, int error) {
