@@ -1,9 +1,12 @@
 #pragma once
 // The notices of the shell: on pictures, on file operations that failed and on
 // the copies of pictures kept for the user, and the paths as they show them.
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "uilib/textui.h"
 
 struct Shell;
 
@@ -18,6 +21,12 @@ enum class CommentOffer {
 };
 // Draws the offer with first_line above message 24 and waits for Y or N; true on Y.
 bool offer_new_comment(Shell& shell, CommentOffer offer, std::string_view first_line);
+
+// The two-line question box (x1, 10)-(x2, 13) in the pop-up colours: first_line
+// and second_message centred on rows 11 and 12, "<Y>" and "<N>" at columns 53 and
+// 62 of row 12. Returns the click regions of the two answers.
+std::array<ClickRegion, 2> draw_two_line_question(const Shell& shell, int x1, int x2, std::string_view first_line,
+                                                  int second_message);
 
 // Message 50 in a pop-up box: the picture holds no comment; waits for a key.
 void no_comment_notice(const Shell& shell);
