@@ -12,14 +12,12 @@
 #include "platform/console.h"
 #include "platform/dos/dos.h"
 #include "shell/shell.h"
+#include "uilib/colors.h"
 #include "uilib/key_codes.h"
 #include "uilib/textui.h"
 
 namespace {
 
-constexpr int yellow = 14;
-constexpr int white = 15;
-constexpr int raised = 16;
 constexpr int single_line = 2;
 
 constexpr int sample_column = 26;
@@ -73,10 +71,10 @@ constexpr std::array<ClickRegion, 4> instruction_regions{{
 }};
 
 void paint_colour_page(const ShellConfig& c) {
-    draw_box(18, 4, 61, 17, raised, c.panel_background, single_line);
+    draw_box(18, 4, 61, 17, color::raised, c.panel_background, single_line);
     for (const auto& line : instructions) {
-        put_message_at(-1, line.row, line.message, yellow, c.panel_background);
-        if (!line.label.empty()) put_text_at(line.label_column, line.row, line.label, white, c.panel_background);
+        put_message_at(-1, line.row, line.message, color::yellow, c.panel_background);
+        if (!line.label.empty()) put_text_at(line.label_column, line.row, line.label, color::white, c.panel_background);
     }
 }
 
@@ -89,8 +87,8 @@ void paint_samples(const ShellConfig& c) {
 }
 
 void put_marks(int row, uint8_t left, uint8_t right, int bg) {
-    put_text_at(sample_column, row, std::string(1, static_cast<char>(left)), white, bg);
-    put_text_at(right_mark_column, row, std::string(1, static_cast<char>(right)), white, bg);
+    put_text_at(sample_column, row, std::string(1, static_cast<char>(left)), color::white, bg);
+    put_text_at(right_mark_column, row, std::string(1, static_cast<char>(right)), color::white, bg);
 }
 
 void colour_stage(ShellConfig& c) {
@@ -124,9 +122,7 @@ void colour_stage(ShellConfig& c) {
             case key::down:
                 if (selected + 1 < sample_lines.size()) ++selected;
                 break;
-            case key::f1:
-                show_help(colours_help, raised, c.popup_background, c.popup_highlight);
-                break;
+            case key::f1: show_help(colours_help, color::raised, c.popup_background, c.popup_highlight); break;
             case key::enter:
                 return;
             default:
@@ -172,7 +168,7 @@ void ask_option(ShellConfig& c, const OptionLine& line, int column) {
         int key = wait_key();
         if (key == key::enter) return;
         if (key == key::f1) {
-            show_help(line.help, raised, c.popup_background, c.popup_highlight);
+            show_help(line.help, color::raised, c.popup_background, c.popup_highlight);
             continue;
         }
         if (line.answer == Answer::digit) {
@@ -197,7 +193,7 @@ void ask_option(ShellConfig& c, const OptionLine& line, int column) {
 void options_stage(ShellConfig& c) {
     int widest = 0;
     for (const auto& line : option_lines) widest = std::max(widest, message_length(line.message));
-    draw_box(-1, -1, widest + 6, 5, raised, c.popup_background, single_line);
+    draw_box(-1, -1, widest + 6, 5, color::raised, c.popup_background, single_line);
     const int text_column = (78 - widest) / 2;
     const int answer_column = text_column + widest + 1;
     for (const auto& line : option_lines) {

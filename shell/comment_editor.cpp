@@ -16,13 +16,11 @@
 #include "shell/gif_comment.h"
 #include "shell/notices.h"
 #include "shell/shell.h"
+#include "uilib/colors.h"
 #include "uilib/textui.h"
 
 namespace {
 
-constexpr int light_grey = 7;
-constexpr int white = 15;
-constexpr int yellow = 14;
 constexpr int first_column = 2;  // screen column of a line's first byte
 constexpr int first_row = 2;     // screen row of line 0
 
@@ -34,17 +32,17 @@ public:
     EditorScreen(Shell& shell, const EditorText& text)
         : text_(text), background_(shell.config.panel_background) {}
 
-    uint8_t text_attribute() const { return static_cast<uint8_t>(light_grey + 16 * background_); }
+    uint8_t text_attribute() const { return color::attribute(color::light_gray, background_); }
 
     void frame(const std::string& path) const {
-        draw_box(1, 1, 80, 25, yellow, background_, 1);
-        pc::set_foreground(light_grey);
+        draw_box(1, 1, 80, 25, color::yellow, background_, 1);
+        pc::set_foreground(color::light_gray);
         pc::set_background(background_);
-        put_text_at(-1, 1, title(path), white, background_);
-        put_message_at(-1, 25, msg::editor_key_line, white, background_);
+        put_text_at(-1, 1, title(path), color::white, background_);
+        put_message_at(-1, 25, msg::editor_key_line, color::white, background_);
     }
 
-    void line(int n) const { put_text_at(first_column, first_row + n, text_.line(n), light_grey, background_); }
+    void line(int n) const { put_text_at(first_column, first_row + n, text_.line(n), color::light_gray, background_); }
 
     void all_lines() const {
         for (int n = 0; n < editor_line_count; ++n) line(n);
@@ -211,7 +209,7 @@ bool comment_editor(Shell& shell, const std::string& path, EditorTarget target, 
             break;
         case key::f1: {
             const auto& c = shell.config;
-            show_help(5, 16, c.popup_background, c.popup_highlight);
+            show_help(5, color::raised, c.popup_background, c.popup_highlight);
             pc::set_attribute(screen.text_attribute());
             break;
         }
@@ -228,7 +226,7 @@ int confirm_save(Shell& shell) {
     const auto& c = shell.config;
     std::array<uint8_t, (62 - 17 + 1) * 3 * 2> saved{};
     pc::save_rect(17, 10, 62, 12, saved);
-    draw_box(17, 10, 62, 12, 16, c.popup_background, 2);
+    draw_box(17, 10, 62, 12, color::raised, c.popup_background, 2);
     put_message_at(-1, 11, msg::save_changed_comment_question, c.popup_color, c.popup_background);
     put_text_at(48, 11, "<Y>", c.popup_highlight, c.popup_background);
     put_text_at(57, 11, "<N>", c.popup_highlight, c.popup_background);

@@ -5,13 +5,14 @@
 #include "pictra/message_ids.h"
 #include "platform/console.h"
 #include "shell/shell.h"
+#include "uilib/colors.h"
 #include "uilib/textui.h"
 
 int confirm_quit(Shell& shell) {
     const auto& c = shell.config;
     std::array<uint8_t, 48 * 3 * 2> saved{};
     pc::save_rect(16, 10, 63, 12, saved);
-    draw_box(16, 10, 63, 12, 16, c.popup_background, 2);
+    draw_box(16, 10, 63, 12, color::raised, c.popup_background, 2);
     put_message_at(18, 11, msg::quit_question, c.popup_color, c.popup_background);
     hide_cursor(0);
     put_text_at(49, 11, "<Y>", c.popup_highlight, c.popup_background);

@@ -34,7 +34,7 @@ void delete_command(Shell& shell) {
     // A host path can be longer than any DOS path; the box stays on the screen.
     half = std::min(half, widest_line / 2);
     int h = static_cast<int>(half);
-    draw_box(38 - h, 10, h + 41, 13, 16, c.popup_background, 2);
+    draw_box(38 - h, 10, h + 41, 13, color::raised, c.popup_background, 2);
     put_text_at(-1, 11, question, c.popup_color, c.popup_background);
     put_text_at(-1, 12, fit_from_the_front(full_path), c.popup_color, c.popup_background);
     put_text_at(55, 11, "<Y>", c.popup_highlight, c.popup_background);

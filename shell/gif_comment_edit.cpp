@@ -10,6 +10,7 @@
 #include "shell/gif_comment.h"
 #include "shell/notices.h"
 #include "shell/shell.h"
+#include "uilib/colors.h"
 #include "uilib/textui.h"
 
 namespace {
@@ -19,8 +20,8 @@ void cannot_open_notice(const std::string& path) {
     // Half-width 37 spans columns 1-79, the widest box the formula allows.
     if (text.size() > 75) text.resize(75);
     int h = static_cast<int>(text.size()) / 2;
-    draw_box(38 - h, 10, 42 + h, 12, 14, 0, 1);
-    put_text_at(-1, 11, text, 14, 0);
+    draw_box(38 - h, 10, 42 + h, 12, color::yellow, color::black, 1);
+    put_text_at(-1, 11, text, color::yellow, color::black);
     wait_key();
 }
 
@@ -44,7 +45,7 @@ void edit_gif_comment(Shell& shell, const std::string& path) {
     }
 
     int h = message_length(msg::taking_out_comment) / 2;
-    draw_box(37 - h, 10, 41 + h, 12, 16, c.popup_background, 2);
+    draw_box(37 - h, 10, 41 + h, 12, color::raised, c.popup_background, 2);
     put_message_at(-1, 11, msg::taking_out_comment, c.popup_color, c.popup_background);
 
     const uint64_t position = find_gif_comment(picture);

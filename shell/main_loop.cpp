@@ -6,6 +6,7 @@
 #include "shell/file_panel.h"
 #include "shell/main_screen.h"
 #include "shell/shell.h"
+#include "uilib/colors.h"
 #include "uilib/key_codes.h"
 #include "uilib/textui.h"
 
@@ -30,7 +31,7 @@ bool acts_on_cursor_name(int key) {
 
 void show_popup_help(const Shell& shell, int topic) {
     const auto& c = shell.config;
-    show_help(topic, 16, c.popup_background, c.popup_highlight);
+    show_help(topic, color::raised, c.popup_background, c.popup_highlight);
 }
 
 }  // namespace

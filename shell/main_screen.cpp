@@ -8,6 +8,7 @@
 #include "platform/dos/dos.h"
 #include "shell/file_panel.h"
 #include "shell/shell.h"
+#include "uilib/colors.h"
 #include "uilib/key_codes.h"
 #include "uilib/textui.h"
 
@@ -48,9 +49,9 @@ std::string location_text(const Shell& shell) {
 
 void paint_main_screen(Shell& shell) {
     const auto& c = shell.config;
-    draw_box(1, 1, 80, 25, 15, c.panel_background, 1);
-    put_text_at(-1, 1, format_message(msg::title, {pictra_version}), 10, c.panel_background);
-    put_message_at(-1, 25, msg::bottom_frame_keys, 14, 0);
+    draw_box(1, 1, 80, 25, color::white, c.panel_background, 1);
+    put_text_at(-1, 1, format_message(msg::title, {pictra_version}), color::light_green, c.panel_background);
+    put_message_at(-1, 25, msg::bottom_frame_keys, color::yellow, color::black);
     draw_key_bar(shell, shell.regions);
 }
 
@@ -60,19 +61,19 @@ void rebuild_panel(Shell& shell) {
     shell.cursor_column = panel_first_column;
     shell.cursor_row = panel_first_row;
     pc::set_window(2, 2, 79, 19);
-    pc::set_attribute(static_cast<uint8_t>(c.panel_background * 16 + c.gif_color));
+    pc::set_attribute(color::attribute(c.gif_color, c.panel_background));
     pc::clear_window();
     pc::set_window(1, 1, 80, 25);
 
-    put_text_at(2, status_row, std::string(status_width, '\xDF'), 15, c.panel_background);
-    put_text_at(-1, status_row, location_text(shell), 10, c.panel_background);
+    put_text_at(2, status_row, std::string(status_width, '\xDF'), color::white, c.panel_background);
+    put_text_at(-1, status_row, location_text(shell), color::light_green, c.panel_background);
 
     shell.entry_count = scan_directory(shell, shell.current_drive);
     shell.page_count = shell.entry_count / panel_names_per_page + 1;
-    put_text_at(4, status_row, format_message(msg::status_page, {shell.page, shell.page_count}), 10,
+    put_text_at(4, status_row, format_message(msg::status_page, {shell.page, shell.page_count}), color::light_green,
                 c.panel_background);
     if (shell.page_count > 1) {
-        put_message_at(62, status_row, msg::page_arrows, 10, c.panel_background);
+        put_message_at(62, status_row, msg::page_arrows, color::light_green, c.panel_background);
         shell.regions[11] = {62, 66, 19, 19, key::pgup};
         shell.regions[12] = {70, 74, 19, 19, key::pgdn};
     } else {

@@ -30,7 +30,7 @@ void target_exists_notice(const std::string& name) {
 
 void unreadable_picture_notice(Shell& shell) {
     const auto& c = shell.config;
-    draw_box(25, 10, 53, 13, 16, c.popup_background, 2);
+    draw_box(25, 10, 53, 13, color::raised, c.popup_background, 2);
     put_message_at(-1, 11, msg::cannot_read_picture, c.popup_color, c.popup_background);
     put_message_at(-1, 12, msg::press_any_key, c.popup_color, c.popup_background);
     wait_key();
@@ -68,7 +68,7 @@ bool offer_new_comment(Shell& shell, CommentOffer offer, std::string_view first_
 std::array<ClickRegion, 2> draw_two_line_question(const Shell& shell, int x1, int x2, std::string_view first_line,
                                                   int second_message) {
     const auto& c = shell.config;
-    draw_box(x1, 10, x2, 13, 16, c.popup_background, 2);
+    draw_box(x1, 10, x2, 13, color::raised, c.popup_background, 2);
     put_text_at(-1, 11, first_line, c.popup_color, c.popup_background);
     put_message_at(-1, 12, second_message, c.popup_color, c.popup_background);
     put_text_at(53, 12, "<Y>", c.popup_highlight, c.popup_background);
@@ -87,7 +87,7 @@ void target_error_notice(std::string_view headline, int error) {
 void no_comment_notice(const Shell& shell) {
     const auto& c = shell.config;
     int h = message_length(msg::no_comment) / 2;
-    draw_box(37 - h, 10, 41 + h, 13, 16, c.popup_background, 2);
+    draw_box(37 - h, 10, 41 + h, 13, color::raised, c.popup_background, 2);
     put_message_at(-1, 11, msg::no_comment, c.popup_color, c.popup_background);
     put_message_at(-1, 12, msg::press_any_key, c.popup_color, c.popup_background);
     wait_key();
@@ -98,7 +98,7 @@ void not_a_jpeg_notice(const Shell& shell, const std::string& path) {
     std::string text = format_message(msg::not_a_jpeg, {path});
     int w = std::max(static_cast<int>(text.size()), message_length(msg::press_any_key));
     int d = 40 - w / 2;
-    draw_box(d - 2, 10, d + w + 2, 13, 16, c.popup_background, 2);
+    draw_box(d - 2, 10, d + w + 2, 13, color::raised, c.popup_background, 2);
     put_text_at(-1, 11, text, c.popup_color, c.popup_background);
     put_message_at(-1, 12, msg::press_any_key, c.popup_color, c.popup_background);
     wait_key();
@@ -129,10 +129,10 @@ void file_error_notice(std::string_view line, std::string_view reason) {
 void reason_notice(int x1, int x2, std::string_view line, std::string_view reason) {
     std::vector<uint8_t> saved(static_cast<size_t>((x2 - x1 + 1) * 5 * 2));
     const bool kept = pc::save_rect(x1, 10, x2, 14, saved);
-    draw_box(x1, 10, x2, 14, 14, 0, 1);
-    put_text_at(-1, 11, line, 14, 0);
-    put_text_at(-1, 12, reason, 14, 0);
-    put_message_at(-1, 13, msg::press_any_key, 14, 0);
+    draw_box(x1, 10, x2, 14, color::yellow, color::black, 1);
+    put_text_at(-1, 11, line, color::yellow, color::black);
+    put_text_at(-1, 12, reason, color::yellow, color::black);
+    put_message_at(-1, 13, msg::press_any_key, color::yellow, color::black);
     wait_key();
     if (kept) pc::restore_rect(x1, 10, x2, 14, saved);
 }

@@ -6,13 +6,14 @@
 #include "platform/console.h"
 #include "shell/file_panel.h"
 #include "shell/shell.h"
+#include "uilib/colors.h"
 #include "uilib/key_codes.h"
 
 namespace {
 
 uint8_t panel_attribute(const Shell& shell, bool directory) {
     const auto& c = shell.config;
-    return static_cast<uint8_t>(c.panel_background * 16 + (directory ? c.directory_color : c.gif_color));
+    return color::attribute(directory ? c.directory_color : c.gif_color, c.panel_background);
 }
 
 void set_bar_attributes(int x, int y, uint8_t attribute, bool only_when_named, const Shell& shell) {
