@@ -32,8 +32,6 @@ fs::path private_program_dir(TempDir& dir) {
     return bin;
 }
 
-uint8_t attribute(int fg, int bg) { return static_cast<uint8_t>(fg + 16 * bg); }
-
 const char* const sample_texts[6] = {
     "        Pop-up color       ", "      Pop-up highlight     ", "      Directory color      ",
     "         GIF color         ", "       Command color       ", "  Command highlight color  ",
@@ -65,7 +63,7 @@ int find_on_row(int y, const std::string& text) {
 bool help_title_shown(const std::string& title, const ShellConfig& c) {
     for (int y = 1; y <= 25; ++y) {
         int x = find_on_row(y, title);
-        if (x > 0) return attr_at(x, y) == attribute(c.popup_highlight, c.popup_background);
+        if (x > 0) return attr_at(x, y) == color::attribute(c.popup_highlight, c.popup_background);
     }
     return false;
 }
@@ -97,12 +95,12 @@ TEST_F(ColorDialog, ColourPageShowsBoxInstructionsAndSamples) {
     input().check([&] {
         // Raised single-line box on the panel background.
         EXPECT_EQ(char_at(18, 4), 0xDA);
-        EXPECT_EQ(attr_at(18, 4), attribute(0, 1));
+        EXPECT_EQ(attr_at(18, 4), color::attribute(color::black, color::blue));
         EXPECT_EQ(char_at(61, 17), 0xD9);
-        EXPECT_EQ(attr_at(61, 17), attribute(15, 1));
+        EXPECT_EQ(attr_at(61, 17), color::attribute(color::white, color::blue));
         EXPECT_EQ(char_at(61, 4), 0xBF);
         EXPECT_EQ(char_at(18, 17), 0xC0);
-        EXPECT_EQ(attr_at(40, 11), attribute(0, 1));  // the inside, cleared
+        EXPECT_EQ(attr_at(40, 11), color::attribute(color::black, color::blue));  // the inside, cleared
 
         struct Line {
             int row, message;
@@ -115,18 +113,18 @@ TEST_F(ColorDialog, ColourPageShowsBoxInstructionsAndSamples) {
             std::string text = get_message(l.message);
             int x = (80 - static_cast<int>(text.size())) / 2;
             EXPECT_EQ(text_at(x, l.row, static_cast<int>(text.size())), text) << l.row;
-            EXPECT_EQ(attr_at(x, l.row), attribute(14, 1)) << l.row;
+            EXPECT_EQ(attr_at(x, l.row), color::attribute(color::yellow, color::blue)) << l.row;
             std::string label = l.label;
             if (label.empty()) continue;
             EXPECT_EQ(text_at(l.label_column, l.row, static_cast<int>(label.size())), label) << l.row;
             for (int i = 0; i < static_cast<int>(label.size()); ++i)
-                EXPECT_EQ(attr_at(l.label_column + i, l.row), attribute(15, 1)) << l.row;
-            EXPECT_EQ(attr_at(l.label_column + static_cast<int>(label.size()), l.row), attribute(14, 1)) << l.row;
+                EXPECT_EQ(attr_at(l.label_column + i, l.row), color::attribute(color::white, color::blue)) << l.row;
+            EXPECT_EQ(attr_at(l.label_column + static_cast<int>(label.size()), l.row), color::attribute(color::yellow, color::blue)) << l.row;
         }
 
         // Samples in their own colours: pop-up lines on the pop-up background.
-        const uint8_t sample_attributes[6] = {attribute(0, 7),  attribute(15, 7), attribute(10, 1),
-                                              attribute(7, 1),  attribute(7, 1),  attribute(10, 1)};
+        const uint8_t sample_attributes[6] = {color::attribute(color::black, color::light_gray),  color::attribute(color::white, color::light_gray), color::attribute(color::light_green, color::blue),
+                                              color::attribute(color::light_gray, color::blue),  color::attribute(color::light_gray, color::blue),  color::attribute(color::light_green, color::blue)};
         for (int i = 0; i < 6; ++i) {
             EXPECT_EQ(text_at(27, 5 + i, 25), std::string(sample_texts[i]).substr(1, 25)) << i;
             EXPECT_EQ(attr_at(27, 5 + i), sample_attributes[i]) << i;
@@ -134,8 +132,8 @@ TEST_F(ColorDialog, ColourPageShowsBoxInstructionsAndSamples) {
         }
         // The first line is selected, marked in white on the panel background.
         EXPECT_EQ(marked_row(), 5);
-        EXPECT_EQ(attr_at(26, 5), attribute(15, 1));
-        EXPECT_EQ(attr_at(52, 5), attribute(15, 1));
+        EXPECT_EQ(attr_at(26, 5), color::attribute(color::white, color::blue));
+        EXPECT_EQ(attr_at(52, 5), color::attribute(color::white, color::blue));
     });
     finish_all();
     run();
@@ -167,8 +165,8 @@ TEST_P(ColourOfALine, CStepsOnlyTheSelectedLine) {
     for (int i = 0; i < line; ++i) input().key(key::down);
     input().key('C').key('c').check([&] {
         // The sample shows the new colour at once.
-        int bg = line < 2 ? 7 : 1;
-        EXPECT_EQ(attr_at(30, 5 + line), attribute((before.*fields[line] + 2) % 16, bg));
+        int bg = line < 2 ? color::light_gray : color::blue;
+        EXPECT_EQ(attr_at(30, 5 + line), color::attribute((before.*fields[line] + 2) % 16, bg));
     });
     finish_all();
     run();
@@ -181,9 +179,9 @@ TEST_P(ColourOfALine, CStepsOnlyTheSelectedLine) {
 INSTANTIATE_TEST_SUITE_P(Lines, ColourOfALine, ::testing::Range(0, 6));
 
 TEST_F(ColorDialog, CWrapsFifteenToZero) {
-    shell.config.gif_color = 15;
-    input().key(key::down).key(key::down).key(key::down).key('C').check([] { EXPECT_EQ(attr_at(30, 8), attribute(0, 1)); });
-    input().key('c').check([] { EXPECT_EQ(attr_at(30, 8), attribute(1, 1)); });
+    shell.config.gif_color = color::white;
+    input().key(key::down).key(key::down).key(key::down).key('C').check([] { EXPECT_EQ(attr_at(30, 8), color::attribute(color::black, color::blue)); });
+    input().key('c').check([] { EXPECT_EQ(attr_at(30, 8), color::attribute(color::blue, color::blue)); });
     finish_all();
     run();
     EXPECT_EQ(config().gif_color, 1);
@@ -285,8 +283,8 @@ TEST_F(ColorDialog, AClickOnCChangesTheSelectedLine) {
 }
 
 TEST_F(ColorDialog, F1ShowsTheColourHelpAndComesBack) {
-    shell.config.popup_background = 3;
-    shell.config.popup_highlight = 14;
+    shell.config.popup_background = color::cyan;
+    shell.config.popup_highlight = color::yellow;
     input().key(key::down).key(key::f1).check([&] {
         EXPECT_TRUE(help_title_shown("Colours and options", config()));
         EXPECT_EQ(marked_row(), 0);
@@ -301,28 +299,28 @@ TEST_F(ColorDialog, F1ShowsTheColourHelpAndComesBack) {
 }
 
 TEST_F(ColorDialog, OptionsBoxIsCentredAndSizedByTheLongestQuestion) {
-    shell.config.popup_background = 2;
-    shell.config.popup_color = 11;
-    shell.config.popup_highlight = 12;
+    shell.config.popup_background = color::green;
+    shell.config.popup_color = color::light_cyan;
+    shell.config.popup_highlight = color::light_red;
     const int width = option_text_width() + 6;
     const int x1 = (80 - width) / 2;
     const int x2 = x1 + width - 1;
     input().key(key::enter).check([&] {
         EXPECT_EQ(char_at(x1, 10), 0xDA);
-        EXPECT_EQ(attr_at(x1, 10), attribute(0, 2));
+        EXPECT_EQ(attr_at(x1, 10), color::attribute(color::black, color::green));
         EXPECT_EQ(char_at(x2, 14), 0xD9);
-        EXPECT_EQ(attr_at(x2, 14), attribute(15, 2));
+        EXPECT_EQ(attr_at(x2, 14), color::attribute(color::white, color::green));
         EXPECT_EQ(char_at(x2, 10), 0xBF);
         EXPECT_EQ(char_at(x1, 14), 0xC0);
         EXPECT_TRUE(options_shown());
         const int a = option_text_column();
         const int b = answer_column();
         EXPECT_EQ(text_at(a, 12, message_length(msg::option_fade_in)), get_message(msg::option_fade_in));
-        for (int y = 11; y <= 13; ++y) EXPECT_EQ(attr_at(a, y), attribute(11, 2)) << y;
+        for (int y = 11; y <= 13; ++y) EXPECT_EQ(attr_at(a, y), color::attribute(color::light_cyan, color::green)) << y;
         EXPECT_EQ(text_at(b, 11, 1), "N");
         EXPECT_EQ(text_at(b, 12, 1), "_");
         EXPECT_EQ(text_at(b, 13, 1), "_");
-        for (int y = 11; y <= 13; ++y) EXPECT_EQ(attr_at(b, y), attribute(12, 2)) << y;
+        for (int y = 11; y <= 13; ++y) EXPECT_EQ(attr_at(b, y), color::attribute(color::light_red, color::green)) << y;
         // The cursor stands, visible, on the answer.
         EXPECT_EQ(pc::bios().cursor_col + 1, b);
         EXPECT_EQ(pc::bios().cursor_row + 1, 11);

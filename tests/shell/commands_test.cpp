@@ -147,7 +147,7 @@ TEST(AboutCommand, ShowsVersionThenTheKeyLine) {
     });
     machine.input().key('x').check([] {
         EXPECT_TRUE(row_has(11, get_message(msg::bottom_frame_keys)));
-        EXPECT_EQ(attr_at(40, 11), 0x0E);
+        EXPECT_EQ(attr_at(40, 11), color::attribute(color::yellow, color::black));
     });
     machine.input().key('x').key(key::f3);
     EXPECT_EQ(run_shell(), 0);

@@ -34,8 +34,6 @@ std::array<uint8_t, 4000> snapshot() {
     return cells;
 }
 
-uint8_t attribute(int fg, int bg) { return static_cast<uint8_t>(fg + 16 * bg); }
-
 // A 1 x 1 GIF89a without a colour table: header, one image, its data, trailer.
 const std::string gif_header("GIF89a\x01\x00\x01\x00\x00\x00\x00", 13);
 const std::string gif_image("\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x4C\x01\x00", 15);
@@ -85,7 +83,7 @@ protected:
     fs::path picture() const { return dir.path() / "PIC.GIF"; }
     // The backup file older versions made while a comment was edited.
     fs::path backup() const { return machine.program_directory() / "IMAGE.TMP"; }
-    uint8_t text_colour() const { return attribute(7, shell.config.panel_background); }
+    uint8_t text_colour() const { return color::attribute(color::light_gray, shell.config.panel_background); }
     void store(const std::string& text) {
         ASSERT_TRUE(fill_comment_store(shell, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())));
     }
@@ -101,7 +99,7 @@ protected:
     }
     // Something under the editor, so that putting the screen back shows.
     void paint_underneath() {
-        for (int y = 1; y <= 25; ++y) put_text_at(1, y, std::string(80, static_cast<char>('a' + y)), 3, 4);
+        for (int y = 1; y <= 25; ++y) put_text_at(1, y, std::string(80, static_cast<char>('a' + y)), color::cyan, color::red);
     }
 };
 
@@ -109,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Stores, CommentEditor, ::testing::Values("", "ems=off")
                          [](const auto& param_info) { return std::string(*param_info.param ? "swap_files" : "ems"); });
 
 TEST_P(CommentEditor, EntryDrawsTheFrameAndAnEmptyArea) {
-    shell.config.panel_background = 3;
+    shell.config.panel_background = color::cyan;
     paint_underneath();
     pc::write_cursor_shape(0x2B, 0x0C);
     const auto before = snapshot();
@@ -117,20 +115,20 @@ TEST_P(CommentEditor, EntryDrawsTheFrameAndAnEmptyArea) {
         EXPECT_EQ(char_at(1, 1), 0xDB);
         EXPECT_EQ(char_at(80, 25), 0xDB);
         EXPECT_EQ(char_at(1, 13), 0xDB);
-        EXPECT_EQ(attr_at(1, 13), attribute(14, 3));
+        EXPECT_EQ(attr_at(1, 13), color::attribute(color::yellow, color::cyan));
         // The path without its drive, centred on the top row.
         EXPECT_EQ(text_at(36, 1, 7), "PIC.GIF");
-        EXPECT_EQ(attr_at(36, 1), attribute(15, 3));
+        EXPECT_EQ(attr_at(36, 1), color::attribute(color::white, color::cyan));
         const std::string keys = get_message(msg::editor_key_line);
         const int kx = (80 - static_cast<int>(keys.size())) / 2;
         EXPECT_EQ(text_at(kx, 25, static_cast<int>(keys.size())), keys);
-        EXPECT_EQ(attr_at(kx, 25), attribute(15, 3));
+        EXPECT_EQ(attr_at(kx, 25), color::attribute(color::white, color::cyan));
         for (int n = 0; n < 23; ++n) EXPECT_EQ(area_row(n), blank_row()) << "line " << n;
         EXPECT_TRUE(cursor_at(2, 2));
         // Typing over: a visible underline.
         EXPECT_EQ(pc::bios().cursor_start, 6);
         EXPECT_EQ(pc::bios().cursor_end, 7);
-        EXPECT_EQ(pc::text_info().attribute, attribute(7, 3));
+        EXPECT_EQ(pc::text_info().attribute, color::attribute(color::light_gray, color::cyan));
     });
     // Unchanged and started empty: Esc leaves at once, without a question.
     input().key(key::escape);
@@ -181,7 +179,7 @@ TEST_P(CommentEditor, StoredTextBeyondTheAreaIsLeftOut) {
 }
 
 TEST_P(CommentEditor, KeysChangeTheScreenAsTheTextChanges) {
-    shell.config.panel_background = 2;
+    shell.config.panel_background = color::green;
     int beeps = pc::beep_count();
     input().keys("ABCD").check([&] {
         EXPECT_EQ(area_row(0), padded("ABCD"));
@@ -247,13 +245,13 @@ TEST_P(CommentEditor, AltIAloneLeavesTheTextUnchanged) {
 }
 
 TEST_P(CommentEditor, F1ShowsTheEditorHelpAndTypingGoesOnInTheTextColours) {
-    shell.config.popup_background = 3;
-    shell.config.popup_highlight = 14;
+    shell.config.popup_background = color::cyan;
+    shell.config.popup_highlight = color::yellow;
     input().keys("Hello").key(key::f1).check([&] {
         bool title = false;
         for (int y = 1; y <= 25; ++y) {
             const auto x = row_text(y).find("The comment editor");
-            if (x != std::string::npos) title = attr_at(static_cast<int>(x) + 1, y) == attribute(14, 3);
+            if (x != std::string::npos) title = attr_at(static_cast<int>(x) + 1, y) == color::attribute(color::yellow, color::cyan);
         }
         EXPECT_TRUE(title);
     });
@@ -449,24 +447,24 @@ TEST_P(SaveQuestion, ShowsTheBoxAndTakesOnlyYOrN) {
         {"click_on_the_last_cell_of_n", {}, {{58, 10}}, 'N'},
         {"clicks_beside_the_answers", {'q'}, {{50, 10}, {46, 10}, {48, 11}, {57, 10}}, 'N'},
     };
-    shell.config.popup_background = 7;
-    shell.config.popup_color = 1;
-    shell.config.popup_highlight = 12;
+    shell.config.popup_background = color::light_gray;
+    shell.config.popup_color = color::blue;
+    shell.config.popup_highlight = color::light_red;
     for (const Answer& a : answers) {
         SCOPED_TRACE(a.name);
         paint_underneath();
         const auto before = snapshot();
         input().check([&] {
             EXPECT_EQ(char_at(17, 10), 0xDA);
-            EXPECT_EQ(attr_at(17, 10), attribute(0, 7));
+            EXPECT_EQ(attr_at(17, 10), color::attribute(color::black, color::light_gray));
             EXPECT_EQ(char_at(62, 12), 0xD9);
-            EXPECT_EQ(attr_at(62, 12), attribute(15, 7));
+            EXPECT_EQ(attr_at(62, 12), color::attribute(color::white, color::light_gray));
             EXPECT_EQ(char_at(16, 11), 'a' + 11);
             EXPECT_EQ(char_at(63, 11), 'a' + 11);
             EXPECT_TRUE(save_question_shown());
-            EXPECT_EQ(attr_at(18, 11), attribute(1, 7));
-            EXPECT_EQ(attr_at(48, 11), attribute(12, 7));
-            EXPECT_EQ(attr_at(59, 11), attribute(12, 7));
+            EXPECT_EQ(attr_at(18, 11), color::attribute(color::blue, color::light_gray));
+            EXPECT_EQ(attr_at(48, 11), color::attribute(color::light_red, color::light_gray));
+            EXPECT_EQ(attr_at(59, 11), color::attribute(color::light_red, color::light_gray));
         });
         for (int key : a.keys) {
             input().key(key);

@@ -50,9 +50,9 @@ TEST(FilePanel, ListsPicturesAndDirectoriesInOneNameOrderWithDirectoryColours) {
         EXPECT_EQ(panel_column(0), expected);
         EXPECT_EQ(name_at(18, 3), "");
         // ".." carries the bar: directory colour on black.
-        EXPECT_EQ(attr_at(3, 3), 0x0A);
-        EXPECT_EQ(attr_at(15, 3), 0x0A);  // the bar covers 13 cells
-        EXPECT_EQ(attr_at(16, 3), (directory_attr & 0xF0) | 0x07);
+        EXPECT_EQ(attr_at(3, 3), color::attribute(color::light_green, color::black));
+        EXPECT_EQ(attr_at(15, 3), color::attribute(color::light_green, color::black));  // the bar covers 13 cells
+        EXPECT_EQ(attr_at(16, 3), (directory_attr & 0xF0) | color::light_gray);
         EXPECT_EQ(attr_at(3, 4), picture_attr);
         EXPECT_EQ(attr_at(3, 5), picture_attr);
         EXPECT_EQ(attr_at(3, 7), directory_attr);
@@ -218,7 +218,7 @@ TEST(FilePanel, TheCapKeepsTheWayOut) {
     HeadlessPc machine(root_profile(dir), dir.path() / "MANY");
     machine.input().check([] {
         EXPECT_EQ(name_at(3, 3), "..");
-        EXPECT_EQ(attr_at(3, 3), 0x0A);  // a directory, under the bar
+        EXPECT_EQ(attr_at(3, 3), color::attribute(color::light_green, color::black));  // a directory, under the bar
         EXPECT_EQ(name_at(3, 4), "P0000.GIF");
         // 2000 entries in all: 26 pages, the last name of page 25 is entry 1999.
         EXPECT_EQ(text_at(4, 20, static_cast<int>(format_message(msg::status_page, {1, 26}).size())), format_message(msg::status_page, {1, 26}));

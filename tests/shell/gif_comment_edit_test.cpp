@@ -8,6 +8,7 @@
 #include "shell/gif_comment.h"
 #include "tests/support/file_contents.h"
 #include "tests/shell/gif_fixtures.h"
+#include "uilib/colors.h"
 #include "uilib/key_codes.h"
 
 using namespace gif_fixtures;
@@ -66,7 +67,7 @@ TEST(GifCommentEdit, AGif87aIsOfferedANewCommentAndSavingUpgradesIt) {
         EXPECT_EQ(text_at(centred(a), 11, static_cast<int>(a.size())), a);
         EXPECT_EQ(text_at(53, 12, 3), "<Y>");
         EXPECT_EQ(text_at(62, 12, 3), "<N>");
-        EXPECT_EQ(attr_at(62, 12), 0x7F);
+        EXPECT_EQ(attr_at(62, 12), color::attribute(color::white, color::light_gray));
     };
     s.input().check(expect_offer).keys("n");
     edit_gif_comment(s.shell, "C:OLD.GIF");
@@ -92,7 +93,7 @@ TEST(GifCommentEdit, AGif89aWithoutCommentIsOfferedOne) {
             EXPECT_EQ(char_at(42 + half, 13), 0xD9);
             std::string m50 = get_message(msg::no_comment);
             EXPECT_EQ(text_at(centred(m50), 11, static_cast<int>(m50.size())), m50);
-            EXPECT_EQ(attr_at(centred(m50), 11), 0x70);
+            EXPECT_EQ(attr_at(centred(m50), 11), color::attribute(color::black, color::light_gray));
             EXPECT_EQ(text_at(53, 12, 3), "<Y>");
         })
         .keys("xN");
@@ -116,7 +117,7 @@ TEST(GifCommentEdit, APictureThatCannotBeOpened) {
             EXPECT_EQ(char_at(39 - half, 12), 0xDC);
             EXPECT_NE(char_at(43 + half, 11), 0xDB);
             EXPECT_EQ(text_at(centred(text), 11, static_cast<int>(text.size())), text);
-            EXPECT_EQ(attr_at(centred(text), 11), 0x0E);
+            EXPECT_EQ(attr_at(centred(text), 11), color::attribute(color::yellow, color::black));
         })
         .key(' ');
     edit_gif_comment(s.shell, "C:GONE.GIF");

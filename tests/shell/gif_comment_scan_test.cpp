@@ -6,6 +6,7 @@
 #include "pictra/message_ids.h"
 #include "shell/gif_comment.h"
 #include "tests/shell/gif_fixtures.h"
+#include "uilib/colors.h"
 
 using namespace gif_fixtures;
 using testing_support::attr_at;
@@ -161,7 +162,7 @@ TEST(GifCommentScan, AnEmptyPictureShowsTheUnreadableNotice) {
             int x61 = (80 - static_cast<int>(m61.size())) / 2, x15 = (80 - static_cast<int>(m15.size())) / 2;
             EXPECT_EQ(text_at(x61, 11, static_cast<int>(m61.size())), m61);
             EXPECT_EQ(text_at(x15, 12, static_cast<int>(m15.size())), m15);
-            EXPECT_EQ(attr_at(x61, 11), 0x70);  // popup colour 0 on popup background 7
+            EXPECT_EQ(attr_at(x61, 11), color::attribute(color::black, color::light_gray));  // popup colour 0 on popup background 7
         })
         .key(' ');
     auto picture = pc::dos::File::open("C:PIC.GIF", "rb");

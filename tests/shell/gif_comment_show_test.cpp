@@ -6,6 +6,7 @@
 #include "shell/gif_comment.h"
 #include "tests/support/file_contents.h"
 #include "tests/shell/gif_fixtures.h"
+#include "uilib/colors.h"
 
 using namespace gif_fixtures;
 using testing_support::attr_at;
@@ -23,8 +24,8 @@ void expect_raised_box(int x1, int y1, int x2, int y2) {
     EXPECT_EQ(char_at(x2, y1), 0xBF) << x2 << "," << y1;
     EXPECT_EQ(char_at(x1, y2), 0xC0) << x1 << "," << y2;
     EXPECT_EQ(char_at(x2, y2), 0xD9) << x2 << "," << y2;
-    EXPECT_EQ(attr_at(x1, y1), 0x70);  // shadowed edge: black on the popup background
-    EXPECT_EQ(attr_at(x2, y2), 0x7F);  // lit edge: white
+    EXPECT_EQ(attr_at(x1, y1), color::attribute(color::black, color::light_gray));  // shadowed edge: black on the popup background
+    EXPECT_EQ(attr_at(x2, y2), color::attribute(color::white, color::light_gray));  // lit edge: white
     if (x1 > 1) { EXPECT_NE(char_at(x1 - 1, y1 + 1), 0xB3); }
     if (x2 < 80) { EXPECT_NE(char_at(x2 + 1, y1 + 1), 0xB3); }
 }
@@ -34,7 +35,7 @@ void expect_solid_box(int x1, int y1, int x2, int y2) {
     EXPECT_EQ(char_at(x2, y1 + 1), 0xDB) << x2;
     EXPECT_EQ(char_at(x1 + 1, y1), 0xDF);
     EXPECT_EQ(char_at(x1 + 1, y2), 0xDC);
-    EXPECT_EQ(attr_at(x1, y1 + 1), 0x0E);
+    EXPECT_EQ(attr_at(x1, y1 + 1), color::attribute(color::yellow, color::black));
     if (x1 > 1) { EXPECT_NE(char_at(x1 - 1, y1 + 1), 0xDB); }
     if (x2 < 80) { EXPECT_NE(char_at(x2 + 1, y1 + 1), 0xDB); }
     if (y1 > 1) { EXPECT_NE(char_at(x1 + 1, y1 - 1), 0xDF); }
@@ -53,8 +54,8 @@ TEST(GifCommentShow, ToTheScreenInWhiteOnThePanelBackground) {
     EXPECT_EQ(copy_gif_comment(s.shell, "C:PIC.GIF", true), 1);
     EXPECT_EQ(text_at(1, 1, 6), "Hello ");
     EXPECT_EQ(text_at(1, 2, 6), "World ");
-    EXPECT_EQ(attr_at(1, 1), 0x1F);
-    EXPECT_EQ(attr_at(80, 25), 0x1F);  // the whole screen was cleared in those colours
+    EXPECT_EQ(attr_at(1, 1), color::attribute(color::white, color::blue));
+    EXPECT_EQ(attr_at(80, 25), color::attribute(color::white, color::blue));  // the whole screen was cleared in those colours
     EXPECT_EQ(row_text(3), std::string(80, ' '));
 }
 
@@ -113,7 +114,7 @@ TEST(GifCommentShow, AnExistingTextFileIsLeftAlone) {
                 std::string text = c.target + " already exists";
                 int d = (80 - static_cast<int>(text.size())) / 2;
                 EXPECT_EQ(text_at(d, 11, static_cast<int>(text.size())), text);
-                EXPECT_EQ(attr_at(d, 11), 0x0E);
+                EXPECT_EQ(attr_at(d, 11), color::attribute(color::yellow, color::black));
                 EXPECT_EQ(text_at(27, 12, message_length(msg::press_any_key)), get_message(msg::press_any_key));
             })
             .key(' ');
@@ -133,8 +134,8 @@ TEST(GifCommentShow, APictureWithoutCommentSaysSo) {
             seen = true;
             int h = message_length(msg::no_comment) / 2;
             expect_raised_box(37 - h, 10, 41 + h, 13);
-            expect_centred(11, get_message(msg::no_comment), 0x70);
-            expect_centred(12, get_message(msg::press_any_key), 0x70);
+            expect_centred(11, get_message(msg::no_comment), color::attribute(color::black, color::light_gray));
+            expect_centred(12, get_message(msg::press_any_key), color::attribute(color::black, color::light_gray));
         })
         .key(' ');
     EXPECT_EQ(copy_gif_comment(s.shell, "C:PIC.GIF", true), 0);
@@ -155,12 +156,12 @@ TEST(GifCommentShow, APictureThatIsNotGif89aIsOfferedANewComment) {
             int l = std::max(static_cast<int>(a.size()), message_length(msg::new_comment_question));
             int d = (80 - l) / 2;
             expect_raised_box(d - 2, 10, 81 - d, 13);
-            expect_centred(11, a, 0x70);
+            expect_centred(11, a, color::attribute(color::black, color::light_gray));
             EXPECT_EQ(text_at(centred(get_message(msg::new_comment_question)), 12, 20), get_message(msg::new_comment_question).substr(0, 20));
             EXPECT_EQ(text_at(53, 12, 3), "<Y>");
             EXPECT_EQ(text_at(62, 12, 3), "<N>");
-            EXPECT_EQ(attr_at(53, 12), 0x7F);
-            EXPECT_EQ(attr_at(62, 12), 0x7F);
+            EXPECT_EQ(attr_at(53, 12), color::attribute(color::white, color::light_gray));
+            EXPECT_EQ(attr_at(62, 12), color::attribute(color::white, color::light_gray));
         })
         .keys("x")
         .click(40, 11)  // outside both answers
@@ -176,9 +177,9 @@ TEST(GifCommentShow, APictureThatCannotBeOpenedIsReportedAtTheTop) {
     Session s(dir.path());
     EXPECT_EQ(copy_gif_comment(s.shell, "C:GONE.GIF", true), 0);
     EXPECT_EQ(text_at(1, 1, 24), "Error opening C:GONE.GIF");
-    EXPECT_EQ(attr_at(1, 1), 0x1E);
+    EXPECT_EQ(attr_at(1, 1), color::attribute(color::yellow, color::blue));
     EXPECT_EQ(text_at(1, 2, 25), "No such file or directory");
-    EXPECT_EQ(attr_at(1, 2), 0x1E);
+    EXPECT_EQ(attr_at(1, 2), color::attribute(color::yellow, color::blue));
     EXPECT_TRUE(s.input().done());  // no key is awaited
 }
 
@@ -194,9 +195,9 @@ TEST(GifCommentShow, ATextFileThatCannotBeCreatedIsReported) {
             std::string t = "No such file or directory";
             int d = 40 - static_cast<int>(t.size()) / 2;
             expect_solid_box(d - 2, 10, 81 - d, 14);
-            expect_centred(11, "Error creating temp file", 0x0E);
-            expect_centred(12, t, 0x0E);
-            expect_centred(13, get_message(msg::press_any_key), 0x0E);
+            expect_centred(11, "Error creating temp file", color::attribute(color::yellow, color::black));
+            expect_centred(12, t, color::attribute(color::yellow, color::black));
+            expect_centred(13, get_message(msg::press_any_key), color::attribute(color::yellow, color::black));
         })
         .key(' ');
     const std::string before = row_text(11);
@@ -212,7 +213,7 @@ TEST(GifCommentShow, ThePauseAfterAComment) {
     s.input()
         .check([&] {
             seen = true;
-            expect_centred(25, get_message(msg::pause_frame) + get_message(msg::press_any_key) + get_message(msg::pause_frame), 0x1E);
+            expect_centred(25, get_message(msg::pause_frame) + get_message(msg::press_any_key) + get_message(msg::pause_frame), color::attribute(color::yellow, color::blue));
         })
         .key(' ');
     comment_pause(s.shell);

@@ -14,6 +14,7 @@
 #include "tests/support/file_contents.h"
 #include "tests/support/unprivileged_child.h"
 #include "tests/shell/gif_fixtures.h"
+#include "uilib/colors.h"
 
 using namespace gif_fixtures;
 using pc::dos::FileFault;
@@ -160,7 +161,7 @@ TEST(GifCommentWrite, RefusalsLeaveThePictureAndSayWhy) {
         EXPECT_EQ(trimmed(seen.line), c.line);
         EXPECT_EQ(trimmed(seen.reason), c.reason);
         EXPECT_EQ(trimmed(seen.prompt), get_message(msg::press_any_key));
-        EXPECT_EQ(seen.attribute, 0x0E);
+        EXPECT_EQ(seen.attribute, color::attribute(color::yellow, color::black));
         if (!c.file.empty()) { EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), c.file) << c.what; }
         EXPECT_EQ(testing_support::file_names_in(dir.path()).size(), c.file.empty() ? 0u : 1u) << c.what;
     }

@@ -96,8 +96,6 @@ struct Rig {
     Shell shell;
 };
 
-int attribute(int fg, int bg) { return fg + 16 * bg; }
-
 std::string centred_text(int y, const std::string& text) {
     return text_at((80 - static_cast<int>(text.size())) / 2, y, static_cast<int>(text.size()));
 }
@@ -105,7 +103,7 @@ std::string centred_text(int y, const std::string& text) {
 void expect_unreadable_notice(const Rig& rig) {
     EXPECT_EQ(centred_text(11, get_message(msg::cannot_read_picture)), get_message(msg::cannot_read_picture));
     EXPECT_EQ(centred_text(12, get_message(msg::press_any_key)), get_message(msg::press_any_key));
-    EXPECT_EQ(attr_at(25, 10), attribute(0, rig.shell.config.popup_background));  // raised frame: shadow black
+    EXPECT_EQ(attr_at(25, 10), color::attribute(color::black, rig.shell.config.popup_background));  // raised frame: shadow black
     EXPECT_EQ(char_at(25, 10), 0xDA);
     EXPECT_EQ(char_at(53, 13), 0xD9);
 }
@@ -222,7 +220,7 @@ TEST_P(JpegForms, InsertsTheCommentDirectlyBeforeTheFirstFrame) {
     // The working box stays for the caller to take away.
     int h = message_length(msg::writing_jpeg_comment) / 2;
     EXPECT_EQ(centred_text(12, get_message(msg::writing_jpeg_comment)), get_message(msg::writing_jpeg_comment));
-    EXPECT_EQ(attr_at(40, 12), attribute(rig.shell.config.popup_color, rig.shell.config.popup_background));
+    EXPECT_EQ(attr_at(40, 12), color::attribute(rig.shell.config.popup_color, rig.shell.config.popup_background));
     EXPECT_EQ(char_at(37 - h, 11), 0xDA);
     EXPECT_EQ(char_at(41 + h, 13), 0xD9);
 }
@@ -379,7 +377,7 @@ TEST(JpegWrite, AWriteThatFailsShowsTheSystemsReason) {
         EXPECT_EQ(centred_text(11, line), line);
         EXPECT_EQ(centred_text(12, reason), reason);
         EXPECT_EQ(centred_text(13, get_message(msg::press_any_key)), get_message(msg::press_any_key));
-        EXPECT_EQ(attr_at(40, 11), attribute(14, 0));
+        EXPECT_EQ(attr_at(40, 11), color::attribute(color::yellow, color::black));
         int h = static_cast<int>(std::max(line.size(), reason.size())) / 2;
         EXPECT_EQ(char_at(38 - h, 12), 0xDB);
         EXPECT_EQ(char_at(41 + h, 12), 0xDB);
@@ -414,7 +412,7 @@ TEST(JpegWrite, APictureThatCannotBeOpenedOrIsNoJpegIsLeftAlone) {
     rig.at_key([] {
         std::string line = "Error opening GONE.JPG";
         EXPECT_EQ(centred_text(12, line), line);
-        EXPECT_EQ(attr_at(40, 12), attribute(14, 0));
+        EXPECT_EQ(attr_at(40, 12), color::attribute(color::yellow, color::black));
         int h = static_cast<int>(line.size()) / 2;
         EXPECT_EQ(char_at(38 - h, 12), 0xDB);
         EXPECT_EQ(char_at(41 + h, 12), 0xDB);
@@ -548,10 +546,10 @@ TEST(JpegShow, EveryCommentIsShownInTurnThroughTheTextScreen) {
     const int panel = rig.shell.config.panel_background;
     rig.at_key([&] {
         EXPECT_EQ(text_at(1, 1, 6), "First ");
-        EXPECT_EQ(attr_at(1, 1), attribute(15, panel));
+        EXPECT_EQ(attr_at(1, 1), color::attribute(color::white, panel));
         std::string pause = get_message(msg::pause_frame) + get_message(msg::press_any_key) + get_message(msg::pause_frame);
         EXPECT_EQ(centred_text(25, pause), pause);
-        EXPECT_EQ(attr_at(40, 25), attribute(14, panel));
+        EXPECT_EQ(attr_at(40, 25), color::attribute(color::yellow, panel));
     });
     rig.at_key([&] {
         EXPECT_EQ(row_text(1).substr(0, 13), "Second %s %d ");
@@ -579,7 +577,7 @@ TEST(JpegShow, CopiesAppendEachCommentAfterABlankLinePair) {
         int d = (80 - static_cast<int>(line.size())) / 2;
         EXPECT_EQ(text_at(d, 11, static_cast<int>(line.size())), line);
         EXPECT_EQ(text_at(27, 12, message_length(msg::press_any_key)), get_message(msg::press_any_key));
-        EXPECT_EQ(attr_at(d, 11), attribute(14, 0));
+        EXPECT_EQ(attr_at(d, 11), color::attribute(color::yellow, color::black));
         EXPECT_EQ(char_at(25, 10), 0xDB);
         EXPECT_EQ(char_at(53, 13), 0xDB);
     });
@@ -608,7 +606,7 @@ TEST(JpegShow, AnAppendThatFailsIsReportedAndStops) {
             std::string reason = std::strerror(ENOSPC);
             EXPECT_EQ(centred_text(12, reason), reason);
             EXPECT_EQ(centred_text(13, get_message(msg::press_any_key)), get_message(msg::press_any_key));
-            EXPECT_EQ(attr_at(40, 11), attribute(14, 0));
+            EXPECT_EQ(attr_at(40, 11), color::attribute(color::yellow, color::black));
         });
         pc::dos::inject_file_fault(c.fault, c.nth, ENOSPC);
         EXPECT_EQ(copy_jpeg_comment(rig.shell, path, false), 0) << c.headline;
@@ -625,7 +623,7 @@ TEST(JpegShow, APictureWithoutACommentSaysSo) {
         int h = message_length(msg::no_comment) / 2;
         EXPECT_EQ(centred_text(11, get_message(msg::no_comment)), get_message(msg::no_comment));
         EXPECT_EQ(centred_text(12, get_message(msg::press_any_key)), get_message(msg::press_any_key));
-        EXPECT_EQ(attr_at(40, 11), attribute(c.popup_color, c.popup_background));
+        EXPECT_EQ(attr_at(40, 11), color::attribute(c.popup_color, c.popup_background));
         EXPECT_EQ(char_at(37 - h, 10), 0xDA);
         EXPECT_EQ(char_at(41 + h, 13), 0xD9);
     };
@@ -645,7 +643,7 @@ TEST(JpegShow, OpenFailuresAndFilesThatAreNoJpeg) {
     EXPECT_EQ(copy_jpeg_comment(rig.shell, "C:GONE.JPG", true), 0);
     EXPECT_EQ(text_at(1, 1, 24), "Error opening C:GONE.JPG");
     EXPECT_EQ(text_at(1, 2, static_cast<int>(std::strlen(std::strerror(ENOENT)))), std::strerror(ENOENT));
-    EXPECT_EQ(attr_at(1, 1), attribute(14, 1));
+    EXPECT_EQ(attr_at(1, 1), color::attribute(color::yellow, color::blue));
     EXPECT_TRUE(rig.machine.input().done());  // no key awaited
 
     std::string path = rig.put("FAKE.JPG", "GIF89a not a jpeg");
@@ -656,7 +654,7 @@ TEST(JpegShow, OpenFailuresAndFilesThatAreNoJpeg) {
         int d = 40 - w / 2;
         EXPECT_EQ(centred_text(11, line), line);
         EXPECT_EQ(centred_text(12, get_message(msg::press_any_key)), get_message(msg::press_any_key));
-        EXPECT_EQ(attr_at(40, 12), attribute(c.popup_color, c.popup_background));
+        EXPECT_EQ(attr_at(40, 12), color::attribute(c.popup_color, c.popup_background));
         EXPECT_EQ(char_at(d - 2, 10), 0xDA);
         EXPECT_EQ(char_at(d + w + 2, 13), 0xD9);
     });
@@ -686,7 +684,7 @@ TEST(JpegSize, FromTheFirstFrameOfEveryKind) {
         const auto& c = rig.shell.config;
         EXPECT_EQ(centred_text(11, "Dimensions:"), "Dimensions:");
         EXPECT_EQ(centred_text(12, "640 x 480"), "640 x 480");
-        EXPECT_EQ(attr_at(40, 12), attribute(c.popup_color, c.popup_background));
+        EXPECT_EQ(attr_at(40, 12), color::attribute(c.popup_color, c.popup_background));
         EXPECT_EQ(char_at(32, 10), 0xDA);
         EXPECT_EQ(char_at(46, 13), 0xD9);
     });
@@ -702,7 +700,7 @@ TEST(JpegSize, NoticesWhenThereIsNoSizeToShow) {
         EXPECT_EQ(centred_text(11, line), line);
         EXPECT_EQ(centred_text(12, reason), reason);
         EXPECT_EQ(centred_text(13, get_message(msg::press_any_key)), get_message(msg::press_any_key));
-        EXPECT_EQ(attr_at(40, 11), attribute(14, 0));
+        EXPECT_EQ(attr_at(40, 11), color::attribute(color::yellow, color::black));
         int h = static_cast<int>(std::max(line.size(), reason.size())) / 2;
         EXPECT_EQ(char_at(38 - h, 11), 0xDB);
         EXPECT_EQ(char_at(41 + h, 11), 0xDB);

@@ -34,28 +34,28 @@ TEST(MainScreen, FrameTitleStatusRowAndKeyBar) {
         std::string title = format_message(msg::title, {3.1});
         EXPECT_NE(title.find("3.10"), std::string::npos);
         EXPECT_EQ(text_at((80 - static_cast<int>(title.size())) / 2, 1, static_cast<int>(title.size())), title);
-        EXPECT_EQ(attr_at((80 - static_cast<int>(title.size())) / 2, 1), 0x1A);
+        EXPECT_EQ(attr_at((80 - static_cast<int>(title.size())) / 2, 1), color::attribute(color::light_green, color::blue));
         EXPECT_EQ(char_at(1, 1), 0xDB);
         EXPECT_EQ(char_at(80, 25), 0xDB);
         EXPECT_EQ(char_at(1, 12), 0xDB);
-        EXPECT_EQ(attr_at(1, 12), 0x1F);
+        EXPECT_EQ(attr_at(1, 12), color::attribute(color::white, color::blue));
         // Bottom line: message 29, yellow on black.
         std::string bottom = get_message(msg::bottom_frame_keys);
         int bx = (80 - static_cast<int>(bottom.size())) / 2;
         EXPECT_EQ(text_at(bx, 25, static_cast<int>(bottom.size())), bottom);
-        EXPECT_EQ(attr_at(bx, 25), 0x0E);
+        EXPECT_EQ(attr_at(bx, 25), color::attribute(color::yellow, color::black));
         // Status row: half blocks in white with the page counter over them.
         EXPECT_EQ(char_at(2, 20), 0xDF);
-        EXPECT_EQ(attr_at(2, 20), 0x1F);
+        EXPECT_EQ(attr_at(2, 20), color::attribute(color::white, color::blue));
         EXPECT_EQ(char_at(79, 20), 0xDF);
         std::string counter = format_message(msg::status_page, {1, 1});
         EXPECT_EQ(text_at(4, 20, static_cast<int>(counter.size())), counter);
-        EXPECT_EQ(attr_at(4, 20), 0x1A);
+        EXPECT_EQ(attr_at(4, 20), color::attribute(color::light_green, color::blue));
         // Key labels in the highlight colour, descriptions in the command colour.
         EXPECT_EQ(text_at(3, 23, 5), "ENTER");
-        EXPECT_EQ(attr_at(3, 23), 0x1A);
+        EXPECT_EQ(attr_at(3, 23), color::attribute(color::light_green, color::blue));
         EXPECT_EQ(text_at(8, 23, message_length(msg::key_bar_open)), get_message(msg::key_bar_open));
-        EXPECT_EQ(attr_at(8, 23), 0x17);
+        EXPECT_EQ(attr_at(8, 23), color::attribute(color::light_gray, color::blue));
         EXPECT_EQ(text_at(31, 24, 5), "ALT+C");
         EXPECT_EQ(text_at(41, 22, 3), "ESC");
         EXPECT_EQ(text_at(61, 21, message_length(msg::key_bar_edit_gif_comment)), get_message(msg::key_bar_edit_gif_comment));

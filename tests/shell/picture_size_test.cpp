@@ -5,6 +5,7 @@
 #include "pictra/message_ids.h"
 #include "shell/picture_size.h"
 #include "tests/shell/gif_fixtures.h"
+#include "uilib/colors.h"
 
 using namespace gif_fixtures;
 using testing_support::attr_at;
@@ -65,7 +66,7 @@ TEST(GifDimensions, ThePopUp) {
             EXPECT_EQ(char_at(46, 13), 0xD9);
             EXPECT_EQ(text_at(34, 11, 11), "Dimensions:");  // centred: (80 - 11) / 2
             EXPECT_EQ(text_at(35, 12, 9), "320 x 200");
-            EXPECT_EQ(attr_at(35, 12), 0x70);
+            EXPECT_EQ(attr_at(35, 12), color::attribute(color::black, color::light_gray));
         })
         .key(' ');
     EXPECT_TRUE(gif_dimensions(s.shell, "C:PIC.GIF", nullptr));
@@ -119,7 +120,7 @@ TEST(GifDimensions, APictureThatCannotBeOpened) {
             EXPECT_EQ(text_at((80 - static_cast<int>(t.size())) / 2, 12, static_cast<int>(t.size())), t);
             std::string m = get_message(msg::press_any_key);
             EXPECT_EQ(text_at((80 - static_cast<int>(m.size())) / 2, 13, static_cast<int>(m.size())), m);
-            EXPECT_EQ(attr_at((80 - static_cast<int>(a.size())) / 2, 11), 0x0E);
+            EXPECT_EQ(attr_at((80 - static_cast<int>(a.size())) / 2, 11), color::attribute(color::yellow, color::black));
         })
         .key(' ');
     EXPECT_FALSE(gif_dimensions(s.shell, "C:GONE.GIF", nullptr));

@@ -11,6 +11,7 @@
 #include "shell/shell_config.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/headless_pc.h"
+#include "uilib/colors.h"
 
 using namespace testing_support;
 namespace fs = std::filesystem;
@@ -42,14 +43,14 @@ const std::string full_file{"\x03\x00"   // directory_color 3
 
 ShellConfig full_config() {
     ShellConfig c;
-    c.directory_color = 3;
-    c.command_color = 4;
-    c.command_highlight_color = 5;
-    c.panel_background = 6;
-    c.gif_color = 12;
-    c.popup_background = 2;
-    c.popup_color = 9;
-    c.popup_highlight = 14;
+    c.directory_color = color::cyan;
+    c.command_color = color::red;
+    c.command_highlight_color = color::magenta;
+    c.panel_background = color::brown;
+    c.gif_color = color::light_red;
+    c.popup_background = color::green;
+    c.popup_color = color::light_blue;
+    c.popup_highlight = color::yellow;
     c.dos7_notice_shown = 0x0102;
     c.enter_views = 1;
     c.viewer_fade = 1;
@@ -229,7 +230,7 @@ TEST_F(ConfigFile, SaveReplacesALongerOrShorterFileWhole) {
 TEST_F(ConfigFile, SavedSettingsLoadBackUnchanged) {
     ShellConfig c = full_config();
     c.viewer_fade = 0x81;
-    c.popup_background = 0;
+    c.popup_background = color::black;
     c.slide_delay = "2";
     save_config(c, 7);
     ShellConfig back;
@@ -260,7 +261,7 @@ class FailingSave : public ConfigFile, public ::testing::WithParamInterface<Faul
 TEST_P(FailingSave, LeavesTheOldFileOrTheNewOneWhole) {
     const std::string old_bytes = full_file;
     ShellConfig fresh;
-    fresh.gif_color = 13;
+    fresh.gif_color = color::light_magenta;
     for (int nth = 1; nth <= 6; ++nth) {
         write_settings(old_bytes);
         pc::dos::inject_file_fault(GetParam().kind, nth, ENOSPC);
@@ -312,7 +313,7 @@ TEST_P(SettingsFileName, TakesTheProgramNameWithTheExtensionCfg) {
     auto bin = private_program_dir(dir, GetParam().bin, GetParam().program);
     HeadlessPc machine("", dir.path(), bin / GetParam().program);
     ShellConfig saved;
-    saved.gif_color = 13;
+    saved.gif_color = color::light_magenta;
     save_config(saved, 0);
     EXPECT_EQ(testing_support::file_contents(bin / "PICTRA.CFG").size(), 21u);
     EXPECT_EQ(testing_support::file_names_in(bin), (std::vector<std::string>{"PICTRA.CFG", GetParam().program}));

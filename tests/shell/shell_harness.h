@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/support/headless_pc.h"
+#include "uilib/colors.h"
 #include "uilib/key_codes.h"
 
 struct Shell;

@@ -63,7 +63,7 @@ TEST(StartUp, MissingMessageFileEndsWithItsErrorScreen) {
     machine.input().check([] {
         auto x = row_text(11).find("Unable to open message file");
         ASSERT_NE(x, std::string::npos);
-        EXPECT_EQ(attr_at(static_cast<int>(x) + 1, 11), 0x0E);
+        EXPECT_EQ(attr_at(static_cast<int>(x) + 1, 11), color::attribute(color::yellow, color::black));
         EXPECT_EQ(attr_at(1, 1) & 0xF0, 0x00);  // the screen was cleared to black
         EXPECT_NE(row_text(12).find("Reason: No such file or directory"), std::string::npos);
     });
@@ -193,18 +193,18 @@ TEST(StartUp, SettingsFileColoursThePanelAndAltCRepaintsInTheNewOnes) {
     dir.file("bin/PICTRA.CFG", std::string(reinterpret_cast<const char*>(cfg), sizeof cfg));
     HeadlessPc machine("", dir.path(), bin / "pictra");
     machine.input().check([] {
-        EXPECT_EQ(attr_at(3, 4), 0x37);  // grey on cyan
-        EXPECT_EQ(attr_at(1, 12), 0x3F);
+        EXPECT_EQ(attr_at(3, 4), color::attribute(color::light_gray, color::cyan));  // grey on cyan
+        EXPECT_EQ(attr_at(1, 12), color::attribute(color::white, color::cyan));
     });
     // Alt+C; Enter ends the colours, then three Enters keep the options; the main
     // screen is painted again and the settings are saved.
     machine.input().key(key::alt_c).key(key::enter).key(key::enter).key(key::enter).key(key::enter).check([&] {
         EXPECT_EQ(fs::file_size(bin / "PICTRA.CFG"), 21u);
         EXPECT_EQ(text_at(3, 23, 5), "ENTER");
-        EXPECT_EQ(attr_at(3, 4), 0x37);
+        EXPECT_EQ(attr_at(3, 4), color::attribute(color::light_gray, color::cyan));
         // Where the dialog stood, the panel is back.
         EXPECT_EQ(char_at(40, 10), ' ');
-        EXPECT_EQ(attr_at(40, 10), 0x37);
+        EXPECT_EQ(attr_at(40, 10), color::attribute(color::light_gray, color::cyan));
     });
     machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
@@ -228,7 +228,7 @@ TEST(StartUp, KeptCopiesOfEarlierRunsAreToldAboutAndKept) {
             first = row_text(11) + "|" + row_text(12);
             auto x = row_text(11).find("A save");
             ASSERT_NE(x, std::string::npos);
-            EXPECT_EQ(attr_at(static_cast<int>(x) + 1, 11), 0x0E);
+            EXPECT_EQ(attr_at(static_cast<int>(x) + 1, 11), color::attribute(color::yellow, color::black));
         })
         .key('x')
         .check([&] { second = row_text(11) + "|" + row_text(12); })
