@@ -172,8 +172,8 @@ TEST_P(ColourOfALine, CStepsOnlyTheSelectedLine) {
     run();
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(config().*fields[i], i == line ? (before.*fields[i] + 2) % 16 : before.*fields[i]) << i;
-    EXPECT_EQ(config().panel_background, 1);
-    EXPECT_EQ(config().popup_background, 7);
+    EXPECT_EQ(config().panel_background, color::blue);
+    EXPECT_EQ(config().popup_background, color::light_gray);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, ColourOfALine, ::testing::Range(0, 6));
@@ -184,7 +184,7 @@ TEST_F(ColorDialog, CWrapsFifteenToZero) {
     input().key('c').check([] { EXPECT_EQ(attr_at(30, 8), color::attribute(color::blue, color::blue)); });
     finish_all();
     run();
-    EXPECT_EQ(config().gif_color, 1);
+    EXPECT_EQ(config().gif_color, color::blue);
 }
 
 TEST_F(ColorDialog, BSevenTimesComesBackAndNeverTurnsBlack) {
@@ -198,7 +198,7 @@ TEST_F(ColorDialog, BSevenTimesComesBackAndNeverTurnsBlack) {
         });
     finish_all();
     run();
-    EXPECT_EQ(config().panel_background, 1);
+    EXPECT_EQ(config().panel_background, color::blue);
 }
 
 TEST_F(ColorDialog, AltBCyclesThePopupBackgroundThroughBlack) {
@@ -213,7 +213,7 @@ TEST_F(ColorDialog, AltBCyclesThePopupBackgroundThroughBlack) {
     input().key(key::alt_b);
     finish_all();
     run();
-    EXPECT_EQ(config().popup_background, 0);
+    EXPECT_EQ(config().popup_background, color::black);
 }
 
 TEST_F(ColorDialog, OtherKeysChangeNothing) {
@@ -275,8 +275,8 @@ INSTANTIATE_TEST_SUITE_P(Labels, ColourPageClick,
 
 TEST_F(ColorDialog, AClickOnCChangesTheSelectedLine) {
     input().key(key::down).key(key::down).click(33, 13).check([&] {
-        EXPECT_EQ(config().directory_color, 11);
-        EXPECT_EQ(config().popup_color, 0);
+        EXPECT_EQ(config().directory_color, color::light_cyan);
+        EXPECT_EQ(config().popup_color, color::black);
     });
     finish_all();
     run();
@@ -472,7 +472,7 @@ TEST(ColorDialogWithoutMouse, KeysAloneDriveIt) {
     machine.input().check([] { EXPECT_EQ(marked_row(), 5); });
     machine.input().key('B').key(key::enter).key('Y').key(key::enter).key(key::enter).key('3').key(key::enter);
     color_dialog(shell);
-    EXPECT_EQ(shell.config.panel_background, 2);
+    EXPECT_EQ(shell.config.panel_background, color::green);
     EXPECT_EQ(shell.config.enter_views, 1);
     EXPECT_EQ(testing_support::file_contents(bin / "PICTRA.CFG").substr(18), std::string("\x01\x00" "3", 3));
 }

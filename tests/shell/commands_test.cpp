@@ -242,6 +242,6 @@ INSTANTIATE_TEST_SUITE_P(CommandKeys, OnAnEmptyCell,
                          testing::Values(key::enter, 'D', 'd', key::alt_d, 'E', 'R', 'S', 'V', 'W'),
                          [](const testing::TestParamInfo<int>& p) {
                              return p.param == key::enter ? std::string("Enter")
-                                    : p.param == 288     ? std::string("AltD")
+                                    : p.param == key::alt_d ? std::string("AltD")
                                                          : std::string(1, static_cast<char>(p.param));
                          });

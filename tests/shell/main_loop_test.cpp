@@ -89,10 +89,10 @@ TEST(MainScreen, EnterViewsDescribesEnterAndVWithTheirOtherTexts) {
     EXPECT_EQ(shell.regions[1].x1, 2);
     EXPECT_EQ(shell.regions[1].x2, 6);
     EXPECT_EQ(shell.regions[1].y1, 22);
-    EXPECT_EQ(shell.regions[1].key, 13);
+    EXPECT_EQ(shell.regions[1].key, key::enter);
     EXPECT_EQ(shell.regions[5].x1, 30);
     EXPECT_EQ(shell.regions[5].x2, 34);
-    EXPECT_EQ(shell.regions[5].key, 302);
+    EXPECT_EQ(shell.regions[5].key, key::alt_c);
     EXPECT_EQ(shell.regions[13].key, 'W');
 }
 

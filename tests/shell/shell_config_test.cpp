@@ -92,9 +92,9 @@ TEST_F(ConfigFile, MissingFileGivesTheDefaults) {
     EXPECT_EQ(load(c), 0);
     ShellConfig defaults;
     expect_same(c, defaults);
-    EXPECT_EQ(c.panel_background, 1);
-    EXPECT_EQ(c.directory_color, 10);
-    EXPECT_EQ(c.popup_highlight, 15);
+    EXPECT_EQ(c.panel_background, color::blue);
+    EXPECT_EQ(c.directory_color, color::light_green);
+    EXPECT_EQ(c.popup_highlight, color::white);
     EXPECT_EQ(c.slide_delay, "5");
 }
 
@@ -140,10 +140,10 @@ TEST_F(ConfigFile, AnEightByteFileKeepsTheFirstFourWords) {
     write_settings(full_file.substr(0, 8));
     ShellConfig c;
     EXPECT_EQ(load(c), 0);
-    EXPECT_EQ(c.panel_background, 6);
-    EXPECT_EQ(c.command_highlight_color, 5);
-    EXPECT_EQ(c.gif_color, 7);
-    EXPECT_EQ(c.popup_background, 7);
+    EXPECT_EQ(c.panel_background, color::brown);
+    EXPECT_EQ(c.command_highlight_color, color::magenta);
+    EXPECT_EQ(c.gif_color, color::light_gray);
+    EXPECT_EQ(c.popup_background, color::light_gray);
 }
 
 struct EditedValue {
@@ -169,7 +169,7 @@ TEST_P(HandEditedConfigFile, ValuesTheDialogCouldNotSetFallBackToTheirDefaults) 
         EXPECT_EQ(c.slide_delay, std::string(1, static_cast<char>(p.expected)));
     // The neighbours keep what the file says.
     EXPECT_EQ(c.enter_views, 1);
-    EXPECT_EQ(c.command_color, 4);
+    EXPECT_EQ(c.command_color, color::red);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -321,7 +321,7 @@ TEST_P(SettingsFileName, TakesTheProgramNameWithTheExtensionCfg) {
     // And the load, given the program's directory, finds it.
     ShellConfig c;
     load_config(c, pc::dos::program_directory());
-    EXPECT_EQ(c.gif_color, 13);
+    EXPECT_EQ(c.gif_color, color::light_magenta);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, SettingsFileName,
