@@ -8,22 +8,16 @@
 #include <string>
 #include <string_view>
 
+#include "pictra/message_ids.h"
 #include "platform/console.h"
 #include "platform/dos/dos.h"
 #include "shell/shell.h"
+#include "uilib/colors.h"
+#include "uilib/key_codes.h"
 #include "uilib/textui.h"
 
 namespace {
 
-constexpr int key_enter = 13;
-constexpr int key_alt_b = 304;
-constexpr int key_f1 = 315;
-constexpr int key_up = 328;
-constexpr int key_down = 336;
-
-constexpr int yellow = 14;
-constexpr int white = 15;
-constexpr int raised = 16;
 constexpr int single_line = 2;
 
 constexpr int sample_column = 26;
@@ -61,26 +55,26 @@ struct Instruction {
 };
 
 constexpr std::array<Instruction, 5> instructions{{
-    {12, 34, "<Alt+B>", 26},
-    {13, 19, "<B>", 28},
-    {14, 20, "<C>", 33},
-    {15, 21, "", 0},
-    {16, 22, "<ENTER>", 32},
+    {12, msg::colours_popup_background, "<Alt+B>", 26},
+    {13, msg::colours_screen_background, "<B>", 28},
+    {14, msg::colours_change, "<C>", 33},
+    {15, msg::colours_select_line, "", 0},
+    {16, msg::colours_finish, "<ENTER>", 32},
 }};
 
 // Each label is clickable as the key it names (0-based cells).
 constexpr std::array<ClickRegion, 4> instruction_regions{{
-    {25, 31, 11, 11, key_alt_b},
+    {25, 31, 11, 11, key::alt_b},
     {27, 29, 12, 12, 'B'},
     {32, 34, 13, 13, 'C'},
-    {31, 37, 15, 15, key_enter},
+    {31, 37, 15, 15, key::enter},
 }};
 
 void paint_colour_page(const ShellConfig& c) {
-    draw_box(18, 4, 61, 17, raised, c.panel_background, single_line);
+    draw_box(18, 4, 61, 17, color::raised, c.panel_background, single_line);
     for (const auto& line : instructions) {
-        put_message_at(-1, line.row, line.message, yellow, c.panel_background);
-        if (!line.label.empty()) put_text_at(line.label_column, line.row, line.label, white, c.panel_background);
+        put_message_at(-1, line.row, line.message, color::yellow, c.panel_background);
+        if (!line.label.empty()) put_text_at(line.label_column, line.row, line.label, color::white, c.panel_background);
     }
 }
 
@@ -93,16 +87,8 @@ void paint_samples(const ShellConfig& c) {
 }
 
 void put_marks(int row, uint8_t left, uint8_t right, int bg) {
-    put_text_at(sample_column, row, std::string(1, static_cast<char>(left)), white, bg);
-    put_text_at(right_mark_column, row, std::string(1, static_cast<char>(right)), white, bg);
-}
-
-int next_colour_key() {
-    if (mouse.present) mouse_call(1);
-    int key = wait_key_or_click() ? wait_key()
-                                  : hit_region(static_cast<int>(instruction_regions.size()), instruction_regions, true);
-    if (mouse.present) mouse_call(2);
-    return key;
+    put_text_at(sample_column, row, std::string(1, static_cast<char>(left)), color::white, bg);
+    put_text_at(right_mark_column, row, std::string(1, static_cast<char>(right)), color::white, bg);
 }
 
 void colour_stage(ShellConfig& c) {
@@ -112,7 +98,7 @@ void colour_stage(ShellConfig& c) {
         paint_samples(c);
         const int row = first_sample_row + static_cast<int>(selected);
         put_marks(row, left_mark, right_mark, c.panel_background);
-        const int key = next_colour_key();
+        const int key = read_key_or_click({instruction_regions});
         put_marks(row, ' ', ' ', c.panel_background);
 
         switch (key) {
@@ -127,19 +113,17 @@ void colour_stage(ShellConfig& c) {
                 colour = static_cast<uint16_t>((colour + 1) % 16);
                 break;
             }
-            case key_alt_b:
+            case key::alt_b:
                 c.popup_background = static_cast<uint16_t>((c.popup_background + 1) % 8);
                 break;
-            case key_up:
+            case key::up:
                 if (selected > 0) --selected;
                 break;
-            case key_down:
+            case key::down:
                 if (selected + 1 < sample_lines.size()) ++selected;
                 break;
-            case key_f1:
-                show_help(colours_help, raised, c.popup_background, c.popup_highlight);
-                break;
-            case key_enter:
+            case key::f1: show_help(colours_help, color::raised, c.popup_background, c.popup_highlight); break;
+            case key::enter:
                 return;
             default:
                 break;
@@ -157,9 +141,9 @@ struct OptionLine {
 };
 
 constexpr std::array<OptionLine, 3> option_lines{{
-    {11, 60, 12, Answer::yes_no},
-    {12, 65, 14, Answer::yes_no},
-    {13, 66, 17, Answer::digit},
+    {11, msg::option_enter_views, 12, Answer::yes_no},
+    {12, msg::option_fade_in, 14, Answer::yes_no},
+    {13, msg::option_slide_seconds, 17, Answer::digit},
 }};
 
 // The option a line edits, read and written through one interface.
@@ -182,9 +166,9 @@ void ask_option(ShellConfig& c, const OptionLine& line, int column) {
     for (;;) {
         pc::goto_xy(column, line.row);
         int key = wait_key();
-        if (key == key_enter) return;
-        if (key == key_f1) {
-            show_help(line.help, raised, c.popup_background, c.popup_highlight);
+        if (key == key::enter) return;
+        if (key == key::f1) {
+            show_help(line.help, color::raised, c.popup_background, c.popup_highlight);
             continue;
         }
         if (line.answer == Answer::digit) {
@@ -209,7 +193,7 @@ void ask_option(ShellConfig& c, const OptionLine& line, int column) {
 void options_stage(ShellConfig& c) {
     int widest = 0;
     for (const auto& line : option_lines) widest = std::max(widest, message_length(line.message));
-    draw_box(-1, -1, widest + 6, 5, raised, c.popup_background, single_line);
+    draw_box(-1, -1, widest + 6, 5, color::raised, c.popup_background, single_line);
     const int text_column = (78 - widest) / 2;
     const int answer_column = text_column + widest + 1;
     for (const auto& line : option_lines) {

@@ -1,8 +1,10 @@
 #include "shell/commands.h"
 
+#include "pictra/message_ids.h"
 #include "platform/console.h"
 #include "shell/file_panel.h"
 #include "shell/shell.h"
+#include "uilib/colors.h"
 #include "uilib/textui.h"
 
 void save_screen(Shell& shell) { pc::save_rect(1, 1, 80, 25, shell.saved_screen); }
@@ -22,22 +24,22 @@ std::string extension_of(std::string_view name) {
 
 void directory_notice(Shell& shell, int message, std::string_view name) {
     const auto& c = shell.config;
-    draw_box(20, 10, 60, 13, 16, c.popup_background, 2);
+    draw_box(20, 10, 60, 13, color::raised, c.popup_background, 2);
     put_text_at(-1, 11, format_message(message, {name}), c.popup_color, c.popup_background);
-    put_message_at(-1, 12, 15, c.popup_color, c.popup_background);
+    put_message_at(-1, 12, msg::press_any_key, c.popup_color, c.popup_background);
     wait_key();
 }
 
 bool refused_on_directory(Shell& shell, std::string_view name) {
     if (!shell.cursor_is_directory) return false;
-    directory_notice(shell, 14, name);
+    directory_notice(shell, msg::not_a_picture, name);
     restore_screen(shell);
     return true;
 }
 
 void yellow_notice(int x1, int x2, int text_x, std::string_view text) {
-    draw_box(x1, 10, x2, 13, 14, 0, 1);
-    put_text_at(text_x, 11, text, 14, 0);
-    put_message_at(27, 12, 15, 14, 0);
+    draw_box(x1, 10, x2, 13, color::yellow, color::black, 1);
+    put_text_at(text_x, 11, text, color::yellow, color::black);
+    put_message_at(27, 12, msg::press_any_key, color::yellow, color::black);
     wait_key();  // an extended key is taken whole
 }

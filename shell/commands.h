@@ -26,14 +26,14 @@ std::string cursor_name(const Shell& shell);
 std::string file_path(const Shell& shell, std::string_view name);
 // From the name's first '.', or empty.
 std::string extension_of(std::string_view name);
-// The box refusing a command on name (message 14, or 40 for W on a GIF); waits
-// for a key. The caller restores the screen.
+// The box refusing a command on name (msg::not_a_picture, or msg::write_needs_jpeg
+// for W on a GIF); waits for a key. The caller restores the screen.
 void directory_notice(Shell& shell, int message, std::string_view name);
 // On a directory: the directory notice, the screen put back, and true, so the
 // command ends there.
 bool refused_on_directory(Shell& shell, std::string_view name);
-// A notice box in yellow on black with one line of text and message 15 below
-// it, waiting for a key: (x1, 10)-(x2, 13), the text at text_x of row 11.
+// A notice box in yellow on black with one line of text and msg::press_any_key
+// below it, waiting for a key: (x1, 10)-(x2, 13), the text at text_x of row 11.
 void yellow_notice(int x1, int x2, int text_x, std::string_view text);
 
 // Asks whether to quit; returns 'Y' or 'N'.

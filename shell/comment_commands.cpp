@@ -1,10 +1,12 @@
 // E and W: the comment commands on the picture under the cursor.
 #include <string>
 
+#include "pictra/message_ids.h"
 #include "shell/commands.h"
 #include "shell/gif_comment.h"
 #include "shell/jpeg_comment.h"
 #include "shell/shell.h"
+#include "uilib/colors.h"
 #include "uilib/textui.h"
 
 void edit_command(Shell& shell) {
@@ -13,7 +15,7 @@ void edit_command(Shell& shell) {
     if (refused_on_directory(shell, name)) return;
     const auto& c = shell.config;
     if (extension_of(name) == ".JPG")
-        show_help(11, 16, c.popup_background, c.popup_highlight);
+        show_help(11, color::raised, c.popup_background, c.popup_highlight);
     else
         edit_gif_comment(shell, file_path(shell, name));
     restore_screen(shell);
@@ -27,6 +29,6 @@ void write_command(Shell& shell) {
     if (extension_of(name) == ".JPG")
         write_jpeg_comment(shell, file_path(shell, name), true);
     else
-        directory_notice(shell, 40, name);
+        directory_notice(shell, msg::write_needs_jpeg, name);
     restore_screen(shell);
 }

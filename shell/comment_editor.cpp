@@ -4,25 +4,23 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "pictra/message_ids.h"
 #include "platform/console.h"
 #include "shell/comment_store.h"
 #include "shell/gif_comment.h"
 #include "shell/notices.h"
 #include "shell/shell.h"
+#include "uilib/colors.h"
 #include "uilib/textui.h"
 
 namespace {
 
-constexpr int light_grey = 7;
-constexpr int white = 15;
-constexpr int yellow = 14;
 constexpr int first_column = 2;  // screen column of a line's first byte
 constexpr int first_row = 2;     // screen row of line 0
 
@@ -34,17 +32,17 @@ public:
     EditorScreen(Shell& shell, const EditorText& text)
         : text_(text), background_(shell.config.panel_background) {}
 
-    uint8_t text_attribute() const { return static_cast<uint8_t>(light_grey + 16 * background_); }
+    uint8_t text_attribute() const { return color::attribute(color::light_gray, background_); }
 
     void frame(const std::string& path) const {
-        draw_box(1, 1, 80, 25, yellow, background_, 1);
-        pc::set_foreground(light_grey);
+        draw_box(1, 1, 80, 25, color::yellow, background_, 1);
+        pc::set_foreground(color::light_gray);
         pc::set_background(background_);
-        put_text_at(-1, 1, title(path), white, background_);
-        put_message_at(-1, 25, 27, white, background_);
+        put_text_at(-1, 1, title(path), color::white, background_);
+        put_message_at(-1, 25, msg::editor_key_line, color::white, background_);
     }
 
-    void line(int n) const { put_text_at(first_column, first_row + n, text_.line(n), light_grey, background_); }
+    void line(int n) const { put_text_at(first_column, first_row + n, text_.line(n), color::light_gray, background_); }
 
     void all_lines() const {
         for (int n = 0; n < editor_line_count; ++n) line(n);
@@ -133,7 +131,8 @@ struct Session {
         const auto now = current_gif_comment_extension(path);
         if (now && now->start == replacing->start && now->end == replacing->end && now->text == replacing->text)
             return true;
-        file_error_notice(format_message(73, {path_without_drive(path)}), get_message(74));
+        file_error_notice(format_message(msg::changed_meanwhile, {path_without_drive(path)}),
+                          get_message(msg::changed_meanwhile_not_saved));
         return false;
     }
 
@@ -143,7 +142,7 @@ struct Session {
         const StoredFit& fit = text.stored_fit();
         if (fit.left_out > 0 && confirm_shortened_save(shell, fit.left_out, fit.characters) != 'Y')
             return std::nullopt;
-        const std::string comment = text.comment(get_message(54));
+        const std::string comment = text.comment(get_message(msg::empty_comment));
         if (target == EditorTarget::gif) {
             bool written = false;
             if (!replacing)
@@ -190,26 +189,27 @@ bool comment_editor(Shell& shell, const std::string& path, EditorTarget target, 
                                                   session.replacing->text.size()));
         screen.all_lines();
         // Said before any key, so that nobody edits a part believing it whole.
-        if (!text.stored_fit().fits()) file_error_notice(get_message(69), get_message(70));
+        if (!text.stored_fit().fits())
+            file_error_notice(get_message(msg::editor_cannot_hold_comment), get_message(msg::editor_cannot_hold_how));
     }
 
     for (;;) {
         screen.place_cursor();
         const int key = wait_key();
         switch (key) {
-        case editor_key::escape:
+        case key::escape:
             if ((text.modified() ? confirm_save(shell) : 'N') != 'Y') return session.leave_without_saving();
             if (const auto saved = session.save(text)) return *saved;
             break;
-        case editor_key::alt_q:
+        case key::alt_q:
             if (const auto saved = session.save(text)) return *saved;
             break;
-        case editor_key::alt_i:
+        case key::alt_i:
             // Importing a text file is not offered yet.
             break;
-        case editor_key::f1: {
+        case key::f1: {
             const auto& c = shell.config;
-            show_help(5, 16, c.popup_background, c.popup_highlight);
+            show_help(5, color::raised, c.popup_background, c.popup_highlight);
             pc::set_attribute(screen.text_attribute());
             break;
         }
@@ -222,45 +222,31 @@ bool comment_editor(Shell& shell, const std::string& path, EditorTarget target, 
 
 // The questions on saving or leaving the comment editor.
 
-namespace {
-
-// Only the two answers end a question of the editor; there is no help page for it.
-int wait_for_answer(std::span<const ClickRegion> answers) {
-    int key = 0;
-    while (key != 'Y' && key != 'N') {
-        if (mouse.present) mouse_call(1);
-        key = wait_key_or_click() ? wait_key() : hit_region(2, answers, true);
-        if (mouse.present) mouse_call(2);
-        if (key < 256) key = std::toupper(key);
-    }
-    return key;
-}
-
-}  // namespace
-
 int confirm_save(Shell& shell) {
     const auto& c = shell.config;
     std::array<uint8_t, (62 - 17 + 1) * 3 * 2> saved{};
     pc::save_rect(17, 10, 62, 12, saved);
-    draw_box(17, 10, 62, 12, 16, c.popup_background, 2);
-    put_message_at(-1, 11, 28, c.popup_color, c.popup_background);
+    draw_box(17, 10, 62, 12, color::raised, c.popup_background, 2);
+    put_message_at(-1, 11, msg::save_changed_comment_question, c.popup_color, c.popup_background);
     put_text_at(48, 11, "<Y>", c.popup_highlight, c.popup_background);
     put_text_at(57, 11, "<N>", c.popup_highlight, c.popup_background);
     const ClickRegion answers[] = {{47, 49, 10, 10, 'Y'}, {56, 58, 10, 10, 'N'}};
-    const int key = wait_for_answer(answers);
+    // Only the two answers end a question of the editor; there is no help page for it.
+    const int key = ask_yes_no({answers}) ? 'Y' : 'N';
     pc::restore_rect(17, 10, 62, 12, saved);
     return key;
 }
 
 int confirm_shortened_save(Shell& shell, size_t lost, size_t stored) {
-    const std::string first = format_message(71, {static_cast<long>(lost), static_cast<long>(stored)});
-    const int widest = std::max(static_cast<int>(first.size()), message_length(72));
+    const std::string first =
+        format_message(msg::shortened_save_loss, {static_cast<long>(lost), static_cast<long>(stored)});
+    const int widest = std::max(static_cast<int>(first.size()), message_length(msg::shortened_save_question));
     const int d = std::max(3, (80 - widest) / 2);
     const int x1 = d - 2, x2 = std::min(80, 81 - d);
     std::vector<uint8_t> saved(static_cast<size_t>((x2 - x1 + 1) * 4 * 2));
     pc::save_rect(x1, 10, x2, 13, saved);
-    const auto answers = draw_two_line_question(shell, x1, x2, first, 72);
-    const int key = wait_for_answer(answers);
+    const auto answers = draw_two_line_question(shell, x1, x2, first, msg::shortened_save_question);
+    const int key = ask_yes_no({answers}) ? 'Y' : 'N';
     pc::restore_rect(x1, 10, x2, 13, saved);
     return key;
 }

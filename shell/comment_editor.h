@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "uilib/key_codes.h"
+
 struct Shell;
 struct GifCommentExtension;
 
@@ -31,25 +33,6 @@ int confirm_shortened_save(Shell& shell, size_t lost, size_t stored);
 
 constexpr int editor_line_count = 23;
 constexpr int editor_line_width = 78;
-
-// Key codes the editor reads.
-namespace editor_key {
-constexpr int backspace = 8;
-constexpr int enter = 13;
-constexpr int escape = 27;
-constexpr int alt_q = 272;
-constexpr int alt_i = 279;
-constexpr int alt_d = 288;
-constexpr int f1 = 315;
-constexpr int home = 327;
-constexpr int up = 328;
-constexpr int left = 331;
-constexpr int right = 333;
-constexpr int end = 335;
-constexpr int down = 336;
-constexpr int ins = 338;
-constexpr int del = 339;
-}  // namespace editor_key
 
 // What the screen must do after a key.
 struct KeyEffect {
@@ -105,7 +88,7 @@ public:
     std::string comment(std::string_view empty_text) const;
 
     // The editing keys: characters, Backspace, Enter, Del, Alt+D, the cursor keys,
-    // Home, End and Ins. Every other key changes nothing.
+    // Home, End and Ins (key:: codes). Every other key changes nothing.
     KeyEffect apply(int key);
 
 private:

@@ -136,7 +136,7 @@ KeyEffect EditorText::apply(int key) {
     KeyEffect effect;
     const auto refuse = [&effect] { effect.beep = true; };
     switch (key) {
-    case editor_key::backspace:
+    case key::backspace:
         modified_ = true;
         if (column_ == 0) {
             refuse();
@@ -144,7 +144,7 @@ KeyEffect EditorText::apply(int key) {
         }
         --column_;
         return remove_at(column_);
-    case editor_key::enter:
+    case key::enter:
         modified_ = true;
         column_ = 0;
         if (row_ == last_row)
@@ -152,53 +152,53 @@ KeyEffect EditorText::apply(int key) {
         else
             ++row_;
         return effect;
-    case editor_key::del:
+    case key::del:
         modified_ = true;
         return remove_at(column_);
-    case editor_key::alt_d:
+    case key::alt_d:
         modified_ = true;
         std::move(lines_.begin() + row_ + 1, lines_.end(), lines_.begin() + row_);
         lines_.back().clear();
         effect.redraw = KeyEffect::Redraw::area;
         return effect;
-    case editor_key::home:
+    case key::home:
         column_ = 0;
         return effect;
-    case editor_key::end:
+    case key::end:
         column_ = std::min(text_end(), last_column);
         return effect;
-    case editor_key::up:
+    case key::up:
         if (row_ == 0)
             refuse();
         else
             --row_;
         return effect;
-    case editor_key::down:
+    case key::down:
         if (row_ == last_row)
             refuse();
         else
             ++row_;
         return effect;
-    case editor_key::left:
+    case key::left:
         if (column_ == 0)
             refuse();
         else
             --column_;
         return effect;
-    case editor_key::right:
+    case key::right:
         if (column_ == last_column)
             refuse();
         else
             ++column_;
         return effect;
-    case editor_key::ins:
+    case key::ins:
         insert_ = !insert_;
         effect.redraw = KeyEffect::Redraw::shape;
         return effect;
     default:
         break;
     }
-    if (key >= 1 && key <= 126 && key != editor_key::escape) return type(static_cast<uint8_t>(key));
+    if (key >= 1 && key <= 126 && key != key::escape) return type(static_cast<uint8_t>(key));
     if (key >= 128 && key <= 254) refuse();
     return effect;
 }

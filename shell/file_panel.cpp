@@ -5,10 +5,12 @@
 #include <cstring>
 #include <vector>
 
+#include "pictra/message_ids.h"
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "platform/dos/dos.h"
 #include "shell/shell.h"
+#include "uilib/colors.h"
 #include "uilib/textui.h"
 
 using namespace std::literals;
@@ -68,8 +70,8 @@ std::vector<uint8_t> read_all(pc::dos::File& file, size_t limit) {
 // the end through the scratch file PICTRA.VM4, with the progress in percent.
 void sort_on_disk(Shell& shell, int n) {
     const auto& cfg = shell.config;
-    draw_box(31, 10, 47, 13, 16, cfg.popup_background, 2);
-    put_message_at(-1, 11, 57, cfg.popup_color, cfg.popup_background);
+    draw_box(31, 10, 47, 13, color::raised, cfg.popup_background, 2);
+    put_message_at(-1, 11, msg::sorting, cfg.popup_color, cfg.popup_background);
     // The scratch file lies beside the other swap files, as this run's own: the
     // root of the program's drive is the host's "/", which is neither writable
     // nor a place two runs could share.
@@ -116,7 +118,7 @@ void sort_on_disk(Shell& shell, int n) {
     }
     // The same blank panel as the rebuild's own clearing, so both stores look alike.
     pc::set_window(2, 2, 79, 19);
-    pc::set_attribute(static_cast<uint8_t>(cfg.panel_background * 16 + cfg.gif_color));
+    pc::set_attribute(color::attribute(cfg.gif_color, cfg.panel_background));
     pc::clear_window();
     pc::set_window(1, 1, 80, 25);
 }
@@ -187,7 +189,7 @@ void paint_page(Shell& shell, int page, ListingId listing) {
             int y = panel_first_row + i;
             long e = static_cast<long>(page - 1) * panel_names_per_page + 16 * k + i;
             if (e < 0 || e >= listing_capacity) {
-                put_text_at(x, y, "             ", 7, cfg.panel_background);
+                put_text_at(x, y, "             ", color::light_gray, cfg.panel_background);
                 continue;
             }
             size_t offset = static_cast<size_t>(e) * listing_entry_bytes;

@@ -36,13 +36,6 @@ bool replace_gif_comment(Shell& shell, const std::string& path, const GifComment
                          std::string_view text);
 // "...press a key..." on the bottom row after a shown comment; waits for a key.
 void comment_pause(Shell& shell);
-// Waits for Y or N (keys or the two click regions); F1 shows help_page.
-int ask_yes_no(Shell& shell, int help_page, std::span<const ClickRegion> regions);
-// The two-line question box (x1, 10)-(x2, 13) in the pop-up colours: first_line
-// and second_message centred on rows 11 and 12, "<Y>" and "<N>" at columns 53 and
-// 62 of row 12. Returns the click regions of the two answers.
-std::array<ClickRegion, 2> draw_two_line_question(const Shell& shell, int x1, int x2, std::string_view first_line,
-                                                  int second_message);
 
 // The comment extension the E command edits: where it lies in the picture and
 // the text of all its sub-blocks. The picture itself is not changed until a save

@@ -4,22 +4,24 @@
 #include <cstdio>
 #include <span>
 
+#include "pictra/message_ids.h"
 #include "shell/comment_editor.h"
 #include "shell/comment_store.h"
 #include "shell/gif_comment.h"
 #include "shell/notices.h"
 #include "shell/shell.h"
+#include "uilib/colors.h"
 #include "uilib/textui.h"
 
 namespace {
 
 void cannot_open_notice(const std::string& path) {
-    std::string text = format_message(25, {path});
+    std::string text = format_message(msg::cannot_open, {path});
     // Half-width 37 spans columns 1-79, the widest box the formula allows.
     if (text.size() > 75) text.resize(75);
     int h = static_cast<int>(text.size()) / 2;
-    draw_box(38 - h, 10, 42 + h, 12, 14, 0, 1);
-    put_text_at(-1, 11, text, 14, 0);
+    draw_box(38 - h, 10, 42 + h, 12, color::yellow, color::black, 1);
+    put_text_at(-1, 11, text, color::yellow, color::black);
     wait_key();
 }
 
@@ -35,20 +37,20 @@ void edit_gif_comment(Shell& shell, const std::string& path) {
     std::string signature = read_signature(shell, picture);
     if (signature.empty()) return;
     if (signature != "GIF89a") {
-        std::string first = format_message(23, {path});
+        std::string first = format_message(msg::cannot_hold_comment, {path});
         bool yes = offer_new_comment(shell, CommentOffer::edit_not_gif89a, first);
         picture.close();
         if (yes) comment_editor(shell, path, EditorTarget::gif, false);
         return;
     }
 
-    int h = message_length(51) / 2;
-    draw_box(37 - h, 10, 41 + h, 12, 16, c.popup_background, 2);
-    put_message_at(-1, 11, 51, c.popup_color, c.popup_background);
+    int h = message_length(msg::taking_out_comment) / 2;
+    draw_box(37 - h, 10, 41 + h, 12, color::raised, c.popup_background, 2);
+    put_message_at(-1, 11, msg::taking_out_comment, c.popup_color, c.popup_background);
 
     const uint64_t position = find_gif_comment(picture);
     if (position == 0) {
-        if (offer_new_comment(shell, CommentOffer::edit_no_comment, get_message(50)))
+        if (offer_new_comment(shell, CommentOffer::edit_no_comment, get_message(msg::no_comment)))
             comment_editor(shell, path, EditorTarget::gif, false);
         return;
     }

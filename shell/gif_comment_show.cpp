@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <vector>
 
+#include "pictra/message_ids.h"
 #include "platform/console.h"
 #include "shell/comment_editor.h"
 #include "shell/notices.h"
 #include "shell/gif_comment.h"
 #include "shell/shell.h"
+#include "uilib/colors.h"
 #include "uilib/textui.h"
 
 namespace {
@@ -22,8 +24,8 @@ std::string upper_ascii(std::string text) {
 
 void open_error_on_cleared_screen(const std::string& path, int error) {
     pc::clear_window();
-    put_text_at(1, 1, format_text("Error opening %s", {path}), 14, 1);
-    put_text_at(1, 2, system_error_text(error), 14, 1);
+    put_text_at(1, 1, format_text("Error opening %s", {path}), color::yellow, color::blue);
+    put_text_at(1, 2, system_error_text(error), color::yellow, color::blue);
 }
 
 
@@ -67,14 +69,14 @@ int copy_gif_comment(Shell& shell, const std::string& path, bool to_screen) {
     if (signature.empty()) return 0;
     if (signature != "GIF89a") {
         picture.close();
-        std::string first = format_message(23, {upper_ascii(path_without_drive(path))});
+        std::string first = format_message(msg::cannot_hold_comment, {upper_ascii(path_without_drive(path))});
         if (offer_new_comment(shell, CommentOffer::show_not_gif89a, first))
             comment_editor(shell, path, EditorTarget::gif, false);
         return 0;
     }
     if (to_screen) {
         pc::set_window(1, 1, 80, 25);
-        pc::set_attribute(static_cast<uint8_t>(15 + 16 * (shell.config.panel_background & 7)));
+        pc::set_attribute(color::attribute(color::white, shell.config.panel_background & 7));
         pc::clear_window();
     } else if (pc::dos::File::open(shell.target_name, "rb")) {
         target_exists_notice(shell.target_name);
@@ -110,7 +112,7 @@ int copy_gif_comment(Shell& shell, const std::string& path, bool to_screen) {
 }
 
 void comment_pause(Shell& shell) {
-    std::string pause = get_message(48) + get_message(15) + get_message(48);
-    put_text_at(-1, 25, pause, 14, shell.config.panel_background);
+    std::string pause = get_message(msg::pause_frame) + get_message(msg::press_any_key) + get_message(msg::pause_frame);
+    put_text_at(-1, 25, pause, color::yellow, shell.config.panel_background);
     wait_key();
 }

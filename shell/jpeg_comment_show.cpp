@@ -12,6 +12,7 @@
 #include "shell/gif_comment.h"
 #include "shell/jpeg_comment.h"
 #include "shell/shell.h"
+#include "uilib/colors.h"
 #include "uilib/textui.h"
 
 namespace {
@@ -22,12 +23,10 @@ void clear_screen(uint8_t attribute) {
     pc::clear_window();
 }
 
-uint8_t attribute_of(int fg, int bg) { return static_cast<uint8_t>(fg + 16 * bg); }
-
 void open_failure(const std::string& path, int error) {
-    clear_screen(attribute_of(14, 1));
-    put_text_at(1, 1, format_text("Error opening %s", {path}), 14, 1);
-    put_text_at(1, 2, system_error_text(error), 14, 1);
+    clear_screen(color::attribute(color::yellow, color::blue));
+    put_text_at(1, 1, format_text("Error opening %s", {path}), color::yellow, color::blue);
+    put_text_at(1, 2, system_error_text(error), color::yellow, color::blue);
 }
 
 bool exists(const std::string& name) {
@@ -64,7 +63,7 @@ int copy_jpeg_comment(Shell& shell, const std::string& path, bool to_screen) {
         open_failure(path, pc::dos::last_error());
         return 0;
     }
-    const uint8_t screen_attribute = attribute_of(15, shell.config.panel_background & 7);
+    const uint8_t screen_attribute = color::attribute(color::white, shell.config.panel_background & 7);
     if (to_screen) {
         clear_screen(screen_attribute);
     } else if (exists(shell.target_name)) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "pictra/message_ids.h"
 #include "platform/dos/dos.h"
 #include "shell/comment_editor.h"
 #include "shell/comment_store.h"
@@ -18,6 +19,7 @@
 #include "shell/file_rebuild.h"
 #include "shell/jpeg_comment.h"
 #include "shell/shell.h"
+#include "uilib/colors.h"
 #include "uilib/textui.h"
 
 namespace {
@@ -86,8 +88,8 @@ Outcome build(pc::dos::File& picture, BlockWriter& out, std::span<const uint8_t>
 // An open failure of the picture or of the work file: one line, yellow on black.
 void one_line_notice(const std::string& text) {
     int h = static_cast<int>(text.size()) / 2;
-    draw_box(38 - h, 11, 41 + h, 13, 14, 0, 1);
-    put_text_at(-1, 12, text, 14, 0);
+    draw_box(38 - h, 11, 41 + h, 13, color::yellow, color::black, 1);
+    put_text_at(-1, 12, text, color::yellow, color::black);
     wait_key();
 }
 
@@ -97,9 +99,9 @@ void one_line_notice(const std::string& text) {
 bool insert_stored_comment(Shell& shell, const std::string& path) {
     hide_cursor(1);
     const auto& c = shell.config;
-    int h = message_length(41) / 2;
-    draw_box(37 - h, 11, 41 + h, 13, 16, c.popup_background, 2);
-    put_message_at(-1, 12, 41, c.popup_color, c.popup_background);
+    int h = message_length(msg::writing_jpeg_comment) / 2;
+    draw_box(37 - h, 11, 41 + h, 13, color::raised, c.popup_background, 2);
+    put_message_at(-1, 12, msg::writing_jpeg_comment, c.popup_color, c.popup_background);
     std::string stored = comment_store_text(shell);
     std::span text(reinterpret_cast<const uint8_t*>(stored.data()), stored.size());
     const std::string write_error = format_text("Error writing %s", {path_without_drive(path)});
@@ -120,7 +122,7 @@ bool insert_stored_comment(Shell& shell, const std::string& path) {
     FileRebuild rebuild(path);
     if (!rebuild.is_open()) {
         picture.close();
-        one_line_notice(format_message(25, {path_without_drive(path)}));
+        one_line_notice(format_message(msg::cannot_open, {path_without_drive(path)}));
         return true;
     }
     if (!jpeg::starts_as_jpeg(picture)) {

@@ -3,10 +3,13 @@
 #include <string>
 #include <string_view>
 
+#include "pictra/message_ids.h"
 #include "platform/console.h"
 #include "platform/dos/dos.h"
 #include "shell/file_panel.h"
 #include "shell/shell.h"
+#include "uilib/colors.h"
+#include "uilib/key_codes.h"
 #include "uilib/textui.h"
 
 namespace {
@@ -30,8 +33,8 @@ std::string location_text(const Shell& shell) {
     std::string directory;
     int drive = shell.current_drive - 'A' + 1;
     if (!pc::dos::current_directory(drive, directory) || directory.empty())
-        return format_message(10, {shell.current_drive});
-    const std::string format = get_message(11);
+        return format_message(msg::status_drive_root, {shell.current_drive});
+    const std::string format = get_message(msg::status_drive_directory);
     constexpr size_t unbounded = 1 << 16;
     std::string text = format_text(format, {shell.current_drive, directory}, unbounded);
     if (text.size() > status_width) {
@@ -46,9 +49,9 @@ std::string location_text(const Shell& shell) {
 
 void paint_main_screen(Shell& shell) {
     const auto& c = shell.config;
-    draw_box(1, 1, 80, 25, 15, c.panel_background, 1);
-    put_text_at(-1, 1, format_message(0, {pictra_version}), 10, c.panel_background);
-    put_message_at(-1, 25, 29, 14, 0);
+    draw_box(1, 1, 80, 25, color::white, c.panel_background, 1);
+    put_text_at(-1, 1, format_message(msg::title, {pictra_version}), color::light_green, c.panel_background);
+    put_message_at(-1, 25, msg::bottom_frame_keys, color::yellow, color::black);
     draw_key_bar(shell, shell.regions);
 }
 
@@ -58,20 +61,21 @@ void rebuild_panel(Shell& shell) {
     shell.cursor_column = panel_first_column;
     shell.cursor_row = panel_first_row;
     pc::set_window(2, 2, 79, 19);
-    pc::set_attribute(static_cast<uint8_t>(c.panel_background * 16 + c.gif_color));
+    pc::set_attribute(color::attribute(c.gif_color, c.panel_background));
     pc::clear_window();
     pc::set_window(1, 1, 80, 25);
 
-    put_text_at(2, status_row, std::string(status_width, '\xDF'), 15, c.panel_background);
-    put_text_at(-1, status_row, location_text(shell), 10, c.panel_background);
+    put_text_at(2, status_row, std::string(status_width, '\xDF'), color::white, c.panel_background);
+    put_text_at(-1, status_row, location_text(shell), color::light_green, c.panel_background);
 
     shell.entry_count = scan_directory(shell, shell.current_drive);
     shell.page_count = shell.entry_count / panel_names_per_page + 1;
-    put_text_at(4, status_row, format_message(12, {shell.page, shell.page_count}), 10, c.panel_background);
+    put_text_at(4, status_row, format_message(msg::status_page, {shell.page, shell.page_count}), color::light_green,
+                c.panel_background);
     if (shell.page_count > 1) {
-        put_message_at(62, status_row, 37, 10, c.panel_background);
-        shell.regions[11] = {62, 66, 19, 19, 329};
-        shell.regions[12] = {70, 74, 19, 19, 337};
+        put_message_at(62, status_row, msg::page_arrows, color::light_green, c.panel_background);
+        shell.regions[11] = {62, 66, 19, 19, key::pgup};
+        shell.regions[12] = {70, 74, 19, 19, key::pgdn};
     } else {
         shell.regions[11] = {0, 0, 0, 0, 0};
         shell.regions[12] = {0, 0, 0, 0, 0};
@@ -93,11 +97,19 @@ struct KeyBarEntry {
 
 // In painting order; each label is clickable, its description is not.
 constexpr KeyBarEntry key_bar_entries[] = {
-    {0, "C", 3, 22, 1, 1, 'C'},          {1, "ENTER", 3, 23, 2, 58, 13},  {2, "P", 3, 24, 3, 3, 'P'},
-    {3, "F1", 31, 22, 4, 4, 315},        {4, "I", 31, 23, 5, 5, 'I'},     {5, "ALT+C", 31, 24, 6, 6, 302},
-    {6, "ESC", 41, 22, 7, 7, 27},        {7, "V", 60, 22, 8, 59, 'V'},    {8, "S", 60, 23, 9, 9, 'S'},
-    {9, "D", 60, 24, 31, 31, 'D'},       {15, "E", 60, 21, 49, 49, 'E'},  {13, "W", 3, 21, 39, 39, 'W'},
-    {14, "T", 31, 21, 42, 42, 'T'},
+    {0, "C", 3, 22, msg::key_bar_change_drive, msg::key_bar_change_drive, 'C'},
+    {1, "ENTER", 3, 23, msg::key_bar_open, msg::key_bar_open_view, key::enter},
+    {2, "P", 3, 24, msg::key_bar_print, msg::key_bar_print, 'P'},
+    {3, "F1", 31, 22, msg::key_bar_help, msg::key_bar_help, key::f1},
+    {4, "I", 31, 23, msg::key_bar_about, msg::key_bar_about, 'I'},
+    {5, "ALT+C", 31, 24, msg::key_bar_colours, msg::key_bar_colours, key::alt_c},
+    {6, "ESC", 41, 22, msg::key_bar_quit, msg::key_bar_quit, key::escape},
+    {7, "V", 60, 22, msg::key_bar_view, msg::key_bar_show_comment, 'V'},
+    {8, "S", 60, 23, msg::key_bar_picture_size, msg::key_bar_picture_size, 'S'},
+    {9, "D", 60, 24, msg::key_bar_delete, msg::key_bar_delete, 'D'},
+    {15, "E", 60, 21, msg::key_bar_edit_gif_comment, msg::key_bar_edit_gif_comment, 'E'},
+    {13, "W", 3, 21, msg::key_bar_write_jpeg_comment, msg::key_bar_write_jpeg_comment, 'W'},
+    {14, "T", 31, 21, msg::key_bar_convert, msg::key_bar_convert, 'T'},
 };
 
 }  // namespace

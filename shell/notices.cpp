@@ -6,12 +6,14 @@
 #include <utility>
 #include <vector>
 
+#include "pictra/message_ids.h"
 #include "platform/console.h"
 #include "platform/dos/dos.h"
 #include "shell/commands.h"
 #include "shell/gif_comment.h"
 #include "shell/main_screen.h"
 #include "shell/shell.h"
+#include "uilib/colors.h"
 #include "uilib/message_format.h"
 #include "uilib/textui.h"
 
@@ -28,14 +30,14 @@ void target_exists_notice(const std::string& name) {
 
 void unreadable_picture_notice(Shell& shell) {
     const auto& c = shell.config;
-    draw_box(25, 10, 53, 13, 16, c.popup_background, 2);
-    put_message_at(-1, 11, 61, c.popup_color, c.popup_background);
-    put_message_at(-1, 12, 15, c.popup_color, c.popup_background);
+    draw_box(25, 10, 53, 13, color::raised, c.popup_background, 2);
+    put_message_at(-1, 11, msg::cannot_read_picture, c.popup_color, c.popup_background);
+    put_message_at(-1, 12, msg::press_any_key, c.popup_color, c.popup_background);
     wait_key();
 }
 
 bool offer_new_comment(Shell& shell, CommentOffer offer, std::string_view first_line) {
-    const int offer_length = message_length(24);
+    const int offer_length = message_length(msg::new_comment_question);
     int x1 = 0, x2 = 0;
     switch (offer) {
     case CommentOffer::show_not_gif89a: {
@@ -58,8 +60,20 @@ bool offer_new_comment(Shell& shell, CommentOffer offer, std::string_view first_
         x2 = 42 + offer_length / 2;
         break;
     }
-    const auto answers = draw_two_line_question(shell, x1, x2, first_line, 24);
-    return ask_yes_no(shell, 1, answers) == 'Y';
+    const auto answers = draw_two_line_question(shell, x1, x2, first_line, msg::new_comment_question);
+    const auto& c = shell.config;
+    return ask_yes_no({.answers = answers, .help = HelpPage{1, color::raised, c.popup_background, c.popup_highlight}});
+}
+
+std::array<ClickRegion, 2> draw_two_line_question(const Shell& shell, int x1, int x2, std::string_view first_line,
+                                                  int second_message) {
+    const auto& c = shell.config;
+    draw_box(x1, 10, x2, 13, color::raised, c.popup_background, 2);
+    put_text_at(-1, 11, first_line, c.popup_color, c.popup_background);
+    put_message_at(-1, 12, second_message, c.popup_color, c.popup_background);
+    put_text_at(53, 12, "<Y>", c.popup_highlight, c.popup_background);
+    put_text_at(62, 12, "<N>", c.popup_highlight, c.popup_background);
+    return {ClickRegion{52, 54, 11, 11, 'Y'}, ClickRegion{61, 63, 11, 11, 'N'}};
 }
 
 void target_error_notice(std::string_view headline, int error) {
@@ -72,21 +86,21 @@ void target_error_notice(std::string_view headline, int error) {
 
 void no_comment_notice(const Shell& shell) {
     const auto& c = shell.config;
-    int h = message_length(50) / 2;
-    draw_box(37 - h, 10, 41 + h, 13, 16, c.popup_background, 2);
-    put_message_at(-1, 11, 50, c.popup_color, c.popup_background);
-    put_message_at(-1, 12, 15, c.popup_color, c.popup_background);
+    int h = message_length(msg::no_comment) / 2;
+    draw_box(37 - h, 10, 41 + h, 13, color::raised, c.popup_background, 2);
+    put_message_at(-1, 11, msg::no_comment, c.popup_color, c.popup_background);
+    put_message_at(-1, 12, msg::press_any_key, c.popup_color, c.popup_background);
     wait_key();
 }
 
 void not_a_jpeg_notice(const Shell& shell, const std::string& path) {
     const auto& c = shell.config;
-    std::string text = format_message(38, {path});
-    int w = std::max(static_cast<int>(text.size()), message_length(15));
+    std::string text = format_message(msg::not_a_jpeg, {path});
+    int w = std::max(static_cast<int>(text.size()), message_length(msg::press_any_key));
     int d = 40 - w / 2;
-    draw_box(d - 2, 10, d + w + 2, 13, 16, c.popup_background, 2);
+    draw_box(d - 2, 10, d + w + 2, 13, color::raised, c.popup_background, 2);
     put_text_at(-1, 11, text, c.popup_color, c.popup_background);
-    put_message_at(-1, 12, 15, c.popup_color, c.popup_background);
+    put_message_at(-1, 12, msg::press_any_key, c.popup_color, c.popup_background);
     wait_key();
 }
 
@@ -115,10 +129,10 @@ void file_error_notice(std::string_view line, std::string_view reason) {
 void reason_notice(int x1, int x2, std::string_view line, std::string_view reason) {
     std::vector<uint8_t> saved(static_cast<size_t>((x2 - x1 + 1) * 5 * 2));
     const bool kept = pc::save_rect(x1, 10, x2, 14, saved);
-    draw_box(x1, 10, x2, 14, 14, 0, 1);
-    put_text_at(-1, 11, line, 14, 0);
-    put_text_at(-1, 12, reason, 14, 0);
-    put_message_at(-1, 13, 15, 14, 0);
+    draw_box(x1, 10, x2, 14, color::yellow, color::black, 1);
+    put_text_at(-1, 11, line, color::yellow, color::black);
+    put_text_at(-1, 12, reason, color::yellow, color::black);
+    put_message_at(-1, 13, msg::press_any_key, color::yellow, color::black);
     wait_key();
     if (kept) pc::restore_rect(x1, 10, x2, 14, saved);
 }
@@ -139,18 +153,20 @@ std::string with_path(int message, const std::string& path) {
 
 }  // namespace
 
-void kept_copy_notice(const std::string& copy) { file_error_notice(with_path(78, copy), ""); }
+void kept_copy_notice(const std::string& copy) { file_error_notice(with_path(msg::kept_old_file, copy), ""); }
 
 void leftover_copy_notices(Shell& shell) {
     std::vector<std::pair<std::string, std::string>> notices;
     for (const auto& leftover : pc::dos::leftover_backups()) {
         const std::string original = leftover.original.empty() ? std::string("?") : leftover.original;
-        notices.emplace_back(with_path(79, original), with_path(80, leftover.copy));
+        notices.emplace_back(with_path(msg::cut_short_copy_of, original),
+                             with_path(msg::cut_short_copy_kept, leftover.copy));
     }
     const std::string image_tmp = shell.program_dir + "IMAGE.TMP";
     if (pc::dos::File::open(image_tmp, "rb")) {
         const auto host = pc::dos::host_path(image_tmp);
-        notices.emplace_back(format_message(81, {}), cut_from_front(host ? *host : image_tmp, notice_line));
+        notices.emplace_back(format_message(msg::image_tmp_kept, {}),
+                             cut_from_front(host ? *host : image_tmp, notice_line));
     }
     if (notices.empty()) return;
     // The user sees where the shell stands before being told.

@@ -1,13 +1,17 @@
 #pragma once
 // The notices of the shell: on pictures, on file operations that failed and on
 // the copies of pictures kept for the user, and the paths as they show them.
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "uilib/textui.h"
+
 struct Shell;
 
-// Message 61 in a pop-up box: the picture's first bytes cannot be read.
+// msg::cannot_read_picture in a pop-up box: the picture's first bytes cannot be
+// read.
 void unreadable_picture_notice(Shell& shell);
 
 // The three boxes that offer a new comment, by the command and case they serve.
@@ -16,24 +20,31 @@ enum class CommentOffer {
     edit_not_gif89a,  // E on a picture that is not GIF89a
     edit_no_comment,  // E on a GIF89a without a comment
 };
-// Draws the offer with first_line above message 24 and waits for Y or N; true on Y.
+// Draws the offer with first_line above msg::new_comment_question and waits for
+// Y or N; true on Y.
 bool offer_new_comment(Shell& shell, CommentOffer offer, std::string_view first_line);
 
-// Message 50 in a pop-up box: the picture holds no comment; waits for a key.
+// The two-line question box (x1, 10)-(x2, 13) in the pop-up colours: first_line
+// and second_message centred on rows 11 and 12, "<Y>" and "<N>" at columns 53 and
+// 62 of row 12. Returns the click regions of the two answers.
+std::array<ClickRegion, 2> draw_two_line_question(const Shell& shell, int x1, int x2, std::string_view first_line,
+                                                  int second_message);
+
+// msg::no_comment in a pop-up box: the picture holds no comment; waits for a key.
 void no_comment_notice(const Shell& shell);
 
-// "NAME already exists" over message 15, yellow on black: the text file a
-// comment would be copied into is there already; waits for a key.
+// "NAME already exists" over msg::press_any_key, yellow on black: the text file
+// a comment would be copied into is there already; waits for a key.
 void target_exists_notice(const std::string& name);
 
 // A failure on the text file a comment is copied into: headline over the
-// system's text for error and message 15, yellow on black; the covered cells
-// come back after a key.
+// system's text for error and msg::press_any_key, yellow on black; the covered
+// cells come back after a key.
 void target_error_notice(std::string_view headline, int error);
 
 // The notice all three JPEG operations give for a file that is not a JPEG.
 
-// Message 38 with the path, in the pop-up colours, sized by the longer of its
+// msg::not_a_jpeg with the path, in the pop-up colours, sized by the longer of its
 // two lines; waits for a key.
 void not_a_jpeg_notice(const Shell& shell, const std::string& path);
 
@@ -47,20 +58,21 @@ void file_error_notice(std::string_view line, std::string_view reason);
 void file_error_notice(std::string_view line, int error);
 
 // The box both notices use: (x1, 10)-(x2, 14) in yellow on black, line over
-// reason over message 15, centred; the covered cells come back after a key.
+// reason over msg::press_any_key, centred; the covered cells come back after a
+// key.
 void reason_notice(int x1, int x2, std::string_view line, std::string_view reason);
 
 // Notices of the copies of pictures that are kept for the user: the one a failed
 // save left, and the ones earlier runs left, told at start-up. Nothing they name
 // is ever removed or overwritten.
 
-// "The file as it was is kept in PATH" (message 78) with the host path of the
-// copy; waits for a key.
+// "The file as it was is kept in PATH" (msg::kept_old_file) with the host path
+// of the copy; waits for a key.
 void kept_copy_notice(const std::string& copy);
 // At start-up, once the panel is up: a notice for each copy a cut-short save
-// left (messages 79 and 80) and for an IMAGE.TMP in the program directory
-// (message 81), each waiting for a key. The panel is listed first only when
-// there is something to tell.
+// left (msg::cut_short_copy_of and msg::cut_short_copy_kept) and for an IMAGE.TMP
+// in the program directory (msg::image_tmp_kept), each waiting for a key. The
+// panel is listed first only when there is something to tell.
 void leftover_copy_notices(Shell& shell);
 
 // Shell paths ("C:NAME.GIF") as the notices show them.

@@ -6,12 +6,14 @@
 #include "platform/console.h"
 #include "shell/file_panel.h"
 #include "shell/shell.h"
+#include "uilib/colors.h"
+#include "uilib/key_codes.h"
 
 namespace {
 
 uint8_t panel_attribute(const Shell& shell, bool directory) {
     const auto& c = shell.config;
-    return static_cast<uint8_t>(c.panel_background * 16 + (directory ? c.directory_color : c.gif_color));
+    return color::attribute(directory ? c.directory_color : c.gif_color, c.panel_background);
 }
 
 void set_bar_attributes(int x, int y, uint8_t attribute, bool only_when_named, const Shell& shell) {
@@ -56,15 +58,15 @@ void move_cursor(Shell& shell, int key) {
     int column = shell.cursor_column;
     int row = shell.cursor_row;
     switch (key) {
-        case 331:  // Left: earlier entries fill the page column by column, so the target is never empty
+        case key::left:  // earlier entries fill the page column by column, so the target is never empty
             column -= panel_column_step;
             if (column < 0) column = panel_first_column;
             break;
-        case 333:  // Right
+        case key::right:
             column = std::min(column + panel_column_step, panel_last_column);
             if (first_char_blank(column, row)) column = shell.cursor_column;
             break;
-        case 328:  // Up
+        case key::up:
             if (--row < panel_first_row) {
                 if (column - panel_column_step >= 0) {
                     column -= panel_column_step;
@@ -74,7 +76,7 @@ void move_cursor(Shell& shell, int key) {
                 }
             }
             break;
-        case 336:  // Down
+        case key::down:
             if (++row > panel_last_row) {
                 if (column + panel_column_step <= panel_last_column) {
                     column += panel_column_step;

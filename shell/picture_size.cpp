@@ -10,6 +10,7 @@
 #include "shell/jpeg_comment.h"
 #include "shell/notices.h"
 #include "shell/shell.h"
+#include "uilib/colors.h"
 #include "uilib/textui.h"
 
 namespace {
@@ -121,7 +122,7 @@ bool jpeg_dimensions(Shell& shell, const std::string& path, PictureSize* result)
 
 void picture_size_notice(const Shell& shell, PictureSize size) {
     const auto& c = shell.config;
-    draw_box(32, 10, 46, 13, 16, c.popup_background, 2);
+    draw_box(32, 10, 46, 13, color::raised, c.popup_background, 2);
     put_text_at(-1, 11, "Dimensions:", c.popup_color, c.popup_background);
     put_text_at(-1, 12, format_text("%u x %u", {static_cast<long>(size.width), static_cast<long>(size.height)}),
                 c.popup_color, c.popup_background);

@@ -6,6 +6,7 @@
 
 #include "shell/listing_store.h"
 #include "shell/shell_config.h"
+#include "uilib/colors.h"
 #include "uilib/pictra_version.h"
 #include "uilib/textui.h"
 
@@ -27,7 +28,7 @@ struct Shell {
     bool tag_mode = false;
     ShellConfig config;
     std::array<uint8_t, 4000> saved_screen{};
-    uint8_t startup_attribute = 7;
+    uint8_t startup_attribute = color::attribute(color::light_gray, color::black);
     int startup_mode = 3;
     std::array<ClickRegion, main_region_count> regions{};
     std::string target_name;  // the output file of the operation under way

@@ -4,15 +4,17 @@
 #include <cstdint>
 #include <string>
 
+#include "uilib/colors.h"
+
 struct ShellConfig {
-    uint16_t directory_color = 10;
-    uint16_t command_color = 7;
-    uint16_t command_highlight_color = 10;
-    uint16_t panel_background = 1;
-    uint16_t gif_color = 7;
-    uint16_t popup_background = 7;
-    uint16_t popup_color = 0;
-    uint16_t popup_highlight = 15;
+    uint16_t directory_color = color::light_green;
+    uint16_t command_color = color::light_gray;
+    uint16_t command_highlight_color = color::light_green;
+    uint16_t panel_background = color::blue;
+    uint16_t gif_color = color::light_gray;
+    uint16_t popup_background = color::light_gray;
+    uint16_t popup_color = color::black;
+    uint16_t popup_highlight = color::white;
     uint16_t dos7_notice_shown = 0;
     uint8_t enter_views = 0;
     uint8_t viewer_fade = 0;

@@ -9,13 +9,14 @@
 #include "shell/main_screen.h"
 #include "shell/shell.h"
 #include "shell/shell_config.h"
+#include "uilib/colors.h"
 #include "uilib/textui.h"
 
 namespace {
 
-constexpr int notice_fg = 14;
-constexpr int notice_bg = 0;
-constexpr int notice_highlight = 15;
+constexpr int notice_fg = color::yellow;
+constexpr int notice_bg = color::black;
+constexpr int notice_highlight = color::white;
 
 bool windows_running() {
     pc::Regs r;
@@ -70,7 +71,7 @@ void start_up(Shell& shell) {
     shell.startup_attribute = info.attribute;
     shell.startup_mode = info.video_mode;
 
-    pc::set_foreground(15);
+    pc::set_foreground(color::white);
     pc::clear_window();
 
     if (windows_running()) show_help(16, notice_fg, notice_bg, notice_highlight);

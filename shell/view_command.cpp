@@ -1,10 +1,12 @@
 #include <string>
 #include <vector>
 
+#include "pictra/message_ids.h"
 #include "platform/dos/dos.h"
 #include "shell/commands.h"
 #include "shell/picture_size.h"
 #include "shell/shell.h"
+#include "uilib/colors.h"
 #include "uilib/textui.h"
 
 namespace {
@@ -35,9 +37,9 @@ void report_start_failure(int error) {
             break;
         }
         case pc::dos::error_not_enough_memory:
-            draw_box(22, 10, 57, 13, 14, 0, 1);
-            put_text_at(24, 11, "Not enough memory to display GIF", 14, 0);
-            put_message_at(27, 12, 15, 14, 0);
+            draw_box(22, 10, 57, 13, color::yellow, color::black, 1);
+            put_text_at(24, 11, "Not enough memory to display GIF", color::yellow, color::black);
+            put_message_at(27, 12, msg::press_any_key, color::yellow, color::black);
             wait_key();
             break;
         case pc::dos::error_not_a_program: {
@@ -69,7 +71,7 @@ void view_command(Shell& shell) {
     PictureSize size;
     gif_dimensions(shell, path, &size);
     if (shell.dos_version > 10.0f && running_in_window() != 0 && (size.width > 320 || size.height > 200)) {
-        show_help(13, 14, 0, 15);
+        show_help(13, color::yellow, color::black, color::white);
     } else {
         auto result = start_viewer(shell, path);
         if (result.error != 0) report_start_failure(result.error);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "pictra/message_ids.h"
 #include "platform/console.h"
 #include "platform/hardware/text_screen.h"
 #include "shell/shell_config.h"
@@ -21,8 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int key_alt_b = 304;
-
 // A program directory of its own: the shell's data files and a stand-in executable,
 // so that the settings file the dialog writes stays inside the test.
 fs::path private_program_dir(TempDir& dir) {
@@ -32,8 +31,6 @@ fs::path private_program_dir(TempDir& dir) {
     dir.file("bin/pictra");
     return bin;
 }
-
-uint8_t attribute(int fg, int bg) { return static_cast<uint8_t>(fg + 16 * bg); }
 
 const char* const sample_texts[6] = {
     "        Pop-up color       ", "      Pop-up highlight     ", "      Directory color      ",
@@ -48,13 +45,13 @@ int marked_row() {
     return found;
 }
 
-int option_text_width() { return std::max({message_length(60), message_length(65), message_length(66)}); }
+int option_text_width() { return std::max({message_length(msg::option_enter_views), message_length(msg::option_fade_in), message_length(msg::option_slide_seconds)}); }
 int option_text_column() { return (78 - option_text_width()) / 2; }
 int answer_column() { return option_text_column() + option_text_width() + 1; }
 
 bool options_shown() {
-    return text_at(option_text_column(), 11, message_length(60)) == get_message(60) &&
-           text_at(option_text_column(), 13, message_length(66)) == get_message(66);
+    return text_at(option_text_column(), 11, message_length(msg::option_enter_views)) == get_message(msg::option_enter_views) &&
+           text_at(option_text_column(), 13, message_length(msg::option_slide_seconds)) == get_message(msg::option_slide_seconds);
 }
 
 // The column where text starts on row y, or -1.
@@ -66,7 +63,7 @@ int find_on_row(int y, const std::string& text) {
 bool help_title_shown(const std::string& title, const ShellConfig& c) {
     for (int y = 1; y <= 25; ++y) {
         int x = find_on_row(y, title);
-        if (x > 0) return attr_at(x, y) == attribute(c.popup_highlight, c.popup_background);
+        if (x > 0) return attr_at(x, y) == color::attribute(c.popup_highlight, c.popup_background);
     }
     return false;
 }
@@ -87,8 +84,8 @@ protected:
     const ShellConfig& config() const { return shell.config; }
     fs::path settings() const { return bin / "PICTRA.CFG"; }
     // Leaves the colour page and takes the three options as they are.
-    void finish_all() { input().key(key_enter).key(key_enter).key(key_enter).key(key_enter); }
-    void finish_options() { input().key(key_enter).key(key_enter).key(key_enter); }
+    void finish_all() { input().key(key::enter).key(key::enter).key(key::enter).key(key::enter); }
+    void finish_options() { input().key(key::enter).key(key::enter).key(key::enter); }
     void run() { color_dialog(shell); }
 };
 
@@ -98,35 +95,36 @@ TEST_F(ColorDialog, ColourPageShowsBoxInstructionsAndSamples) {
     input().check([&] {
         // Raised single-line box on the panel background.
         EXPECT_EQ(char_at(18, 4), 0xDA);
-        EXPECT_EQ(attr_at(18, 4), attribute(0, 1));
+        EXPECT_EQ(attr_at(18, 4), color::attribute(color::black, color::blue));
         EXPECT_EQ(char_at(61, 17), 0xD9);
-        EXPECT_EQ(attr_at(61, 17), attribute(15, 1));
+        EXPECT_EQ(attr_at(61, 17), color::attribute(color::white, color::blue));
         EXPECT_EQ(char_at(61, 4), 0xBF);
         EXPECT_EQ(char_at(18, 17), 0xC0);
-        EXPECT_EQ(attr_at(40, 11), attribute(0, 1));  // the inside, cleared
+        EXPECT_EQ(attr_at(40, 11), color::attribute(color::black, color::blue));  // the inside, cleared
 
         struct Line {
             int row, message;
             const char* label;
             int label_column;
         };
-        for (const Line& l : {Line{12, 34, "<Alt+B>", 26}, Line{13, 19, "<B>", 28}, Line{14, 20, "<C>", 33},
-                              Line{15, 21, "", 0}, Line{16, 22, "<ENTER>", 32}}) {
+        for (const Line& l : {Line{12, msg::colours_popup_background, "<Alt+B>", 26},
+                              Line{13, msg::colours_screen_background, "<B>", 28}, Line{14, msg::colours_change, "<C>", 33},
+                              Line{15, msg::colours_select_line, "", 0}, Line{16, msg::colours_finish, "<ENTER>", 32}}) {
             std::string text = get_message(l.message);
             int x = centred_column(text);
             EXPECT_EQ(text_at(x, l.row, static_cast<int>(text.size())), text) << l.row;
-            EXPECT_EQ(attr_at(x, l.row), attribute(14, 1)) << l.row;
+            EXPECT_EQ(attr_at(x, l.row), color::attribute(color::yellow, color::blue)) << l.row;
             std::string label = l.label;
             if (label.empty()) continue;
             EXPECT_EQ(text_at(l.label_column, l.row, static_cast<int>(label.size())), label) << l.row;
             for (int i = 0; i < static_cast<int>(label.size()); ++i)
-                EXPECT_EQ(attr_at(l.label_column + i, l.row), attribute(15, 1)) << l.row;
-            EXPECT_EQ(attr_at(l.label_column + static_cast<int>(label.size()), l.row), attribute(14, 1)) << l.row;
+                EXPECT_EQ(attr_at(l.label_column + i, l.row), color::attribute(color::white, color::blue)) << l.row;
+            EXPECT_EQ(attr_at(l.label_column + static_cast<int>(label.size()), l.row), color::attribute(color::yellow, color::blue)) << l.row;
         }
 
         // Samples in their own colours: pop-up lines on the pop-up background.
-        const uint8_t sample_attributes[6] = {attribute(0, 7),  attribute(15, 7), attribute(10, 1),
-                                              attribute(7, 1),  attribute(7, 1),  attribute(10, 1)};
+        const uint8_t sample_attributes[6] = {color::attribute(color::black, color::light_gray),  color::attribute(color::white, color::light_gray), color::attribute(color::light_green, color::blue),
+                                              color::attribute(color::light_gray, color::blue),  color::attribute(color::light_gray, color::blue),  color::attribute(color::light_green, color::blue)};
         for (int i = 0; i < 6; ++i) {
             EXPECT_EQ(text_at(27, 5 + i, 25), std::string(sample_texts[i]).substr(1, 25)) << i;
             EXPECT_EQ(attr_at(27, 5 + i), sample_attributes[i]) << i;
@@ -134,24 +132,24 @@ TEST_F(ColorDialog, ColourPageShowsBoxInstructionsAndSamples) {
         }
         // The first line is selected, marked in white on the panel background.
         EXPECT_EQ(marked_row(), 5);
-        EXPECT_EQ(attr_at(26, 5), attribute(15, 1));
-        EXPECT_EQ(attr_at(52, 5), attribute(15, 1));
+        EXPECT_EQ(attr_at(26, 5), color::attribute(color::white, color::blue));
+        EXPECT_EQ(attr_at(52, 5), color::attribute(color::white, color::blue));
     });
     finish_all();
     run();
 }
 
 TEST_F(ColorDialog, UpAndDownMoveTheMarksWithinTheSixLines) {
-    input().key(key_up).check([] { EXPECT_EQ(marked_row(), 5); });
+    input().key(key::up).check([] { EXPECT_EQ(marked_row(), 5); });
     for (int row = 6; row <= 10; ++row)
-        input().key(key_down).check([row] {
+        input().key(key::down).check([row] {
             EXPECT_EQ(marked_row(), row);
             // The line left behind loses its marks.
             EXPECT_EQ(char_at(26, row - 1), ' ');
             EXPECT_EQ(char_at(52, row - 1), ' ');
         });
-    input().key(key_down).check([] { EXPECT_EQ(marked_row(), 10); });
-    input().key(key_up).check([] { EXPECT_EQ(marked_row(), 9); });
+    input().key(key::down).check([] { EXPECT_EQ(marked_row(), 10); });
+    input().key(key::up).check([] { EXPECT_EQ(marked_row(), 9); });
     finish_all();
     run();
 }
@@ -164,29 +162,29 @@ TEST_P(ColourOfALine, CStepsOnlyTheSelectedLine) {
                                               &ShellConfig::directory_color, &ShellConfig::gif_color,
                                               &ShellConfig::command_color, &ShellConfig::command_highlight_color};
     const ShellConfig before = config();
-    for (int i = 0; i < line; ++i) input().key(key_down);
+    for (int i = 0; i < line; ++i) input().key(key::down);
     input().key('C').key('c').check([&] {
         // The sample shows the new colour at once.
-        int bg = line < 2 ? 7 : 1;
-        EXPECT_EQ(attr_at(30, 5 + line), attribute((before.*fields[line] + 2) % 16, bg));
+        int bg = line < 2 ? color::light_gray : color::blue;
+        EXPECT_EQ(attr_at(30, 5 + line), color::attribute((before.*fields[line] + 2) % 16, bg));
     });
     finish_all();
     run();
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(config().*fields[i], i == line ? (before.*fields[i] + 2) % 16 : before.*fields[i]) << i;
-    EXPECT_EQ(config().panel_background, 1);
-    EXPECT_EQ(config().popup_background, 7);
+    EXPECT_EQ(config().panel_background, color::blue);
+    EXPECT_EQ(config().popup_background, color::light_gray);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, ColourOfALine, ::testing::Range(0, 6));
 
 TEST_F(ColorDialog, CWrapsFifteenToZero) {
-    shell.config.gif_color = 15;
-    input().key(key_down).key(key_down).key(key_down).key('C').check([] { EXPECT_EQ(attr_at(30, 8), attribute(0, 1)); });
-    input().key('c').check([] { EXPECT_EQ(attr_at(30, 8), attribute(1, 1)); });
+    shell.config.gif_color = color::white;
+    input().key(key::down).key(key::down).key(key::down).key('C').check([] { EXPECT_EQ(attr_at(30, 8), color::attribute(color::black, color::blue)); });
+    input().key('c').check([] { EXPECT_EQ(attr_at(30, 8), color::attribute(color::blue, color::blue)); });
     finish_all();
     run();
-    EXPECT_EQ(config().gif_color, 1);
+    EXPECT_EQ(config().gif_color, color::blue);
 }
 
 TEST_F(ColorDialog, BSevenTimesComesBackAndNeverTurnsBlack) {
@@ -200,26 +198,26 @@ TEST_F(ColorDialog, BSevenTimesComesBackAndNeverTurnsBlack) {
         });
     finish_all();
     run();
-    EXPECT_EQ(config().panel_background, 1);
+    EXPECT_EQ(config().panel_background, color::blue);
 }
 
 TEST_F(ColorDialog, AltBCyclesThePopupBackgroundThroughBlack) {
     for (int i = 0; i < 8; ++i)
-        input().key(key_alt_b).check([&, i] {
+        input().key(key::alt_b).check([&, i] {
             int want = (7 + i + 1) % 8;
             EXPECT_EQ(config().popup_background, want);
             EXPECT_EQ(attr_at(30, 5) >> 4, want);
             EXPECT_EQ(attr_at(30, 6) >> 4, want);
             EXPECT_EQ(attr_at(30, 7) >> 4, 1);
         });
-    input().key(key_alt_b);
+    input().key(key::alt_b);
     finish_all();
     run();
-    EXPECT_EQ(config().popup_background, 0);
+    EXPECT_EQ(config().popup_background, color::black);
 }
 
 TEST_F(ColorDialog, OtherKeysChangeNothing) {
-    for (int key : {int{'x'}, int{'Z'}, key_esc, 331 /* Left */, 333 /* Right */, key_f2, 302 /* Alt+C */, int{'y'}})
+    for (int key : {int{'x'}, int{'Z'}, key::escape, key::left, key::right, key::f2, key::alt_c, int{'y'}})
         input().key(key);
     input().check([&] {
         EXPECT_EQ(marked_row(), 5);
@@ -251,7 +249,7 @@ TEST_P(ColourPageClick, OnlyTheKeyLabelsAnswer) {
         EXPECT_EQ(config().popup_color, c.popup_color);
         EXPECT_EQ(options_shown(), c.ends_colour_page);
     });
-    if (!c.ends_colour_page) input().key(key_enter);
+    if (!c.ends_colour_page) input().key(key::enter);
     finish_options();
     run();
 }
@@ -276,68 +274,68 @@ INSTANTIATE_TEST_SUITE_P(Labels, ColourPageClick,
                          [](const auto& test) { return std::string(test.param.what); });
 
 TEST_F(ColorDialog, AClickOnCChangesTheSelectedLine) {
-    input().key(key_down).key(key_down).click(33, 13).check([&] {
-        EXPECT_EQ(config().directory_color, 11);
-        EXPECT_EQ(config().popup_color, 0);
+    input().key(key::down).key(key::down).click(33, 13).check([&] {
+        EXPECT_EQ(config().directory_color, color::light_cyan);
+        EXPECT_EQ(config().popup_color, color::black);
     });
     finish_all();
     run();
 }
 
 TEST_F(ColorDialog, F1ShowsTheColourHelpAndComesBack) {
-    shell.config.popup_background = 3;
-    shell.config.popup_highlight = 14;
-    input().key(key_down).key(key_f1).check([&] {
+    shell.config.popup_background = color::cyan;
+    shell.config.popup_highlight = color::yellow;
+    input().key(key::down).key(key::f1).check([&] {
         EXPECT_TRUE(help_title_shown("Colours and options", config()));
         EXPECT_EQ(marked_row(), 0);
     });
     input().key('x').check([] {
         EXPECT_EQ(marked_row(), 6);
         EXPECT_EQ(char_at(18, 4), 0xDA);
-        EXPECT_NE(find_on_row(16, get_message(22)), -1);
+        EXPECT_NE(find_on_row(16, get_message(msg::colours_finish)), -1);
     });
     finish_all();
     run();
 }
 
 TEST_F(ColorDialog, OptionsBoxIsCentredAndSizedByTheLongestQuestion) {
-    shell.config.popup_background = 2;
-    shell.config.popup_color = 11;
-    shell.config.popup_highlight = 12;
+    shell.config.popup_background = color::green;
+    shell.config.popup_color = color::light_cyan;
+    shell.config.popup_highlight = color::light_red;
     const int width = option_text_width() + 6;
     const int x1 = (80 - width) / 2;
     const int x2 = x1 + width - 1;
-    input().key(key_enter).check([&] {
+    input().key(key::enter).check([&] {
         EXPECT_EQ(char_at(x1, 10), 0xDA);
-        EXPECT_EQ(attr_at(x1, 10), attribute(0, 2));
+        EXPECT_EQ(attr_at(x1, 10), color::attribute(color::black, color::green));
         EXPECT_EQ(char_at(x2, 14), 0xD9);
-        EXPECT_EQ(attr_at(x2, 14), attribute(15, 2));
+        EXPECT_EQ(attr_at(x2, 14), color::attribute(color::white, color::green));
         EXPECT_EQ(char_at(x2, 10), 0xBF);
         EXPECT_EQ(char_at(x1, 14), 0xC0);
         EXPECT_TRUE(options_shown());
         const int a = option_text_column();
         const int b = answer_column();
-        EXPECT_EQ(text_at(a, 12, message_length(65)), get_message(65));
-        for (int y = 11; y <= 13; ++y) EXPECT_EQ(attr_at(a, y), attribute(11, 2)) << y;
+        EXPECT_EQ(text_at(a, 12, message_length(msg::option_fade_in)), get_message(msg::option_fade_in));
+        for (int y = 11; y <= 13; ++y) EXPECT_EQ(attr_at(a, y), color::attribute(color::light_cyan, color::green)) << y;
         EXPECT_EQ(text_at(b, 11, 1), "N");
         EXPECT_EQ(text_at(b, 12, 1), "_");
         EXPECT_EQ(text_at(b, 13, 1), "_");
-        for (int y = 11; y <= 13; ++y) EXPECT_EQ(attr_at(b, y), attribute(12, 2)) << y;
+        for (int y = 11; y <= 13; ++y) EXPECT_EQ(attr_at(b, y), color::attribute(color::light_red, color::green)) << y;
         // The cursor stands, visible, on the answer.
         EXPECT_EQ(pc::bios().cursor_col + 1, b);
         EXPECT_EQ(pc::bios().cursor_row + 1, 11);
         EXPECT_EQ(pc::bios().cursor_start & 0x20, 0);
     });
-    input().key(key_enter).check([&] {
+    input().key(key::enter).check([&] {
         EXPECT_EQ(text_at(answer_column(), 12, 1), "N");
         EXPECT_EQ(pc::bios().cursor_row + 1, 12);
     });
-    input().key(key_enter).check([&] {
+    input().key(key::enter).check([&] {
         EXPECT_EQ(text_at(answer_column(), 13, 1), "5");
         EXPECT_EQ(pc::bios().cursor_row + 1, 13);
         EXPECT_EQ(pc::bios().cursor_col + 1, answer_column());
     });
-    input().key(key_enter);
+    input().key(key::enter);
     run();
     EXPECT_NE(pc::bios().cursor_start & 0x20, 0);  // hidden again
 }
@@ -345,7 +343,7 @@ TEST_F(ColorDialog, OptionsBoxIsCentredAndSizedByTheLongestQuestion) {
 TEST_F(ColorDialog, OptionsTakeYAndNAndBeepAtAnythingElse) {
     shell.config.viewer_fade = 0x02;
     auto answer = [this](int row) { return text_at(answer_column(), row, 1); };
-    input().key(key_enter);
+    input().key(key::enter);
     // Enter views pictures.
     input().key('y').check([&] {
         EXPECT_EQ(answer(11), "Y");
@@ -353,7 +351,7 @@ TEST_F(ColorDialog, OptionsTakeYAndNAndBeepAtAnythingElse) {
     });
     int beeps = 0;
     input().check([&] { beeps = pc::beep_count(); });
-    input().key('x').key('5').key(key_up).key(key_esc).check([&] {
+    input().key('x').key('5').key(key::up).key(key::escape).check([&] {
         EXPECT_EQ(pc::beep_count(), beeps + 4);
         EXPECT_EQ(answer(11), "Y");
         EXPECT_EQ(config().enter_views, 1);
@@ -362,7 +360,7 @@ TEST_F(ColorDialog, OptionsTakeYAndNAndBeepAtAnythingElse) {
         EXPECT_EQ(answer(11), "N");
         EXPECT_EQ(config().enter_views, 0);
     });
-    input().key('Y').key(key_enter);
+    input().key('Y').key(key::enter);
     // Fading in: only bit 0 changes.
     input().check([&] { EXPECT_EQ(answer(12), "N"); });
     input().key('Y').check([&] {
@@ -372,13 +370,13 @@ TEST_F(ColorDialog, OptionsTakeYAndNAndBeepAtAnythingElse) {
     input().check([&] { beeps = pc::beep_count(); });
     input().key('1').check([&] { EXPECT_EQ(pc::beep_count(), beeps + 1); });
     input().key('n').check([&] { EXPECT_EQ(config().viewer_fade, 0x02); });
-    input().key('y').key(key_enter);
+    input().key('y').key(key::enter);
     // Slide show delay: digits 1 to 9 only, letters are not upper-cased into answers.
     input().check([&] {
         EXPECT_EQ(answer(13), "5");
         beeps = pc::beep_count();
     });
-    input().key('0').key('a').key('y').key('Y').key(key_down).check([&] {
+    input().key('0').key('a').key('y').key('Y').key(key::down).check([&] {
         EXPECT_EQ(pc::beep_count(), beeps + 5);
         EXPECT_EQ(answer(13), "5");
         EXPECT_EQ(config().slide_delay, "5");
@@ -386,7 +384,7 @@ TEST_F(ColorDialog, OptionsTakeYAndNAndBeepAtAnythingElse) {
     input().key('9').check([&] { EXPECT_EQ(answer(13), "9"); });
     input().key('1').check([&] { EXPECT_EQ(answer(13), "1"); });
     input().key('7').check([&] { EXPECT_EQ(answer(13), "7"); });
-    input().key(key_enter);
+    input().key(key::enter);
     run();
     EXPECT_EQ(config().enter_views, 1);
     EXPECT_EQ(config().viewer_fade, 0x03);
@@ -397,17 +395,17 @@ TEST_F(ColorDialog, OptionsTakeYAndNAndBeepAtAnythingElse) {
 }
 
 TEST_F(ColorDialog, EachOptionLineHasItsOwnHelpPage) {
-    input().key(key_enter);
+    input().key(key::enter);
     const char* titles[3] = {"Enter views pictures", "Fading in", "Slide show delay"};
     for (int line = 0; line < 3; ++line) {
         const char* title = titles[line];
-        input().key(key_f1).check([&, title] { EXPECT_TRUE(help_title_shown(title, config())) << title; });
+        input().key(key::f1).check([&, title] { EXPECT_TRUE(help_title_shown(title, config())) << title; });
         input().key('x').check([&, line] {
             EXPECT_TRUE(options_shown());
             EXPECT_EQ(pc::bios().cursor_row + 1, 11 + line);
             EXPECT_EQ(pc::bios().cursor_start & 0x20, 0);
         });
-        input().key(key_enter);
+        input().key(key::enter);
     }
     int beeps = pc::beep_count();
     run();
@@ -421,7 +419,7 @@ TEST_F(ColorDialog, SavesTwentyOneBytesAndKeepsTheStoredNoticeWord) {
     before[17] = '\x02';
     dir.file("bin/PICTRA.CFG", before);
     shell.config.dos7_notice_shown = 0;
-    input().key('B').key(key_down).key(key_down).key(key_down).key('C');
+    input().key('B').key(key::down).key(key::down).key(key::down).key('C');
     finish_all();
     run();
     std::string saved = testing_support::file_contents(settings());
@@ -472,9 +470,9 @@ TEST(ColorDialogWithoutMouse, KeysAloneDriveIt) {
     prepare_shell(shell);
     ASSERT_EQ(mouse_reset(), 0);
     machine.input().check([] { EXPECT_EQ(marked_row(), 5); });
-    machine.input().key('B').key(key_enter).key('Y').key(key_enter).key(key_enter).key('3').key(key_enter);
+    machine.input().key('B').key(key::enter).key('Y').key(key::enter).key(key::enter).key('3').key(key::enter);
     color_dialog(shell);
-    EXPECT_EQ(shell.config.panel_background, 2);
+    EXPECT_EQ(shell.config.panel_background, color::green);
     EXPECT_EQ(shell.config.enter_views, 1);
     EXPECT_EQ(testing_support::file_contents(bin / "PICTRA.CFG").substr(18), std::string("\x01\x00" "3", 3));
 }

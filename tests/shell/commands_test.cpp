@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "pictra/message_ids.h"
 #include "platform/hardware/text_screen.h"
 #include "tests/shell/shell_harness.h"
 #include "tests/shell/store_forms.h"
@@ -67,16 +68,16 @@ TEST_P(OpenCommand, EnterGoesIntoADirectoryAndDotDotComesBack) {
     dir.file("pics/TOP.GIF");
     HeadlessPc machine("drives=C:/;D:" + dir.path().string(), dir.path() / "pics");
     // pics: .., SUB, TOP.GIF
-    machine.input().key(key_down).key(key_enter).check([] {
+    machine.input().key(key::down).key(key::enter).check([] {
         EXPECT_EQ(name_at(3, 3), "..");
         EXPECT_EQ(name_at(3, 4), "INNER.GIF");
         EXPECT_TRUE(row_has(20, "PICS\\SUB"));
     });
-    machine.input().key(key_enter).check([] {
+    machine.input().key(key::enter).check([] {
         EXPECT_EQ(name_at(3, 4), "SUB");
         EXPECT_EQ(name_at(3, 5), "TOP.GIF");
     });
-    machine.input().key(key_f3);
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }
 
@@ -89,12 +90,12 @@ TEST_P(DirectoryNotice, RefusesFileCommandsOnADirectory) {
     for (int key : {'s', 'e', 'w', 'r', 'd', 'v'}) {
         HeadlessPc machine("drives=C:/;D:" + dir.path().string(), dir.path());
         machine.input().key(key).check([key] {
-            std::string text = format_message(14, {"SUB"});
+            std::string text = format_message(msg::not_a_picture, {"SUB"});
             EXPECT_TRUE(row_has(11, text)) << static_cast<char>(key) << ": " << row_text(11);
-            EXPECT_TRUE(row_has(12, get_message(15))) << static_cast<char>(key);
+            EXPECT_TRUE(row_has(12, get_message(msg::press_any_key))) << static_cast<char>(key);
         });
-        machine.input().key('x').check([] { EXPECT_FALSE(row_has(11, format_message(14, {"SUB"}))); });
-        machine.input().key(key_f3);
+        machine.input().key('x').check([] { EXPECT_FALSE(row_has(11, format_message(msg::not_a_picture, {"SUB"}))); });
+        machine.input().key(key::f3);
         EXPECT_EQ(run_shell(), 0);
         EXPECT_TRUE(fs::exists(dir.path() / "SUB"));
     }
@@ -108,19 +109,19 @@ TEST_P(DeleteCommand, DeletesOnlyAfterYes) {
     dir.file("A.GIF");
     HeadlessPc machine("mouse=on,drives=C:/;D:" + dir.path().string(), dir.path());
     auto& in = machine.input();
-    for (int key : {static_cast<int>('n'), key_esc, static_cast<int>('x')}) {
-        in.key('d').check([] { EXPECT_TRUE(row_has(11, get_message(32).substr(0, 20))); });
+    for (int key : {static_cast<int>('n'), key::escape, static_cast<int>('x')}) {
+        in.key('d').check([] { EXPECT_TRUE(row_has(11, get_message(msg::delete_file_question).substr(0, 20))); });
         in.key(key).check([&] { EXPECT_TRUE(fs::exists(dir.path() / "A.GIF")); });
     }
     // F1 shows its help page, then the command ends without deleting.
-    in.key('d').key(key_f1).check([] { EXPECT_FALSE(row_has(11, "<Y>")); });
+    in.key('d').key(key::f1).check([] { EXPECT_FALSE(row_has(11, "<Y>")); });
     in.key('x').check([&] { EXPECT_TRUE(fs::exists(dir.path() / "A.GIF")); });
     // A click on <Y> deletes; the panel is rebuilt without the file.
     in.key('d').click(55, 10).check([&] {
         EXPECT_FALSE(fs::exists(dir.path() / "A.GIF"));
         EXPECT_EQ(name_at(3, 3), "");
     });
-    in.key(key_f3);
+    in.key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }
 
@@ -134,19 +135,19 @@ TEST_P(RenameCommand, KeepsTheExtensionAndRefusesDotAndColon) {
     HeadlessPc machine("drives=C:/;D:" + dir.path().string(), dir.path());
     auto& in = machine.input();
     in.key('r').check([] {
-        EXPECT_TRUE(row_has(11, get_message(56)));
+        EXPECT_TRUE(row_has(11, get_message(msg::rename_prompt)));
         EXPECT_EQ(text_at(28, 12, 8), "OLD_____");
     });
     // Esc renames nothing.
-    in.key(key_esc).check([&] { EXPECT_TRUE(fs::exists(dir.path() / "OLD.GIF")); });
+    in.key(key::escape).check([&] { EXPECT_TRUE(fs::exists(dir.path() / "OLD.GIF")); });
     // Over-type from the start: ". :" are refused, the rest replaces the old name.
-    in.key('r').keys("NE.W:").key(key_enter).check([&] {
+    in.key('r').keys("NE.W:").key(key::enter).check([&] {
         EXPECT_TRUE(fs::exists(dir.path() / "NEW.GIF"));
         EXPECT_FALSE(fs::exists(dir.path() / "OLD.GIF"));
         EXPECT_EQ(name_at(3, 3), "NEW.GIF");
         EXPECT_TRUE(fs::exists(dir.path() / "ZKEEP.JPG"));
     });
-    in.key(key_f3);
+    in.key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }
 
@@ -157,14 +158,14 @@ TEST_P(AboutCommand, ShowsVersionThenTheKeyLine) {
     TempDir dir;
     HeadlessPc machine("", dir.path());
     machine.input().key('i').check([] {
-        EXPECT_TRUE(row_has(11, format_message(16, {3.1, "May 10 1997"})));
-        EXPECT_TRUE(row_has(13, get_message(64)));
+        EXPECT_TRUE(row_has(11, format_message(msg::about_version, {3.1, "May 10 1997"})));
+        EXPECT_TRUE(row_has(13, get_message(msg::about_description)));
     });
     machine.input().key('x').check([] {
-        EXPECT_TRUE(row_has(11, get_message(29)));
-        EXPECT_EQ(attr_at(40, 11), 0x0E);
+        EXPECT_TRUE(row_has(11, get_message(msg::bottom_frame_keys)));
+        EXPECT_EQ(attr_at(40, 11), color::attribute(color::yellow, color::black));
     });
-    machine.input().key('x').key(key_f3);
+    machine.input().key('x').key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }
 
@@ -176,12 +177,12 @@ TEST_P(ViewCommand, AMissingViewerIsReported) {
     auto bin = program_dir_without_viewer(dir);
     dir.file("pics/A.GIF", bytes("GIF89a\x01\x00\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;"));
     HeadlessPc machine("", dir.path() / "pics", bin / "pictra");
-    machine.input().key(key_down).key('v').check([] {
+    machine.input().key(key::down).key('v').check([] {
         EXPECT_TRUE(row_has(11, "LUMAREX.TSK not found"));
-        EXPECT_TRUE(row_has(12, get_message(15)));
+        EXPECT_TRUE(row_has(12, get_message(msg::press_any_key)));
     });
-    machine.input().key(key_f1).check([] { EXPECT_FALSE(row_has(11, "LUMAREX.TSK not found")); });
-    machine.input().key(key_f3);
+    machine.input().key(key::f1).check([] { EXPECT_FALSE(row_has(11, "LUMAREX.TSK not found")); });
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }
 
@@ -194,11 +195,11 @@ TEST_P(PictureCommands, EOnAJpegShowsItsHelpAndWOnAGifRefuses) {
     dir.file("B.JPG", "\xFF\xD8");
     HeadlessPc machine("drives=C:/;D:" + dir.path().string(), dir.path());
     std::string before;
-    machine.input().key('w').check([] { EXPECT_TRUE(row_has(11, format_message(40, {"A.GIF"}))); });
-    machine.input().key('x').key(key_down).check([&] { before = screen_text(); });
+    machine.input().key('w').check([] { EXPECT_TRUE(row_has(11, format_message(msg::write_needs_jpeg, {"A.GIF"}))); });
+    machine.input().key('x').key(key::down).check([&] { before = screen_text(); });
     machine.input().key('e').check([&] { EXPECT_NE(screen_text(), before); });
     machine.input().key('x').check([&] { EXPECT_EQ(screen_text(), before); });
-    machine.input().key(key_f3);
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }
 
@@ -208,8 +209,8 @@ TEST_P(ViewCommand, AViewerThatIsNoProgramIsReportedAsCorrupted) {
     dir.file("bin/lumarex", "not a program");  // there, but not executable
     dir.file("pics/A.GIF", bytes("GIF89a\x01\x00\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;"));
     HeadlessPc machine("", dir.path() / "pics", bin / "pictra");
-    machine.input().key(key_down).key('v').check([] { EXPECT_TRUE(row_has(11, "LUMAREX.TSK corrupted")); });
-    machine.input().key('x').key(key_f3);
+    machine.input().key(key::down).key('v').check([] { EXPECT_TRUE(row_has(11, "LUMAREX.TSK corrupted")); });
+    machine.input().key('x').key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }
 
@@ -227,14 +228,14 @@ TEST_P(EnterViews, EnterViewsAPictureAndVShowsItsCommentButDirectoriesStay) {
     HeadlessPc machine("", dir.path() / "pics", bin / "pictra");
     // pics: .., A.GIF, SUB. The key bar names the swapped commands.
     machine.input().check([] {
-        EXPECT_EQ(text_at(8, 23, message_length(58)), get_message(58));
-        EXPECT_EQ(text_at(61, 22, message_length(59)), get_message(59));
+        EXPECT_EQ(text_at(8, 23, message_length(msg::key_bar_open_view)), get_message(msg::key_bar_open_view));
+        EXPECT_EQ(text_at(61, 22, message_length(msg::key_bar_show_comment)), get_message(msg::key_bar_show_comment));
     });
-    machine.input().key(key_down).key(key_enter).check([] { EXPECT_TRUE(row_has(11, "LUMAREX.TSK not found")); });
+    machine.input().key(key::down).key(key::enter).check([] { EXPECT_TRUE(row_has(11, "LUMAREX.TSK not found")); });
     machine.input().key('x').key('v').check([] { EXPECT_TRUE(row_has(1, "Hello")); });
-    machine.input().key('x').key(key_down).key('v').check([] { EXPECT_TRUE(row_has(11, format_message(14, {"SUB"}))); });
-    machine.input().key('x').key(key_enter).check([] { EXPECT_EQ(name_at(3, 3), ".."); EXPECT_EQ(name_at(3, 4), ""); });
-    machine.input().key(key_f3);
+    machine.input().key('x').key(key::down).key('v').check([] { EXPECT_TRUE(row_has(11, format_message(msg::not_a_picture, {"SUB"}))); });
+    machine.input().key('x').key(key::enter).check([] { EXPECT_EQ(name_at(3, 3), ".."); EXPECT_EQ(name_at(3, 4), ""); });
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }
 
@@ -250,12 +251,12 @@ TEST_P(OnAnEmptyCell, ACommandChangesNothingAndAsksNothing) {
     auto before = files_below(dir.path() / "pics");
     HeadlessPc machine("drives=C:/;D:" + dir.path().string(), dir.path() / "pics", program_dir_without_viewer(dir) / "pictra");
     std::array<uint8_t, 4000> empty_page{};
-    machine.input().key(key_pgdn).check([&] {
+    machine.input().key(key::pgdn).check([&] {
         ASSERT_EQ(name_at(3, 3), "");
         empty_page = screen_cells();
     });
     machine.input().key(test_case()).check([&] { EXPECT_EQ(screen_cells(), empty_page); });
-    machine.input().key(key_f3);
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
     EXPECT_TRUE(machine.input().done());
     EXPECT_EQ(files_below(dir.path() / "pics"), before)
@@ -263,12 +264,12 @@ TEST_P(OnAnEmptyCell, ACommandChangesNothingAndAsksNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandKeys, OnAnEmptyCell,
-                         testing::Combine(testing::Values(key_enter, 'D', 'd', 288 /* Alt+D */, 'E', 'R', 'S', 'V', 'W'),
+                         testing::Combine(testing::Values(key::enter, 'D', 'd', key::alt_d, 'E', 'R', 'S', 'V', 'W'),
                                           shell_test::store_forms()),
                          [](const testing::TestParamInfo<std::tuple<int, const char*>>& p) {
                              const int key = std::get<0>(p.param);
-                             return (key == key_enter ? std::string("Enter")
-                                     : key == 288     ? std::string("AltD")
-                                                      : std::string(1, static_cast<char>(key))) +
+                             return (key == key::enter   ? std::string("Enter")
+                                     : key == key::alt_d ? std::string("AltD")
+                                                         : std::string(1, static_cast<char>(key))) +
                                     "_" + shell_test::form_name(std::get<1>(p.param));
                          });

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "pictra/message_ids.h"
 #include "platform/console.h"
 #include "platform/dos/dos.h"
 #include "platform/hardware/text_screen.h"
@@ -27,15 +28,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int key_alt_q = 272, key_alt_i = 279, key_alt_d = 288, key_ins = 338, key_end = 335, key_backspace = 8;
-
 std::array<uint8_t, 4000> snapshot() {
     std::array<uint8_t, 4000> cells;
     std::memcpy(cells.data(), pc::bios().cells, cells.size());
     return cells;
 }
-
-uint8_t attribute(int fg, int bg) { return static_cast<uint8_t>(fg + 16 * bg); }
 
 // A 1 x 1 GIF89a without a colour table: header, one image, its data, trailer.
 const std::string gif_header("GIF89a\x01\x00\x01\x00\x00\x00\x00", 13);
@@ -63,9 +60,9 @@ bool cursor_at(int x, int y) { return pc::bios().cursor_col == x - 1 && pc::bios
 
 // The question's text is padded with blanks where "<Y>" and "<N>" go.
 bool save_question_shown() {
-    std::string question = get_message(28);
+    std::string question = get_message(msg::save_changed_comment_question);
     question.erase(question.find_last_not_of(' ') + 1);
-    const int x = (80 - message_length(28)) / 2;
+    const int x = (80 - message_length(msg::save_changed_comment_question)) / 2;
     return text_at(48, 11, 3) == "<Y>" && text_at(57, 11, 3) == "<N>" &&
            text_at(x, 11, static_cast<int>(question.size())) == question;
 }
@@ -86,7 +83,7 @@ protected:
     fs::path picture() const { return dir.path() / "PIC.GIF"; }
     // The backup file older versions made while a comment was edited.
     fs::path backup() const { return machine.program_directory() / "IMAGE.TMP"; }
-    uint8_t text_colour() const { return attribute(7, shell.config.panel_background); }
+    uint8_t text_colour() const { return color::attribute(color::light_gray, shell.config.panel_background); }
     void store(const std::string& text) {
         ASSERT_TRUE(fill_comment_store(shell, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())));
     }
@@ -102,7 +99,7 @@ protected:
     }
     // Something under the editor, so that putting the screen back shows.
     void paint_underneath() {
-        for (int y = 1; y <= 25; ++y) put_text_at(1, y, std::string(80, static_cast<char>('a' + y)), 3, 4);
+        for (int y = 1; y <= 25; ++y) put_text_at(1, y, std::string(80, static_cast<char>('a' + y)), color::cyan, color::red);
     }
 };
 
@@ -110,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Stores, CommentEditor, ::testing::Values("", "ems=off")
                          [](const auto& param_info) { return std::string(*param_info.param ? "swap_files" : "ems"); });
 
 TEST_P(CommentEditor, EntryDrawsTheFrameAndAnEmptyArea) {
-    shell.config.panel_background = 3;
+    shell.config.panel_background = color::cyan;
     paint_underneath();
     pc::write_cursor_shape(0x2B, 0x0C);
     const auto before = snapshot();
@@ -118,23 +115,23 @@ TEST_P(CommentEditor, EntryDrawsTheFrameAndAnEmptyArea) {
         EXPECT_EQ(char_at(1, 1), 0xDB);
         EXPECT_EQ(char_at(80, 25), 0xDB);
         EXPECT_EQ(char_at(1, 13), 0xDB);
-        EXPECT_EQ(attr_at(1, 13), attribute(14, 3));
+        EXPECT_EQ(attr_at(1, 13), color::attribute(color::yellow, color::cyan));
         // The path without its drive, centred on the top row.
         EXPECT_EQ(text_at(36, 1, 7), "PIC.GIF");
-        EXPECT_EQ(attr_at(36, 1), attribute(15, 3));
-        const std::string keys = get_message(27);
+        EXPECT_EQ(attr_at(36, 1), color::attribute(color::white, color::cyan));
+        const std::string keys = get_message(msg::editor_key_line);
         const int kx = (80 - static_cast<int>(keys.size())) / 2;
         EXPECT_EQ(text_at(kx, 25, static_cast<int>(keys.size())), keys);
-        EXPECT_EQ(attr_at(kx, 25), attribute(15, 3));
+        EXPECT_EQ(attr_at(kx, 25), color::attribute(color::white, color::cyan));
         for (int n = 0; n < 23; ++n) EXPECT_EQ(area_row(n), blank_row()) << "line " << n;
         EXPECT_TRUE(cursor_at(2, 2));
         // Typing over: a visible underline.
         EXPECT_EQ(pc::bios().cursor_start, 6);
         EXPECT_EQ(pc::bios().cursor_end, 7);
-        EXPECT_EQ(pc::text_info().attribute, attribute(7, 3));
+        EXPECT_EQ(pc::text_info().attribute, color::attribute(color::light_gray, color::cyan));
     });
     // Unchanged and started empty: Esc leaves at once, without a question.
-    input().key(key_esc);
+    input().key(key::escape);
     const int beeps = pc::beep_count();
     EXPECT_FALSE(comment_editor(shell, path, EditorTarget::gif, false));
     EXPECT_EQ(snapshot(), before);
@@ -160,7 +157,7 @@ TEST_P(CommentEditor, AStoredCommentIsShownThroughTheCellsAndAsksOnLeaving) {
         EXPECT_TRUE(cursor_at(2, 2));
     });
     // Nothing was typed, yet a text from the store counts as changed.
-    input().key(key_esc).check([] { EXPECT_TRUE(save_question_shown()); }).key('n');
+    input().key(key::escape).check([] { EXPECT_TRUE(save_question_shown()); }).key('n');
     EXPECT_FALSE(comment_editor(shell, path, EditorTarget::store, true));
     EXPECT_TRUE(input().done());
 }
@@ -174,7 +171,7 @@ TEST_P(CommentEditor, StoredTextBeyondTheAreaIsLeftOut) {
         EXPECT_EQ(area_row(22), padded("row 22"));
     });
     // The notice at entry, then the question before the shortened text is saved.
-    input().key(' ').key(key_alt_q).key('Y');
+    input().key(' ').key(key::alt_q).key('Y');
     EXPECT_TRUE(comment_editor(shell, path, EditorTarget::store, true));
     std::string kept;
     for (int i = 0; i < 23; ++i) kept += (i ? "\r\n" : "") + std::string("row ") + std::to_string(i);
@@ -182,7 +179,7 @@ TEST_P(CommentEditor, StoredTextBeyondTheAreaIsLeftOut) {
 }
 
 TEST_P(CommentEditor, KeysChangeTheScreenAsTheTextChanges) {
-    shell.config.panel_background = 2;
+    shell.config.panel_background = color::green;
     int beeps = pc::beep_count();
     input().keys("ABCD").check([&] {
         EXPECT_EQ(area_row(0), padded("ABCD"));
@@ -191,7 +188,7 @@ TEST_P(CommentEditor, KeysChangeTheScreenAsTheTextChanges) {
         EXPECT_EQ(attr_at(5, 2), text_colour());
         EXPECT_TRUE(cursor_at(6, 2));
     });
-    input().key(key_home).key(key_ins).check([] {
+    input().key(key::home).key(key::ins).check([] {
         EXPECT_EQ(pc::bios().cursor_start, 0);
         EXPECT_EQ(pc::bios().cursor_end, 7);
     });
@@ -199,18 +196,18 @@ TEST_P(CommentEditor, KeysChangeTheScreenAsTheTextChanges) {
         EXPECT_EQ(area_row(0), padded("XABCD"));
         EXPECT_TRUE(cursor_at(3, 2));
     });
-    input().key(key_ins).check([] {
+    input().key(key::ins).check([] {
         EXPECT_EQ(pc::bios().cursor_start, 6);
         EXPECT_EQ(pc::bios().cursor_end, 7);
     });
-    input().key(key_end).key(key_backspace).check([&] {
+    input().key(key::end).key(key::backspace).check([&] {
         EXPECT_EQ(area_row(0), padded("XABC"));
         EXPECT_TRUE(cursor_at(6, 2));
     });
-    input().key(key_enter).keys("L1").key(key_enter).keys("L2").key(key_up).key(key_up).check([&] {
+    input().key(key::enter).keys("L1").key(key::enter).keys("L2").key(key::up).key(key::up).check([&] {
         EXPECT_TRUE(cursor_at(4, 2));
     });
-    input().key(key_alt_d).check([&] {
+    input().key(key::alt_d).check([&] {
         EXPECT_EQ(area_row(0), padded("L1"));
         EXPECT_EQ(area_row(1), padded("L2"));
         EXPECT_EQ(area_row(2), blank_row());
@@ -218,12 +215,12 @@ TEST_P(CommentEditor, KeysChangeTheScreenAsTheTextChanges) {
         EXPECT_TRUE(cursor_at(4, 2));
         EXPECT_EQ(pc::beep_count(), beeps);
     });
-    input().key(key_up).check([&] {
+    input().key(key::up).check([&] {
         EXPECT_EQ(pc::beep_count(), beeps + 1);
         EXPECT_TRUE(cursor_at(4, 2));
     });
     // Typing a whole line and more: the last three keys beep and replace column 79.
-    input().key(key_home);
+    input().key(key::home);
     for (int i = 0; i < 80; ++i) input().key('a' + i % 26);
     input().check([&] {
         EXPECT_EQ(pc::beep_count(), beeps + 4);
@@ -233,28 +230,28 @@ TEST_P(CommentEditor, KeysChangeTheScreenAsTheTextChanges) {
         EXPECT_TRUE(cursor_at(79, 2));
     });
     // Alt+I imports nothing yet.
-    input().key(key_alt_i).check([&] { EXPECT_EQ(area_row(1), padded("L2")); });
-    input().key(key_esc).key('n');
+    input().key(key::alt_i).check([&] { EXPECT_EQ(area_row(1), padded("L2")); });
+    input().key(key::escape).key('n');
     EXPECT_FALSE(comment_editor(shell, path, EditorTarget::store, false));
     EXPECT_TRUE(input().done());
 }
 
 TEST_P(CommentEditor, AltIAloneLeavesTheTextUnchanged) {
     const auto before = snapshot();
-    input().key(key_alt_i).check([&] { EXPECT_EQ(area_row(0), blank_row()); }).key(key_esc);
+    input().key(key::alt_i).check([&] { EXPECT_EQ(area_row(0), blank_row()); }).key(key::escape);
     EXPECT_FALSE(comment_editor(shell, path, EditorTarget::store, false));
     EXPECT_EQ(snapshot(), before);
     EXPECT_TRUE(input().done());
 }
 
 TEST_P(CommentEditor, F1ShowsTheEditorHelpAndTypingGoesOnInTheTextColours) {
-    shell.config.popup_background = 3;
-    shell.config.popup_highlight = 14;
-    input().keys("Hello").key(key_f1).check([&] {
+    shell.config.popup_background = color::cyan;
+    shell.config.popup_highlight = color::yellow;
+    input().keys("Hello").key(key::f1).check([&] {
         bool title = false;
         for (int y = 1; y <= 25; ++y) {
             const auto x = row_text(y).find("The comment editor");
-            if (x != std::string::npos) title = attr_at(static_cast<int>(x) + 1, y) == attribute(14, 3);
+            if (x != std::string::npos) title = attr_at(static_cast<int>(x) + 1, y) == color::attribute(color::yellow, color::cyan);
         }
         EXPECT_TRUE(title);
     });
@@ -266,7 +263,7 @@ TEST_P(CommentEditor, F1ShowsTheEditorHelpAndTypingGoesOnInTheTextColours) {
         EXPECT_EQ(area_row(0), padded("Hello!"));
         EXPECT_EQ(attr_at(7, 2), text_colour());
     });
-    input().key(key_alt_q);
+    input().key(key::alt_q);
     EXPECT_TRUE(comment_editor(shell, path, EditorTarget::store, false));
     EXPECT_EQ(comment_store_text(shell), "Hello!");
 }
@@ -275,7 +272,7 @@ TEST_P(CommentEditor, SavingWritesTheCommentAtTheEndOfTheGif) {
     dir.file("PIC.GIF", gif_plain);
     paint_underneath();
     const auto before = snapshot();
-    input().keys("Hi").key(key_alt_q);
+    input().keys("Hi").key(key::alt_q);
     EXPECT_TRUE(comment_editor(shell, path, EditorTarget::gif, false));
     EXPECT_EQ(testing_support::file_contents(picture()), written_directly(gif_plain, "Hi"));
     EXPECT_TRUE(ends_with(testing_support::file_contents(picture()), std::string("\x21\xFE\x02Hi\x00\x3B", 7)));
@@ -294,18 +291,18 @@ TEST_P(CommentEditor, EscAndYesSavesTheLinesAsTheyAre) {
         std::vector<int> keys;  // before Esc and Y
         std::string comment;
     };
-    std::vector<int> to_the_last_line(24, key_down);
+    std::vector<int> to_the_last_line(24, key::down);
     to_the_last_line.push_back('z');
     const std::vector<Saved> cases = {
-        {"lines_with_an_empty_one_between", {'A', 'B', ' ', ' ', key_enter, key_enter, 'C', 'D'}, "AB\r\n\r\nCD"},
-        {"blank_text", {' ', ' ', key_enter, ' '}, get_message(54)},
+        {"lines_with_an_empty_one_between", {'A', 'B', ' ', ' ', key::enter, key::enter, 'C', 'D'}, "AB\r\n\r\nCD"},
+        {"blank_text", {' ', ' ', key::enter, ' '}, get_message(msg::empty_comment)},
         {"text_on_the_last_line", to_the_last_line, line_ends(22) + "z"},
     };
     for (const Saved& c : cases) {
         SCOPED_TRACE(c.name);
         dir.file("PIC.GIF", gif_plain);
         for (int key : c.keys) input().key(key);
-        input().key(key_esc).check([] { EXPECT_TRUE(save_question_shown()); }).key('y');
+        input().key(key::escape).check([] { EXPECT_TRUE(save_question_shown()); }).key('y');
         EXPECT_TRUE(comment_editor(shell, path, EditorTarget::gif, false));
         EXPECT_EQ(testing_support::file_contents(picture()), written_directly(gif_plain, c.comment));
     }
@@ -313,7 +310,7 @@ TEST_P(CommentEditor, EscAndYesSavesTheLinesAsTheyAre) {
 
 TEST_P(CommentEditor, SavingToTheStoreLeavesTheEditorOnTheScreen) {
     store("old text");
-    input().keys("AB").key(key_enter).keys("CD").key(key_alt_q);
+    input().keys("AB").key(key::enter).keys("CD").key(key::alt_q);
     EXPECT_TRUE(comment_editor(shell, path, EditorTarget::store, false));
     EXPECT_EQ(comment_store_text(shell), "AB\r\nCD");
     // The caller puts its own screen back.
@@ -325,7 +322,7 @@ TEST_P(CommentEditor, SavingToTheStoreLeavesTheEditorOnTheScreen) {
 TEST_P(CommentEditor, ASwapFileThatCannotTakeTheTextIsNoSave) {
     if (shell.store.ems_frame != 0) GTEST_SKIP() << "expanded memory always takes a text of one screen";
     input().keys("AB").check([] { pc::dos::inject_file_fault(pc::dos::FileFault::write, 1, ENOSPC); });
-    input().key(key_alt_q).check([] {
+    input().key(key::alt_q).check([] {
         EXPECT_NE(row_text(11).find("Error writing"), std::string::npos) << row_text(11);
         EXPECT_NE(row_text(11).find("PICTRA.VM2"), std::string::npos) << row_text(11);
         EXPECT_NE(row_text(12).find("No space left on device"), std::string::npos) << row_text(12);
@@ -338,14 +335,14 @@ TEST_P(CommentEditor, ASwapFileThatCannotTakeTheTextIsNoSave) {
 
 TEST_P(CommentEditor, LeavingTheStoreTargetWithoutSavingKeepsTheStore) {
     store("kept");
-    input().keys("new").key(key_esc).key('N');
+    input().keys("new").key(key::escape).key('N');
     EXPECT_FALSE(comment_editor(shell, path, EditorTarget::store, false));
     EXPECT_EQ(comment_store_text(shell), "kept");
 }
 
 TEST_P(CommentEditor, NoOnANewGifCommentLeavesThePictureAlone) {
     dir.file("PIC.GIF", gif_plain);
-    input().keys("abc").key(key_esc).key('n');
+    input().keys("abc").key(key::escape).key('n');
     EXPECT_FALSE(comment_editor(shell, path, EditorTarget::gif, false));
     EXPECT_EQ(testing_support::file_contents(picture()), gif_plain);
 }
@@ -363,8 +360,8 @@ TEST_P(CommentEditor, LeavingAnEditWithoutSavingLeavesThePictureUntouched) {
             EXPECT_FALSE(fs::exists(backup()));
             EXPECT_EQ(file_names_in(dir.path()), std::vector<std::string>{"PIC.GIF"});
         });
-        if (changed) input().key(key_end).keys("DEF").key(key_alt_d);
-        input().key(key_esc).check([] { EXPECT_TRUE(save_question_shown()); }).key('N');
+        if (changed) input().key(key::end).keys("DEF").key(key::alt_d);
+        input().key(key::escape).check([] { EXPECT_TRUE(save_question_shown()); }).key('N');
         edit_gif_comment(shell, path);
         EXPECT_EQ(testing_support::file_contents(picture()), original);
         EXPECT_FALSE(fs::exists(backup()));
@@ -380,18 +377,18 @@ TEST_P(CommentEditor, SavingAnEditWritesTheNewComment) {
     };
     const std::vector<Edit> edits = {
         {"ABC", {}, "ABC"},
-        {"ABC", {key_end, 'D', key_enter, 'x'}, "ABCD\r\nx"},
+        {"ABC", {key::end, 'D', key::enter, 'x'}, "ABCD\r\nx"},
         // Bytes a user cannot type survive the editor only as spaces.
         {"A\xC4" "B\r\n\xDB\xDB", {}, "A B"},
-        {"gone", {key_alt_d}, ""},
+        {"gone", {key::alt_d}, ""},
     };
     for (const Edit& e : edits) {
         SCOPED_TRACE(e.stored);
         dir.file("PIC.GIF", gif_with_comment(e.stored));
         for (int key : e.keys) input().key(key);
-        input().key(key_alt_q);
+        input().key(key::alt_q);
         edit_gif_comment(shell, path);
-        const std::string saved = e.saved.empty() ? get_message(54) : e.saved;
+        const std::string saved = e.saved.empty() ? get_message(msg::empty_comment) : e.saved;
         EXPECT_EQ(testing_support::file_contents(picture()), written_directly(gif_header + gif_image + "\x3B", saved));
         EXPECT_FALSE(fs::exists(backup()));
     }
@@ -402,7 +399,7 @@ TEST_P(CommentEditor, AFailedSaveOfAnEditBringsTheEditorBackWithTheText) {
     dir.file("PIC.GIF", original);
     input().keys("new ").check([] { pc::dos::inject_file_fault(pc::dos::FileFault::write, 1, ENOSPC); });
     // The save's notice takes one key; then the editor is back with the text.
-    input().key(key_alt_q).check([] { EXPECT_NE(row_text(12).find("No space left on device"), std::string::npos); });
+    input().key(key::alt_q).check([] { EXPECT_NE(row_text(12).find("No space left on device"), std::string::npos); });
     input().key(' ').check([&] {
         EXPECT_EQ(area_row(0), padded("new"));
         EXPECT_EQ(text_at(36, 1, 7), "PIC.GIF");
@@ -411,7 +408,7 @@ TEST_P(CommentEditor, AFailedSaveOfAnEditBringsTheEditorBackWithTheText) {
         pc::dos::clear_file_faults();
     });
     // The cause mended, the same text saves.
-    input().key(key_alt_q);
+    input().key(key::alt_q);
     edit_gif_comment(shell, path);
     pc::dos::clear_file_faults();
     EXPECT_EQ(testing_support::file_contents(picture()), written_directly(gif_header + gif_image + "\x3B", "new"));
@@ -423,8 +420,8 @@ TEST_P(CommentEditor, AFailedSaveCanBeLeftKnowinglyAndLosesNothingOnDisk) {
     const std::string original = gif_with_comment("ABC");
     dir.file("PIC.GIF", original);
     input().keys("new ").check([] { pc::dos::inject_file_fault(pc::dos::FileFault::rename, 1, EROFS); });
-    input().key(key_alt_q).key(' ');
-    input().key(key_esc).check([] { EXPECT_TRUE(save_question_shown()); }).key('N');
+    input().key(key::alt_q).key(' ');
+    input().key(key::escape).check([] { EXPECT_TRUE(save_question_shown()); }).key('N');
     edit_gif_comment(shell, path);
     pc::dos::clear_file_faults();
     EXPECT_EQ(testing_support::file_contents(picture()), original);
@@ -445,29 +442,29 @@ TEST_P(SaveQuestion, ShowsTheBoxAndTakesOnlyYOrN) {
     const std::vector<Answer> answers = {
         {"y", {'y'}, {}, 'Y'},
         {"upper_n", {'N'}, {}, 'N'},
-        {"other_keys_first", {'x', key_enter, key_f1, key_esc, 'n'}, {}, 'N'},
+        {"other_keys_first", {'x', key::enter, key::f1, key::escape, 'n'}, {}, 'N'},
         {"click_on_y", {}, {{47, 10}}, 'Y'},
         {"click_on_the_last_cell_of_n", {}, {{58, 10}}, 'N'},
         {"clicks_beside_the_answers", {'q'}, {{50, 10}, {46, 10}, {48, 11}, {57, 10}}, 'N'},
     };
-    shell.config.popup_background = 7;
-    shell.config.popup_color = 1;
-    shell.config.popup_highlight = 12;
+    shell.config.popup_background = color::light_gray;
+    shell.config.popup_color = color::blue;
+    shell.config.popup_highlight = color::light_red;
     for (const Answer& a : answers) {
         SCOPED_TRACE(a.name);
         paint_underneath();
         const auto before = snapshot();
         input().check([&] {
             EXPECT_EQ(char_at(17, 10), 0xDA);
-            EXPECT_EQ(attr_at(17, 10), attribute(0, 7));
+            EXPECT_EQ(attr_at(17, 10), color::attribute(color::black, color::light_gray));
             EXPECT_EQ(char_at(62, 12), 0xD9);
-            EXPECT_EQ(attr_at(62, 12), attribute(15, 7));
+            EXPECT_EQ(attr_at(62, 12), color::attribute(color::white, color::light_gray));
             EXPECT_EQ(char_at(16, 11), 'a' + 11);
             EXPECT_EQ(char_at(63, 11), 'a' + 11);
             EXPECT_TRUE(save_question_shown());
-            EXPECT_EQ(attr_at(18, 11), attribute(1, 7));
-            EXPECT_EQ(attr_at(48, 11), attribute(12, 7));
-            EXPECT_EQ(attr_at(59, 11), attribute(12, 7));
+            EXPECT_EQ(attr_at(18, 11), color::attribute(color::blue, color::light_gray));
+            EXPECT_EQ(attr_at(48, 11), color::attribute(color::light_red, color::light_gray));
+            EXPECT_EQ(attr_at(59, 11), color::attribute(color::light_red, color::light_gray));
         });
         for (int key : a.keys) {
             input().key(key);

@@ -9,7 +9,7 @@
 
 namespace {
 
-namespace k = editor_key;
+namespace k = key;
 
 std::string repeat(char c, size_t n) { return std::string(n, c); }
 
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"bytes_of_128_to_254_beep_and_change_nothing", {"AB"}, 0, 0, false, {128, 200, 254}, {"AB"}, 0, 0,
                 3, false},
         KeyCase{"127_and_255_do_nothing", {"AB"}, 0, 0, false, {127, 255}, {"AB"}, 0, 0, 0, false},
-        KeyCase{"other_extended_keys_do_nothing", {"AB"}, 1, 0, false, {329, 337, 316, 300}, {"AB"}, 1, 0, 0,
+        KeyCase{"other_extended_keys_do_nothing", {"AB"}, 1, 0, false, {k::pgup, k::pgdn, k::f2, k::alt_z}, {"AB"}, 1, 0, 0,
                 false},
         KeyCase{"insert_toggles_back_to_typing_over", {"ABCD"}, 0, 0, true, {k::ins, 'X'}, {"XBCD"}, 1, 0, 0,
                 true}),

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "pictra/message_ids.h"
 #include "tests/shell/shell_harness.h"
 #include "tests/support/unprivileged_child.h"
 #include "tests/shell/store_forms.h"
@@ -53,14 +54,14 @@ TEST_P(FilePanel, ListsPicturesAndDirectoriesInOneNameOrderWithDirectoryColours)
         EXPECT_EQ(panel_column(0), expected);
         EXPECT_EQ(name_at(18, 3), "");
         // ".." carries the bar: directory colour on black.
-        EXPECT_EQ(attr_at(3, 3), 0x0A);
-        EXPECT_EQ(attr_at(15, 3), 0x0A);  // the bar covers 13 cells
-        EXPECT_EQ(attr_at(16, 3), (directory_attr & 0xF0) | 0x07);
+        EXPECT_EQ(attr_at(3, 3), color::attribute(color::light_green, color::black));
+        EXPECT_EQ(attr_at(15, 3), color::attribute(color::light_green, color::black));  // the bar covers 13 cells
+        EXPECT_EQ(attr_at(16, 3), (directory_attr & 0xF0) | color::light_gray);
         EXPECT_EQ(attr_at(3, 4), picture_attr);
         EXPECT_EQ(attr_at(3, 5), picture_attr);
         EXPECT_EQ(attr_at(3, 7), directory_attr);
     });
-    machine.input().key(key_f3);
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }
 
@@ -75,7 +76,7 @@ TEST_P(FilePanel, DriveRootHasNoParentEntry) {
         EXPECT_EQ(attr_at(3, 4), directory_attr);
         EXPECT_EQ(name_at(3, 5), "");
     });
-    machine.input().key(key_f3);
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }
 
@@ -107,7 +108,7 @@ TEST_P(CursorMoves, EndOnTheExpectedCell) {
             }
         }
     });
-    machine.input().key(key_f3);
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }
 
@@ -121,17 +122,17 @@ std::vector<int> concat(std::vector<int> a, const std::vector<int>& b) {
 INSTANTIATE_TEST_SUITE_P(
     Table, CursorMoves,
     ::testing::Combine(::testing::Values(
-        MoveCase{"17 names: Down from the 16th goes to the next column", 17, repeat(key_down, 16), 18, 3},
-        MoveCase{"17 names: Down again stays", 17, repeat(key_down, 17), 18, 3},
-        MoveCase{"17 names: Up from the column top goes back", 17, concat(repeat(key_down, 16), {key_up}), 3, 18},
-        MoveCase{"16 names: Down from the 16th stays", 16, repeat(key_down, 16), 3, 18},
-        MoveCase{"Up at the first name stays", 5, {key_up}, 3, 3},
-        MoveCase{"Left at the first column stays", 20, {key_left}, 3, 3},
-        MoveCase{"Right to a filled cell", 20, {key_right}, 18, 3},
-        MoveCase{"Right onto an empty cell stays", 20, {key_down, key_down, key_down, key_down, key_down, key_right}, 3, 8},
-        MoveCase{"Left goes back a column", 20, {key_right, key_left}, 3, 3},
-        MoveCase{"Right from the last column stays", 80, repeat(key_right, 5), 63, 3},
-        MoveCase{"Down at the last cell of a full page stays", 80, concat(repeat(key_right, 4), repeat(key_down, 16)), 63, 18}),
+        MoveCase{"17 names: Down from the 16th goes to the next column", 17, repeat(key::down, 16), 18, 3},
+        MoveCase{"17 names: Down again stays", 17, repeat(key::down, 17), 18, 3},
+        MoveCase{"17 names: Up from the column top goes back", 17, concat(repeat(key::down, 16), {key::up}), 3, 18},
+        MoveCase{"16 names: Down from the 16th stays", 16, repeat(key::down, 16), 3, 18},
+        MoveCase{"Up at the first name stays", 5, {key::up}, 3, 3},
+        MoveCase{"Left at the first column stays", 20, {key::left}, 3, 3},
+        MoveCase{"Right to a filled cell", 20, {key::right}, 18, 3},
+        MoveCase{"Right onto an empty cell stays", 20, {key::down, key::down, key::down, key::down, key::down, key::right}, 3, 8},
+        MoveCase{"Left goes back a column", 20, {key::right, key::left}, 3, 3},
+        MoveCase{"Right from the last column stays", 80, repeat(key::right, 5), 63, 3},
+        MoveCase{"Down at the last cell of a full page stays", 80, concat(repeat(key::right, 4), repeat(key::down, 16)), 63, 18}),
         shell_test::store_forms()),
     [](const ::testing::TestParamInfo<std::tuple<MoveCase, const char*>>& p) {
         return "case" + std::to_string(p.index / 2) + "_" + shell_test::form_name(std::get<1>(p.param));
@@ -142,11 +143,11 @@ TEST_P(FilePanel, PagesOfEightyAndAHundredNames) {
     fill(dir, 100);
     HeadlessPc machine(root_profile(dir), dir.path());
     machine.input().check([] {
-        EXPECT_EQ(text_at(4, 20, static_cast<int>(format_message(12, {1, 2}).size())), format_message(12, {1, 2}));
+        EXPECT_EQ(text_at(4, 20, static_cast<int>(format_message(msg::status_page, {1, 2}).size())), format_message(msg::status_page, {1, 2}));
         EXPECT_EQ(name_at(63, 18), "P0079.GIF");
     });
-    machine.input().key(key_pgdn).check([] {
-        EXPECT_EQ(text_at(4, 20, static_cast<int>(format_message(12, {2, 2}).size())), format_message(12, {2, 2}));
+    machine.input().key(key::pgdn).check([] {
+        EXPECT_EQ(text_at(4, 20, static_cast<int>(format_message(msg::status_page, {2, 2}).size())), format_message(msg::status_page, {2, 2}));
         EXPECT_EQ(name_at(3, 3), "P0080.GIF");
         EXPECT_EQ(name_at(3, 18), "P0095.GIF");
         EXPECT_EQ(name_at(18, 3), "P0096.GIF");
@@ -156,10 +157,10 @@ TEST_P(FilePanel, PagesOfEightyAndAHundredNames) {
         EXPECT_EQ(bar_position(), std::pair(3, 3));
     });
     // Past the last page comes the first; before the first, the last.
-    machine.input().key(key_pgdn).check([] { EXPECT_EQ(name_at(3, 3), "P0000.GIF"); });
-    machine.input().key(key_pgup).check([] { EXPECT_EQ(name_at(3, 3), "P0080.GIF"); });
-    machine.input().key(key_home).check([] { EXPECT_EQ(name_at(3, 3), "P0000.GIF"); });
-    machine.input().key(key_f3);
+    machine.input().key(key::pgdn).check([] { EXPECT_EQ(name_at(3, 3), "P0000.GIF"); });
+    machine.input().key(key::pgup).check([] { EXPECT_EQ(name_at(3, 3), "P0080.GIF"); });
+    machine.input().key(key::home).check([] { EXPECT_EQ(name_at(3, 3), "P0000.GIF"); });
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }
 
@@ -168,13 +169,13 @@ TEST_P(FilePanel, ExactlyEightyNamesGiveAnEmptySecondPage) {
     fill(dir, 80);
     HeadlessPc machine(root_profile(dir), dir.path());
     machine.input().check([] {
-        EXPECT_EQ(text_at(4, 20, static_cast<int>(format_message(12, {1, 2}).size())), format_message(12, {1, 2}));
+        EXPECT_EQ(text_at(4, 20, static_cast<int>(format_message(msg::status_page, {1, 2}).size())), format_message(msg::status_page, {1, 2}));
     });
-    machine.input().key(key_pgdn).check([] {
+    machine.input().key(key::pgdn).check([] {
         for (int k = 0; k < 5; ++k) EXPECT_EQ(panel_column(k), std::vector<std::string>(16)) << k;
         EXPECT_FALSE(bar_position().has_value());
     });
-    machine.input().key(key_f3);
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }
 
@@ -182,14 +183,14 @@ TEST_P(FilePanel, OnePageTurnsToItself) {
     TempDir dir;
     fill(dir, 3);
     HeadlessPc machine(root_profile(dir), dir.path());
-    for (int key : {key_down, key_pgdn}) machine.input().key(key);
+    for (int key : {key::down, key::pgdn}) machine.input().key(key);
     machine.input().check([] {
         EXPECT_EQ(name_at(3, 3), "P0000.GIF");
         EXPECT_EQ(bar_position(), std::pair(3, 3));  // the rebuild puts the bar on the first name
         EXPECT_EQ(text_at(62, 20, 5), std::string(5, '\xDF'));  // no page arrows
     });
-    machine.input().key(key_pgup).check([] { EXPECT_EQ(name_at(3, 3), "P0000.GIF"); });
-    machine.input().key(key_f3);
+    machine.input().key(key::pgup).check([] { EXPECT_EQ(name_at(3, 3), "P0000.GIF"); });
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }
 
@@ -204,14 +205,14 @@ TEST_P(FilePanel, TwoThousandCapKeepsGifsThenJpegsThenDirectories) {
         EXPECT_EQ(name_at(3, 3), "A10.JPG");
         EXPECT_EQ(name_at(3, 12), "A19.JPG");
         EXPECT_EQ(name_at(3, 13), "P0000.GIF");
-        EXPECT_EQ(text_at(4, 20, static_cast<int>(format_message(12, {1, 26}).size())), format_message(12, {1, 26}));
+        EXPECT_EQ(text_at(4, 20, static_cast<int>(format_message(msg::status_page, {1, 26}).size())), format_message(msg::status_page, {1, 26}));
     });
     // Page 25 holds entries 1920-1999; its last is the last GIF.
-    machine.input().key(key_pgup).key(key_pgup).check([] {
+    machine.input().key(key::pgup).key(key::pgup).check([] {
         EXPECT_EQ(name_at(3, 3), "P1910.GIF");
         EXPECT_EQ(name_at(63, 18), "P1989.GIF");
     });
-    machine.input().key(key_f3);
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }
 
@@ -224,19 +225,19 @@ TEST_P(FilePanel, TheCapKeepsTheWayOut) {
     HeadlessPc machine(root_profile(dir), dir.path() / "MANY");
     machine.input().check([] {
         EXPECT_EQ(name_at(3, 3), "..");
-        EXPECT_EQ(attr_at(3, 3), 0x0A);  // a directory, under the bar
+        EXPECT_EQ(attr_at(3, 3), color::attribute(color::light_green, color::black));  // a directory, under the bar
         EXPECT_EQ(name_at(3, 4), "P0000.GIF");
         // 2000 entries in all: 26 pages, the last name of page 25 is entry 1999.
-        EXPECT_EQ(text_at(4, 20, static_cast<int>(format_message(12, {1, 26}).size())), format_message(12, {1, 26}));
+        EXPECT_EQ(text_at(4, 20, static_cast<int>(format_message(msg::status_page, {1, 26}).size())), format_message(msg::status_page, {1, 26}));
     });
-    machine.input().key(key_pgup).key(key_pgup).check([] {
+    machine.input().key(key::pgup).key(key::pgup).check([] {
         EXPECT_EQ(name_at(63, 18), "P1998.GIF");
         EXPECT_FALSE(screen_shows("SUB"));
     });
-    machine.input().key(key_home).key(key_enter).check([] {
+    machine.input().key(key::home).key(key::enter).check([] {
         EXPECT_EQ(panel_column(0)[0], "MANY") << "the parent is shown";
     });
-    machine.input().key(key_f3);
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }
 
@@ -256,13 +257,13 @@ TEST_P(FilePanel, AnUnreadableDirectoryHasTheWayOut) {
             expect(panel_column(0)[0] == ".." && panel_column(0)[1] == "B.GIF" && panel_column(0)[2] == "LOCKED",
                    "OPEN lists .., B.GIF and LOCKED");
         });
-        machine.input().key(key_down).key(key_down).key(key_enter).check([&] {
+        machine.input().key(key::down).key(key::down).key(key::enter).check([&] {
             expect(row_text(20).find("LOCKED") != std::string::npos, "LOCKED was entered");
             expect(name_at(3, 3) == "..", "LOCKED lists ..");
             expect(name_at(3, 4).empty(), "LOCKED lists nothing else");
         });
-        machine.input().key(key_enter).check([&] { expect(name_at(3, 5) == "LOCKED", ".. leads back to OPEN"); });
-        machine.input().key(key_f3);
+        machine.input().key(key::enter).check([&] { expect(name_at(3, 5) == "LOCKED", ".. leads back to OPEN"); });
+        machine.input().key(key::f3);
         expect(run_shell() == 0, "the shell quits");
         return out;
     });
@@ -283,7 +284,7 @@ TEST_P(FilePanel, ClicksMoveTheBarToTheClickedName) {
     // The tag-mark column left of a name is not part of it.
     machine.input().click(1, 6).check([] { EXPECT_EQ(bar_position(), std::pair(18, 4)); });
     machine.input().click(2, 6).check([] { EXPECT_EQ(bar_position(), std::pair(3, 7)); });
-    machine.input().key(key_f3);
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }
 
@@ -297,7 +298,7 @@ TEST_P(FilePanel, PageArrowsAreClickable) {
     machine.input().click(62, 19).check([] { EXPECT_EQ(name_at(3, 3), "P0080.GIF"); });
     // Between the arrows nothing happens.
     machine.input().click(68, 19).check([] { EXPECT_EQ(name_at(3, 3), "P0080.GIF"); });
-    machine.input().key(key_f3);
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }
 
@@ -313,7 +314,7 @@ TEST(FilePanelWithSwapFiles, SwapFilesListAndSortTheSameAsEms) {
         EXPECT_EQ(panel_column(0), expected);
         EXPECT_EQ(attr_at(3, 9), directory_attr);
     });
-    machine.input().key(key_f3);
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }
 
@@ -327,6 +328,6 @@ TEST(FilePanelWithSwapFiles, SwapFilesSortEvenWithoutRoomForTheScratchFile) {
         expected.resize(16);
         EXPECT_EQ(panel_column(0), expected);
     });
-    machine.input().key(key_f3);
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }

@@ -15,6 +15,7 @@
 #include "shell/file_rebuild.h"
 #include "tests/shell/gif_fixtures.h"
 #include "tests/support/file_contents.h"
+#include "uilib/colors.h"
 
 using namespace gif_fixtures;
 using pc::dos::FileFault;
@@ -151,7 +152,7 @@ TEST(FileRebuild, AFailedRewriteInPlaceKeepsTheCopyAndSaysWhere) {
             .key(' ')
             .check([&] {
                 second = testing_support::row_text(11);
-                EXPECT_EQ(testing_support::attr_at(40, 11), 0x0E);
+                EXPECT_EQ(testing_support::attr_at(40, 11), color::attribute(color::yellow, color::black));
             })
             .key(' ');
         failed_rebuild_notice(rebuild, "PIC.GIF");

@@ -4,10 +4,13 @@
 
 #include <cerrno>
 
+#include "pictra/message_ids.h"
 #include "shell/gif_comment.h"
 #include "tests/support/file_contents.h"
 #include "tests/shell/gif_fixtures.h"
 #include "tests/shell/store_forms.h"
+#include "uilib/colors.h"
+#include "uilib/key_codes.h"
 
 using namespace gif_fixtures;
 using testing_support::attr_at;
@@ -18,8 +21,6 @@ using testing_support::text_at;
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int key_alt_q = 272;
 
 
 const std::string h = header(), i = image();
@@ -39,7 +40,7 @@ TEST_P(GifCommentEdit, LeavingTheEditorWithoutSavingLeavesThePictureUntouched) {
             EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), with_abc);
             EXPECT_FALSE(fs::exists(s.program_directory() / "IMAGE.TMP"));
         })
-        .key(27)
+        .key(key::escape)
         .key('N');
     edit_gif_comment(s.shell, "C:PIC.GIF");
     EXPECT_TRUE(in_editor);
@@ -52,7 +53,7 @@ TEST_P(GifCommentEdit, SavingWritesTheCommentBackAtTheEnd) {
     testing_support::TempDir dir;
     dir.file("PIC.GIF", with_abc);
     Session s(dir.path());
-    s.input().key(key_alt_q);
+    s.input().key(key::alt_q);
     edit_gif_comment(s.shell, "C:PIC.GIF");
     EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), h + i + bytes({0x21, 0xFE, 3, 'A', 'B', 'C', 0, 0x3B}));
     EXPECT_FALSE(fs::exists(s.program_directory() / "IMAGE.TMP"));
@@ -64,20 +65,20 @@ TEST_P(GifCommentEdit, AGif87aIsOfferedANewCommentAndSavingUpgradesIt) {
     dir.file("OLD.GIF", old);
     Session s(dir.path());
     auto expect_offer = [] {
-        std::string a = format_message(23, {"C:OLD.GIF"});  // the path as given
-        int half = message_length(24) / 2;
+        std::string a = format_message(msg::cannot_hold_comment, {"C:OLD.GIF"});  // the path as given
+        int half = message_length(msg::new_comment_question) / 2;
         EXPECT_EQ(char_at(37 - half, 10), 0xDA);
         EXPECT_EQ(char_at(42 + half, 13), 0xD9);
         EXPECT_EQ(centred_text(11, a), a);
         EXPECT_EQ(text_at(53, 12, 3), "<Y>");
         EXPECT_EQ(text_at(62, 12, 3), "<N>");
-        EXPECT_EQ(attr_at(62, 12), 0x7F);
+        EXPECT_EQ(attr_at(62, 12), color::attribute(color::white, color::light_gray));
     };
     s.input().check(expect_offer).keys("n");
     edit_gif_comment(s.shell, "C:OLD.GIF");
     EXPECT_EQ(testing_support::file_contents(dir.path() / "OLD.GIF"), old);
 
-    s.input().check(expect_offer).keys("yHi").key(key_alt_q);
+    s.input().check(expect_offer).keys("yHi").key(key::alt_q);
     edit_gif_comment(s.shell, "C:OLD.GIF");
     EXPECT_EQ(testing_support::file_contents(dir.path() / "OLD.GIF"),
               "GIF89a" + old.substr(6, old.size() - 7) + bytes({0x21, 0xFE, 2, 'H', 'i', 0, 0x3B}));
@@ -92,12 +93,12 @@ TEST_P(GifCommentEdit, AGif89aWithoutCommentIsOfferedOne) {
     s.input()
         .check([&] {
             seen = true;
-            int half = message_length(24) / 2;
+            int half = message_length(msg::new_comment_question) / 2;
             EXPECT_EQ(char_at(38 - half, 10), 0xDA);
             EXPECT_EQ(char_at(42 + half, 13), 0xD9);
-            std::string m50 = get_message(50);
+            std::string m50 = get_message(msg::no_comment);
             EXPECT_EQ(centred_text(11, m50), m50);
-            EXPECT_EQ(attr_at(centred_column(m50), 11), 0x70);
+            EXPECT_EQ(attr_at(centred_column(m50), 11), color::attribute(color::black, color::light_gray));
             EXPECT_EQ(text_at(53, 12, 3), "<Y>");
         })
         .keys("xN");
@@ -114,14 +115,14 @@ TEST_P(GifCommentEdit, APictureThatCannotBeOpened) {
     s.input()
         .check([&] {
             seen = true;
-            std::string text = format_message(25, {"C:GONE.GIF"});
+            std::string text = format_message(msg::cannot_open, {"C:GONE.GIF"});
             int half = static_cast<int>(text.size()) / 2;
             EXPECT_EQ(char_at(38 - half, 11), 0xDB);
             EXPECT_EQ(char_at(42 + half, 11), 0xDB);
             EXPECT_EQ(char_at(39 - half, 12), 0xDC);
             EXPECT_NE(char_at(43 + half, 11), 0xDB);
             EXPECT_EQ(centred_text(11, text), text);
-            EXPECT_EQ(attr_at(centred_column(text), 11), 0x0E);
+            EXPECT_EQ(attr_at(centred_column(text), 11), color::attribute(color::yellow, color::black));
         })
         .key(' ');
     edit_gif_comment(s.shell, "C:GONE.GIF");
@@ -137,14 +138,14 @@ TEST_P(GifCommentEdit, AFailedSaveTellsTheUserAndKeepsThePicture) {
     std::string notice;
     pc::dos::inject_file_fault(pc::dos::FileFault::rename, 1, EIO);
     s.input()
-        .key(key_alt_q)
+        .key(key::alt_q)
         .check([&] { notice = testing_support::row_text(11); })
         .key(' ')
         .check([&] {
             EXPECT_EQ(text_at(2, 2, 3), "ABC");
             EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), with_abc);
         })
-        .key(27)
+        .key(key::escape)
         .key('N');
     edit_gif_comment(s.shell, "C:PIC.GIF");
     pc::dos::clear_file_faults();
@@ -174,7 +175,7 @@ TEST_P(GifCommentEdit, ACommentLargerThanTheEditorIsSavedShortenedOnlyAfterTheQu
     testing_support::TempDir dir;
     dir.file("PIC.GIF", original);
     Session s(dir.path());
-    const std::string question = format_message(71, {3120L - (11 * 104 + 78), 3120L});
+    const std::string question = format_message(msg::shortened_save_loss, {3120L - (11 * 104 + 78), 3120L});
     std::string entry_line1, entry_line2, asked, answers;
     s.input()
         .check([&] {
@@ -182,7 +183,7 @@ TEST_P(GifCommentEdit, ACommentLargerThanTheEditorIsSavedShortenedOnlyAfterTheQu
             entry_line2 = testing_support::row_text(12);
         })
         .key(' ')
-        .key(key_alt_q)
+        .key(key::alt_q)
         .check([&] {
             asked = testing_support::row_text(11);
             answers = text_at(53, 12, 3) + text_at(62, 12, 3);
@@ -192,14 +193,14 @@ TEST_P(GifCommentEdit, ACommentLargerThanTheEditorIsSavedShortenedOnlyAfterTheQu
             EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), original);
             EXPECT_EQ(text_at(2, 2, 78), lines[0].substr(0, 78));  // back in the editor
         })
-        .key(shell_test::key_esc)
+        .key(key::escape)
         .key('Y')
         .check([] { EXPECT_NE(testing_support::row_text(11).find("Saving keeps only"), std::string::npos); })
         .key('Y');
     edit_gif_comment(s.shell, "C:PIC.GIF");
     EXPECT_TRUE(s.input().done());
-    EXPECT_NE(entry_line1.find(get_message(69)), std::string::npos) << entry_line1;
-    EXPECT_NE(entry_line2.find(get_message(70)), std::string::npos) << entry_line2;
+    EXPECT_NE(entry_line1.find(get_message(msg::editor_cannot_hold_comment)), std::string::npos) << entry_line1;
+    EXPECT_NE(entry_line2.find(get_message(msg::editor_cannot_hold_how)), std::string::npos) << entry_line2;
     EXPECT_NE(asked.find(question), std::string::npos) << asked;
     EXPECT_NE(asked.find("1898 of 3120"), std::string::npos) << asked;
     EXPECT_EQ(answers, "<Y><N>");
@@ -220,15 +221,15 @@ TEST_P(GifCommentEdit, TextAfterANulInTheCommentIsAskedAboutBeforeItIsLost) {
     s.input()
         .check([&] { entry_line = testing_support::row_text(11); })
         .key(' ')
-        .key(key_alt_q)
+        .key(key::alt_q)
         .check([&] { asked = testing_support::row_text(11); })
         .key('n')
-        .key(shell_test::key_esc)
+        .key(key::escape)
         .key('N');
     edit_gif_comment(s.shell, "C:PIC.GIF");
     EXPECT_TRUE(s.input().done());
-    EXPECT_NE(entry_line.find(get_message(69)), std::string::npos) << entry_line;
-    EXPECT_NE(asked.find(format_message(71, {16L, 21L})), std::string::npos) << asked;
+    EXPECT_NE(entry_line.find(get_message(msg::editor_cannot_hold_comment)), std::string::npos) << entry_line;
+    EXPECT_NE(asked.find(format_message(msg::shortened_save_loss, {16L, 21L})), std::string::npos) << asked;
     EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), original);
 }
 
@@ -240,7 +241,7 @@ TEST_P(GifCommentEdit, ACommentThatFitsIsSavedWithoutAQuestion) {
     testing_support::TempDir dir;
     dir.file("PIC.GIF", original);
     Session s(dir.path());
-    s.input().key(key_alt_q);
+    s.input().key(key::alt_q);
     edit_gif_comment(s.shell, "C:PIC.GIF");
     EXPECT_TRUE(s.input().done());
     EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), h + i + comment_extension(stored) + trailer);
@@ -258,16 +259,16 @@ TEST_P(GifCommentEdit, AChangeMadeMeanwhileIsNotOverwritten) {
     s.input()
         .check([&] { dir.file("PIC.GIF", theirs); })
         .keys("X")
-        .key(key_alt_q)
+        .key(key::alt_q)
         .check([&] { notice = testing_support::row_text(11) + testing_support::row_text(12); })
         .key(' ')
         .check([&] { EXPECT_EQ(text_at(2, 2, 3), "XBC"); })
-        .key(27)
+        .key(key::escape)
         .key('N');
     edit_gif_comment(s.shell, "C:PIC.GIF");
     EXPECT_TRUE(s.input().done());
-    EXPECT_NE(notice.find(format_message(73, {"PIC.GIF"})), std::string::npos) << notice;
-    EXPECT_NE(notice.find(get_message(74)), std::string::npos) << notice;
+    EXPECT_NE(notice.find(format_message(msg::changed_meanwhile, {"PIC.GIF"})), std::string::npos) << notice;
+    EXPECT_NE(notice.find(get_message(msg::changed_meanwhile_not_saved)), std::string::npos) << notice;
     EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), theirs);
 }
 

@@ -30,8 +30,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int key_alt_q = 272, key_end = 335;
-
 // A program directory as an installed pictra has it, shared by the runs.
 struct ProgramDirectory {
     testing_support::TempDir dir;
@@ -91,9 +89,9 @@ struct EditingShell {
                 [[maybe_unused]] auto r = read(to_child[0], &byte, 1);
             });
             if (save)
-                input.key(key_end).keys("+" + name).key(key_alt_q);
+                input.key(key::end).keys("+" + name).key(key::alt_q);
             else
-                input.key(shell_test::key_esc).key('N');
+                input.key(key::escape).key('N');
             edit_gif_comment(shell, "C:" + name + ".GIF");
         });
     }
@@ -168,17 +166,17 @@ std::vector<Command> commands() {
     return {
         {"E and a save", "PIC.GIF", with_old,
          [](pc::ScriptedInput& input, Shell& shell) {
-             input.key(key_end).keys("+new").key(key_alt_q);
+             input.key(key::end).keys("+new").key(key::alt_q);
              edit_gif_comment(shell, "C:PIC.GIF");
          }},
         {"a new GIF comment saved", "PIC.GIF", h + i + trailer,
          [](pc::ScriptedInput& input, Shell& shell) {
-             input.keys("Y").keys("new").key(key_alt_q);
+             input.keys("Y").keys("new").key(key::alt_q);
              edit_gif_comment(shell, "C:PIC.GIF");
          }},
         {"W", "PIC.JPG", small_jpeg,
          [](pc::ScriptedInput& input, Shell& shell) {
-             input.keys("new").key(key_alt_q);
+             input.keys("new").key(key::alt_q);
              write_jpeg_comment(shell, "C:PIC.JPG", true);
          }},
     };

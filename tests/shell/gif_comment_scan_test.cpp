@@ -3,8 +3,10 @@
 
 #include <algorithm>
 
+#include "pictra/message_ids.h"
 #include "shell/gif_comment.h"
 #include "tests/shell/gif_fixtures.h"
+#include "uilib/colors.h"
 
 using namespace gif_fixtures;
 using testing_support::attr_at;
@@ -158,11 +160,11 @@ TEST(GifCommentScan, AnEmptyPictureShowsTheUnreadableNotice) {
             EXPECT_EQ(char_at(53, 13), 0xD9);
             EXPECT_EQ(char_at(24, 10), ' ');
             EXPECT_EQ(char_at(54, 13), ' ');
-            std::string m61 = get_message(61), m15 = get_message(15);
+            std::string m61 = get_message(msg::cannot_read_picture), m15 = get_message(msg::press_any_key);
             int x61 = centred_column(m61), x15 = centred_column(m15);
             EXPECT_EQ(text_at(x61, 11, static_cast<int>(m61.size())), m61);
             EXPECT_EQ(text_at(x15, 12, static_cast<int>(m15.size())), m15);
-            EXPECT_EQ(attr_at(x61, 11), 0x70);  // popup colour 0 on popup background 7
+            EXPECT_EQ(attr_at(x61, 11), color::attribute(color::black, color::light_gray));  // popup colour 0 on popup background 7
         })
         .key(' ');
     auto picture = pc::dos::File::open("C:PIC.GIF", "rb");

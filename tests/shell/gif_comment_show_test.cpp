@@ -2,10 +2,12 @@
 // notices on the way.
 #include <gtest/gtest.h>
 
+#include "pictra/message_ids.h"
 #include "shell/gif_comment.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/file_error_notice_check.h"
 #include "tests/shell/gif_fixtures.h"
+#include "uilib/colors.h"
 
 using namespace gif_fixtures;
 using testing_support::attr_at;
@@ -24,8 +26,8 @@ void expect_raised_box(int x1, int y1, int x2, int y2) {
     EXPECT_EQ(char_at(x2, y1), 0xBF) << x2 << "," << y1;
     EXPECT_EQ(char_at(x1, y2), 0xC0) << x1 << "," << y2;
     EXPECT_EQ(char_at(x2, y2), 0xD9) << x2 << "," << y2;
-    EXPECT_EQ(attr_at(x1, y1), 0x70);  // shadowed edge: black on the popup background
-    EXPECT_EQ(attr_at(x2, y2), 0x7F);  // lit edge: white
+    EXPECT_EQ(attr_at(x1, y1), color::attribute(color::black, color::light_gray));  // shadowed edge: black on the popup background
+    EXPECT_EQ(attr_at(x2, y2), color::attribute(color::white, color::light_gray));  // lit edge: white
     if (x1 > 1) { EXPECT_NE(char_at(x1 - 1, y1 + 1), 0xB3); }
     if (x2 < 80) { EXPECT_NE(char_at(x2 + 1, y1 + 1), 0xB3); }
 }
@@ -35,7 +37,7 @@ void expect_solid_box(int x1, int y1, int x2, int y2) {
     EXPECT_EQ(char_at(x2, y1 + 1), 0xDB) << x2;
     EXPECT_EQ(char_at(x1 + 1, y1), 0xDF);
     EXPECT_EQ(char_at(x1 + 1, y2), 0xDC);
-    EXPECT_EQ(attr_at(x1, y1 + 1), 0x0E);
+    EXPECT_EQ(attr_at(x1, y1 + 1), color::attribute(color::yellow, color::black));
     if (x1 > 1) { EXPECT_NE(char_at(x1 - 1, y1 + 1), 0xDB); }
     if (x2 < 80) { EXPECT_NE(char_at(x2 + 1, y1 + 1), 0xDB); }
     if (y1 > 1) { EXPECT_NE(char_at(x1 + 1, y1 - 1), 0xDF); }
@@ -54,8 +56,8 @@ TEST(GifCommentShow, ToTheScreenInWhiteOnThePanelBackground) {
     EXPECT_EQ(copy_gif_comment(s.shell, "C:PIC.GIF", true), 1);
     EXPECT_EQ(text_at(1, 1, 6), "Hello ");
     EXPECT_EQ(text_at(1, 2, 6), "World ");
-    EXPECT_EQ(attr_at(1, 1), 0x1F);
-    EXPECT_EQ(attr_at(80, 25), 0x1F);  // the whole screen was cleared in those colours
+    EXPECT_EQ(attr_at(1, 1), color::attribute(color::white, color::blue));
+    EXPECT_EQ(attr_at(80, 25), color::attribute(color::white, color::blue));  // the whole screen was cleared in those colours
     EXPECT_EQ(row_text(3), std::string(80, ' '));
 }
 
@@ -114,8 +116,8 @@ TEST(GifCommentShow, AnExistingTextFileIsLeftAlone) {
                 std::string text = c.target + " already exists";
                 int d = centred_column(text);
                 EXPECT_EQ(text_at(d, 11, static_cast<int>(text.size())), text);
-                EXPECT_EQ(attr_at(d, 11), 0x0E);
-                EXPECT_EQ(text_at(27, 12, message_length(15)), get_message(15));
+                EXPECT_EQ(attr_at(d, 11), color::attribute(color::yellow, color::black));
+                EXPECT_EQ(text_at(27, 12, message_length(msg::press_any_key)), get_message(msg::press_any_key));
             })
             .key(' ');
         EXPECT_EQ(copy_gif_comment(s.shell, "C:PIC.GIF", false), 0);
@@ -132,10 +134,10 @@ TEST(GifCommentShow, APictureWithoutCommentSaysSo) {
     s.input()
         .check([&] {
             seen = true;
-            int h = message_length(50) / 2;
+            int h = message_length(msg::no_comment) / 2;
             expect_raised_box(37 - h, 10, 41 + h, 13);
-            expect_centred(11, get_message(50), 0x70);
-            expect_centred(12, get_message(15), 0x70);
+            expect_centred(11, get_message(msg::no_comment), color::attribute(color::black, color::light_gray));
+            expect_centred(12, get_message(msg::press_any_key), color::attribute(color::black, color::light_gray));
         })
         .key(' ');
     EXPECT_EQ(copy_gif_comment(s.shell, "C:PIC.GIF", true), 0);
@@ -152,16 +154,16 @@ TEST(GifCommentShow, APictureThatIsNotGif89aIsOfferedANewComment) {
     s.input()
         .check([&] {
             seen = true;
-            std::string a = format_message(23, {"OLD.GIF"});  // upper-cased, without the drive
-            int l = std::max(static_cast<int>(a.size()), message_length(24));
+            std::string a = format_message(msg::cannot_hold_comment, {"OLD.GIF"});  // upper-cased, without the drive
+            int l = std::max(static_cast<int>(a.size()), message_length(msg::new_comment_question));
             int d = (80 - l) / 2;
             expect_raised_box(d - 2, 10, 81 - d, 13);
-            expect_centred(11, a, 0x70);
-            EXPECT_EQ(text_at(centred_column(get_message(24)), 12, 20), get_message(24).substr(0, 20));
+            expect_centred(11, a, color::attribute(color::black, color::light_gray));
+            EXPECT_EQ(text_at(centred_column(get_message(msg::new_comment_question)), 12, 20), get_message(msg::new_comment_question).substr(0, 20));
             EXPECT_EQ(text_at(53, 12, 3), "<Y>");
             EXPECT_EQ(text_at(62, 12, 3), "<N>");
-            EXPECT_EQ(attr_at(53, 12), 0x7F);
-            EXPECT_EQ(attr_at(62, 12), 0x7F);
+            EXPECT_EQ(attr_at(53, 12), color::attribute(color::white, color::light_gray));
+            EXPECT_EQ(attr_at(62, 12), color::attribute(color::white, color::light_gray));
         })
         .keys("x")
         .click(40, 11)  // outside both answers
@@ -177,9 +179,9 @@ TEST(GifCommentShow, APictureThatCannotBeOpenedIsReportedAtTheTop) {
     Session s(dir.path());
     EXPECT_EQ(copy_gif_comment(s.shell, "C:GONE.GIF", true), 0);
     EXPECT_EQ(text_at(1, 1, 24), "Error opening C:GONE.GIF");
-    EXPECT_EQ(attr_at(1, 1), 0x1E);
+    EXPECT_EQ(attr_at(1, 1), color::attribute(color::yellow, color::blue));
     EXPECT_EQ(text_at(1, 2, 25), "No such file or directory");
-    EXPECT_EQ(attr_at(1, 2), 0x1E);
+    EXPECT_EQ(attr_at(1, 2), color::attribute(color::yellow, color::blue));
     EXPECT_TRUE(s.input().done());  // no key is awaited
 }
 
@@ -197,8 +199,8 @@ TEST(GifCommentShow, ATextFileThatCannotBeCreatedIsReported) {
             expect_solid_box(d - 2, 10, 81 - d, 14);
             const std::string line = "Error creating temp file";
             testing_support::expect_file_error_notice(line, t);
-            for (const auto& [row, text] : {std::pair{11, line}, {12, t}, {13, get_message(15)}})
-                EXPECT_EQ(attr_at(centred_column(text), row), 0x0E) << "row " << row;
+            for (const auto& [row, text] : {std::pair{11, line}, {12, t}, {13, get_message(msg::press_any_key)}})
+                EXPECT_EQ(attr_at(centred_column(text), row), color::attribute(color::yellow, color::black)) << "row " << row;
         })
         .key(' ');
     const std::string before = row_text(11);
@@ -214,7 +216,7 @@ TEST(GifCommentShow, ThePauseAfterAComment) {
     s.input()
         .check([&] {
             seen = true;
-            expect_centred(25, get_message(48) + get_message(15) + get_message(48), 0x1E);
+            expect_centred(25, get_message(msg::pause_frame) + get_message(msg::press_any_key) + get_message(msg::pause_frame), color::attribute(color::yellow, color::blue));
         })
         .key(' ');
     comment_pause(s.shell);

@@ -9,10 +9,12 @@
 #include <optional>
 #include <string>
 
+#include "pictra/message_ids.h"
 #include "shell/gif_comment.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/unprivileged_child.h"
 #include "tests/shell/gif_fixtures.h"
+#include "uilib/colors.h"
 
 using namespace gif_fixtures;
 using pc::dos::FileFault;
@@ -158,8 +160,8 @@ TEST(GifCommentWrite, RefusalsLeaveThePictureAndSayWhy) {
         ASSERT_TRUE(seen.shown) << c.what;
         EXPECT_EQ(trimmed(seen.line), c.line);
         EXPECT_EQ(trimmed(seen.reason), c.reason);
-        EXPECT_EQ(trimmed(seen.prompt), get_message(15));
-        EXPECT_EQ(seen.attribute, 0x0E);
+        EXPECT_EQ(trimmed(seen.prompt), get_message(msg::press_any_key));
+        EXPECT_EQ(seen.attribute, color::attribute(color::yellow, color::black));
         if (!c.file.empty()) { EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), c.file) << c.what; }
         EXPECT_EQ(testing_support::file_names_in(dir.path()).size(), c.file.empty() ? 0u : 1u) << c.what;
     }

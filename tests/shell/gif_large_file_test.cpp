@@ -15,13 +15,13 @@
 #include "tests/shell/gif_fixtures.h"
 #include "tests/support/file_contents.h"
 #include "tests/shell/store_forms.h"
+#include "uilib/key_codes.h"
 
 using namespace gif_fixtures;
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int key_alt_q = 272;
 constexpr uint64_t comment_at = (9ull << 29) + 100;  // 4.5 GiB and a little
 const std::string tail = bytes({0x21, 0xFE, 5, 'H', 'e', 'l', 'l', 'o', 0, 0x3B});
 
@@ -88,7 +88,7 @@ TEST_P(LargeGif, EnterShowsTheCommentAndELeavesThePictureAsItWas) {
     std::string shown;
     s.input()
         .check([&] { shown = testing_support::text_at(2, 2, 6); })
-        .key(27)
+        .key(key::escape)
         .key('N');
     edit_gif_comment(s.shell, "C:BIG.GIF");
     EXPECT_TRUE(s.input().done());
@@ -124,7 +124,7 @@ TEST_P(LargeGif, ASaveKeepsEveryByteOfThePicture) {
     if (!copies_keep_holes(dir.path()))
         GTEST_SKIP() << "copies write the holes out: saving would write 4.5 GB, minutes on this machine";
     const Sampled before = sample(picture);
-    s.input().key(key_alt_q);
+    s.input().key(key::alt_q);
     edit_gif_comment(s.shell, "C:BIG.GIF");
     EXPECT_TRUE(s.input().done());
     const Sampled after = sample(picture);

@@ -19,6 +19,7 @@
 
 #include <jpeglib.h>
 
+#include "pictra/message_ids.h"
 #include "platform/dos/dos.h"
 #include "shell/comment_store.h"
 #include "shell/comment_editor.h"
@@ -97,12 +98,11 @@ struct Rig {
     Shell shell;
 };
 
-int attribute(int fg, int bg) { return fg + 16 * bg; }
 
 void expect_unreadable_notice(const Rig& rig) {
-    EXPECT_EQ(centred_text(11, get_message(61)), get_message(61));
-    EXPECT_EQ(centred_text(12, get_message(15)), get_message(15));
-    EXPECT_EQ(attr_at(25, 10), attribute(0, rig.shell.config.popup_background));  // raised frame: shadow black
+    EXPECT_EQ(centred_text(11, get_message(msg::cannot_read_picture)), get_message(msg::cannot_read_picture));
+    EXPECT_EQ(centred_text(12, get_message(msg::press_any_key)), get_message(msg::press_any_key));
+    EXPECT_EQ(attr_at(25, 10), color::attribute(color::black, rig.shell.config.popup_background));  // raised frame: shadow black
     EXPECT_EQ(char_at(25, 10), 0xDA);
     EXPECT_EQ(char_at(53, 13), 0xD9);
 }
@@ -217,9 +217,9 @@ TEST_P(JpegForms, InsertsTheCommentDirectlyBeforeTheFirstFrame) {
     EXPECT_EQ(rig.bytes("PIC.JPG"), soi + app0 + dqt + "\xFF\xFE\x00\x04\x48\x69"s + frame(0xC0, 640, 480) + dht + scan);
     EXPECT_EQ(testing_support::file_names_in(rig.dir.path()), (std::vector<std::string>{"PIC.JPG"}));
     // The working box stays for the caller to take away.
-    int h = message_length(41) / 2;
-    EXPECT_EQ(centred_text(12, get_message(41)), get_message(41));
-    EXPECT_EQ(attr_at(40, 12), attribute(rig.shell.config.popup_color, rig.shell.config.popup_background));
+    int h = message_length(msg::writing_jpeg_comment) / 2;
+    EXPECT_EQ(centred_text(12, get_message(msg::writing_jpeg_comment)), get_message(msg::writing_jpeg_comment));
+    EXPECT_EQ(attr_at(40, 12), color::attribute(rig.shell.config.popup_color, rig.shell.config.popup_background));
     EXPECT_EQ(char_at(37 - h, 11), 0xDA);
     EXPECT_EQ(char_at(41 + h, 13), 0xD9);
 }
@@ -283,11 +283,11 @@ TEST_P(JpegForms, ATextLongerThanOneSegmentIsSplitIntoSeveral) {
 TEST_P(JpegForms, TheEditorsTextIsInsertedAndLeavingWithoutSavingChangesNothing) {
     Rig rig(GetParam());
     std::string path = rig.put("PIC.JPG", picture());
-    rig.machine.input().keys("Hi").key(editor_key::alt_q);
+    rig.machine.input().keys("Hi").key(key::alt_q);
     write_jpeg_comment(rig.shell, path, true);
     EXPECT_EQ(rig.bytes("PIC.JPG"), picture(0xC0, com("Hi")));
 
-    rig.machine.input().keys("Again").key(editor_key::escape).key('N');
+    rig.machine.input().keys("Again").key(key::escape).key('N');
     write_jpeg_comment(rig.shell, path, true);
     EXPECT_TRUE(rig.machine.input().done());
     EXPECT_EQ(rig.bytes("PIC.JPG"), picture(0xC0, com("Hi")));
@@ -303,14 +303,14 @@ TEST_P(JpegForms, AFailedWriteBringsTheEditorBackWithTheText) {
     rig.machine.input()
         .keys("Typed")
         .check([] { pc::dos::inject_file_fault(pc::dos::FileFault::rename, 1, ENOSPC); })
-        .key(editor_key::alt_q)
+        .key(key::alt_q)
         .check([&] { notice = testing_support::row_text(12); })
         .key(' ')
         .check([&] {
             back = testing_support::text_at(2, 2, 6);
             EXPECT_EQ(rig.bytes("PIC.JPG"), picture());
         })
-        .key(editor_key::alt_q);
+        .key(key::alt_q);
     write_jpeg_comment(rig.shell, path, true);
     EXPECT_TRUE(rig.machine.input().done());
     EXPECT_NE(notice.find("No space left on device"), std::string::npos) << notice;
@@ -321,9 +321,9 @@ TEST_P(JpegForms, AFailedWriteBringsTheEditorBackWithTheText) {
     rig.machine.input()
         .keys("More")
         .check([] { pc::dos::inject_file_fault(pc::dos::FileFault::rename, 1, ENOSPC); })
-        .key(editor_key::alt_q)
+        .key(key::alt_q)
         .key(' ')
-        .key(editor_key::escape)
+        .key(key::escape)
         .key('N');
     write_jpeg_comment(rig.shell, path, true);
     pc::dos::clear_file_faults();
@@ -356,7 +356,7 @@ TEST_P(JpegForms, AFailingDiskLeavesThePictureWhole) {
                 ++failures;
                 EXPECT_EQ(rig.bytes("PIC.JPG"), original) << where;
                 bool named = notice.find("Error writing PIC.JPG") != std::string::npos ||
-                             notice.find(format_message(25, {""})) != std::string::npos;
+                             notice.find(format_message(msg::cannot_open, {""})) != std::string::npos;
                 EXPECT_TRUE(named) << where << ": " << notice;
             } else {
                 EXPECT_EQ(rig.bytes("PIC.JPG"), written) << where;
@@ -377,7 +377,7 @@ TEST_P(JpegWrite, AWriteThatFailsShowsTheSystemsReason) {
         std::string line = "Error writing PIC.JPG";
         std::string reason = std::strerror(ENOSPC);
         expect_file_error_notice(line, reason);
-        EXPECT_EQ(attr_at(40, 11), attribute(14, 0));
+        EXPECT_EQ(attr_at(40, 11), color::attribute(color::yellow, color::black));
         int h = static_cast<int>(std::max(line.size(), reason.size())) / 2;
         EXPECT_EQ(char_at(38 - h, 12), 0xDB);
         EXPECT_EQ(char_at(41 + h, 12), 0xDB);
@@ -402,7 +402,7 @@ TEST_P(JpegWrite, ANewVersionThatCannotBeMadeIsReportedByThePicturesName) {
     pc::dos::inject_file_fault(pc::dos::FileFault::open_for_writing, 2, ENOSPC);
     write_jpeg_comment(rig.shell, path, false);
     pc::dos::clear_file_faults();
-    EXPECT_NE(notice.find(format_message(25, {"PIC.JPG"})), std::string::npos) << notice;
+    EXPECT_NE(notice.find(format_message(msg::cannot_open, {"PIC.JPG"})), std::string::npos) << notice;
     EXPECT_EQ(rig.bytes("PIC.JPG"), picture());
 }
 
@@ -412,7 +412,7 @@ TEST_P(JpegWrite, APictureThatCannotBeOpenedOrIsNoJpegIsLeftAlone) {
     rig.at_key([] {
         std::string line = "Error opening GONE.JPG";
         EXPECT_EQ(centred_text(12, line), line);
-        EXPECT_EQ(attr_at(40, 12), attribute(14, 0));
+        EXPECT_EQ(attr_at(40, 12), color::attribute(color::yellow, color::black));
         int h = static_cast<int>(line.size()) / 2;
         EXPECT_EQ(char_at(38 - h, 12), 0xDB);
         EXPECT_EQ(char_at(41 + h, 12), 0xDB);
@@ -423,9 +423,9 @@ TEST_P(JpegWrite, APictureThatCannotBeOpenedOrIsNoJpegIsLeftAlone) {
     std::string gif = "GIF89a\x01\x00\x01\x00\x00\x00\x00;"s;
     std::string path = rig.put("PIC.GIF", gif);
     rig.at_key([&] {
-        std::string line = format_message(38, {path});
+        std::string line = format_message(msg::not_a_jpeg, {path});
         EXPECT_EQ(centred_text(11, line), line);
-        EXPECT_EQ(centred_text(12, get_message(15)), get_message(15));
+        EXPECT_EQ(centred_text(12, get_message(msg::press_any_key)), get_message(msg::press_any_key));
     });
     write_jpeg_comment(rig.shell, path, false);
     EXPECT_TRUE(rig.machine.input().done());
@@ -549,10 +549,10 @@ TEST(JpegShow, EveryCommentIsShownInTurnThroughTheTextScreen) {
     const int panel = rig.shell.config.panel_background;
     rig.at_key([&] {
         EXPECT_EQ(text_at(1, 1, 6), "First ");
-        EXPECT_EQ(attr_at(1, 1), attribute(15, panel));
-        std::string pause = get_message(48) + get_message(15) + get_message(48);
+        EXPECT_EQ(attr_at(1, 1), color::attribute(color::white, panel));
+        std::string pause = get_message(msg::pause_frame) + get_message(msg::press_any_key) + get_message(msg::pause_frame);
         EXPECT_EQ(centred_text(25, pause), pause);
-        EXPECT_EQ(attr_at(40, 25), attribute(14, panel));
+        EXPECT_EQ(attr_at(40, 25), color::attribute(color::yellow, panel));
     });
     rig.at_key([&] {
         EXPECT_EQ(row_text(1).substr(0, 13), "Second %s %d ");
@@ -579,8 +579,8 @@ TEST(JpegShow, CopiesAppendEachCommentAfterABlankLinePair) {
         std::string line = "C:OUT.TXT already exists";
         int d = centred_column(line);
         EXPECT_EQ(text_at(d, 11, static_cast<int>(line.size())), line);
-        EXPECT_EQ(text_at(27, 12, message_length(15)), get_message(15));
-        EXPECT_EQ(attr_at(d, 11), attribute(14, 0));
+        EXPECT_EQ(text_at(27, 12, message_length(msg::press_any_key)), get_message(msg::press_any_key));
+        EXPECT_EQ(attr_at(d, 11), color::attribute(color::yellow, color::black));
         EXPECT_EQ(char_at(25, 10), 0xDB);
         EXPECT_EQ(char_at(53, 13), 0xDB);
     });
@@ -607,7 +607,7 @@ TEST(JpegShow, AnAppendThatFailsIsReportedAndStops) {
         rig.at_key([&] {
             std::string reason = std::strerror(ENOSPC);
             expect_file_error_notice(c.headline, reason);
-            EXPECT_EQ(attr_at(40, 11), attribute(14, 0));
+            EXPECT_EQ(attr_at(40, 11), color::attribute(color::yellow, color::black));
         });
         pc::dos::inject_file_fault(c.fault, c.nth, ENOSPC);
         EXPECT_EQ(copy_jpeg_comment(rig.shell, path, false), 0) << c.headline;
@@ -621,10 +621,10 @@ TEST(JpegShow, APictureWithoutACommentSaysSo) {
     std::string path = rig.put("NONE.JPG", picture() + com("after the scan"));
     auto notice = [&] {
         const auto& c = rig.shell.config;
-        int h = message_length(50) / 2;
-        EXPECT_EQ(centred_text(11, get_message(50)), get_message(50));
-        EXPECT_EQ(centred_text(12, get_message(15)), get_message(15));
-        EXPECT_EQ(attr_at(40, 11), attribute(c.popup_color, c.popup_background));
+        int h = message_length(msg::no_comment) / 2;
+        EXPECT_EQ(centred_text(11, get_message(msg::no_comment)), get_message(msg::no_comment));
+        EXPECT_EQ(centred_text(12, get_message(msg::press_any_key)), get_message(msg::press_any_key));
+        EXPECT_EQ(attr_at(40, 11), color::attribute(c.popup_color, c.popup_background));
         EXPECT_EQ(char_at(37 - h, 10), 0xDA);
         EXPECT_EQ(char_at(41 + h, 13), 0xD9);
     };
@@ -644,18 +644,18 @@ TEST(JpegShow, OpenFailuresAndFilesThatAreNoJpeg) {
     EXPECT_EQ(copy_jpeg_comment(rig.shell, "C:GONE.JPG", true), 0);
     EXPECT_EQ(text_at(1, 1, 24), "Error opening C:GONE.JPG");
     EXPECT_EQ(text_at(1, 2, static_cast<int>(std::strlen(std::strerror(ENOENT)))), std::strerror(ENOENT));
-    EXPECT_EQ(attr_at(1, 1), attribute(14, 1));
+    EXPECT_EQ(attr_at(1, 1), color::attribute(color::yellow, color::blue));
     EXPECT_TRUE(rig.machine.input().done());  // no key awaited
 
     std::string path = rig.put("FAKE.JPG", "GIF89a not a jpeg");
     rig.at_key([&] {
         const auto& c = rig.shell.config;
-        std::string line = format_message(38, {path});
-        int w = std::max(static_cast<int>(line.size()), message_length(15));
+        std::string line = format_message(msg::not_a_jpeg, {path});
+        int w = std::max(static_cast<int>(line.size()), message_length(msg::press_any_key));
         int d = 40 - w / 2;
         EXPECT_EQ(centred_text(11, line), line);
-        EXPECT_EQ(centred_text(12, get_message(15)), get_message(15));
-        EXPECT_EQ(attr_at(40, 12), attribute(c.popup_color, c.popup_background));
+        EXPECT_EQ(centred_text(12, get_message(msg::press_any_key)), get_message(msg::press_any_key));
+        EXPECT_EQ(attr_at(40, 12), color::attribute(c.popup_color, c.popup_background));
         EXPECT_EQ(char_at(d - 2, 10), 0xDA);
         EXPECT_EQ(char_at(d + w + 2, 13), 0xD9);
     });
@@ -685,7 +685,7 @@ TEST(JpegSize, FromTheFirstFrameOfEveryKind) {
         const auto& c = rig.shell.config;
         EXPECT_EQ(centred_text(11, "Dimensions:"), "Dimensions:");
         EXPECT_EQ(centred_text(12, "640 x 480"), "640 x 480");
-        EXPECT_EQ(attr_at(40, 12), attribute(c.popup_color, c.popup_background));
+        EXPECT_EQ(attr_at(40, 12), color::attribute(c.popup_color, c.popup_background));
         EXPECT_EQ(char_at(32, 10), 0xDA);
         EXPECT_EQ(char_at(46, 13), 0xD9);
     });
@@ -699,7 +699,7 @@ TEST(JpegSize, NoticesWhenThereIsNoSizeToShow) {
         std::string line = "Error opening GONE.JPG";
         std::string reason = std::strerror(ENOENT);
         expect_file_error_notice(line, reason);
-        EXPECT_EQ(attr_at(40, 11), attribute(14, 0));
+        EXPECT_EQ(attr_at(40, 11), color::attribute(color::yellow, color::black));
         int h = static_cast<int>(std::max(line.size(), reason.size())) / 2;
         EXPECT_EQ(char_at(38 - h, 11), 0xDB);
         EXPECT_EQ(char_at(41 + h, 11), 0xDB);
@@ -713,7 +713,7 @@ TEST(JpegSize, NoticesWhenThereIsNoSizeToShow) {
     EXPECT_EQ(size.width, 7);
 
     path = rig.put("FAKE.JPG", "not a jpeg");
-    rig.at_key([&] { EXPECT_EQ(centred_text(11, format_message(38, {path})), format_message(38, {path})); });
+    rig.at_key([&] { EXPECT_EQ(centred_text(11, format_message(msg::not_a_jpeg, {path})), format_message(msg::not_a_jpeg, {path})); });
     EXPECT_FALSE(jpeg_dimensions(rig.shell, path, nullptr));
     EXPECT_TRUE(rig.machine.input().done());
 }

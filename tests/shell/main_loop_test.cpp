@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "pictra/message_ids.h"
 #include "platform/dos/dos.h"
 #include "platform/hardware/text_screen.h"
 #include "shell/main_screen.h"
@@ -34,36 +35,36 @@ TEST_P(MainScreen, FrameTitleStatusRowAndKeyBar) {
     TempDir dir;
     HeadlessPc machine("", dir.path());
     machine.input().check([] {
-        std::string title = format_message(0, {3.1});
+        std::string title = format_message(msg::title, {3.1});
         EXPECT_NE(title.find("3.10"), std::string::npos);
         EXPECT_EQ(centred_text(1, title), title);
-        EXPECT_EQ(attr_at(centred_column(title), 1), 0x1A);
+        EXPECT_EQ(attr_at(centred_column(title), 1), color::attribute(color::light_green, color::blue));
         EXPECT_EQ(char_at(1, 1), 0xDB);
         EXPECT_EQ(char_at(80, 25), 0xDB);
         EXPECT_EQ(char_at(1, 12), 0xDB);
-        EXPECT_EQ(attr_at(1, 12), 0x1F);
+        EXPECT_EQ(attr_at(1, 12), color::attribute(color::white, color::blue));
         // Bottom line: message 29, yellow on black.
-        std::string bottom = get_message(29);
+        std::string bottom = get_message(msg::bottom_frame_keys);
         int bx = centred_column(bottom);
         EXPECT_EQ(text_at(bx, 25, static_cast<int>(bottom.size())), bottom);
-        EXPECT_EQ(attr_at(bx, 25), 0x0E);
+        EXPECT_EQ(attr_at(bx, 25), color::attribute(color::yellow, color::black));
         // Status row: half blocks in white with the page counter over them.
         EXPECT_EQ(char_at(2, 20), 0xDF);
-        EXPECT_EQ(attr_at(2, 20), 0x1F);
+        EXPECT_EQ(attr_at(2, 20), color::attribute(color::white, color::blue));
         EXPECT_EQ(char_at(79, 20), 0xDF);
-        std::string counter = format_message(12, {1, 1});
+        std::string counter = format_message(msg::status_page, {1, 1});
         EXPECT_EQ(text_at(4, 20, static_cast<int>(counter.size())), counter);
-        EXPECT_EQ(attr_at(4, 20), 0x1A);
+        EXPECT_EQ(attr_at(4, 20), color::attribute(color::light_green, color::blue));
         // Key labels in the highlight colour, descriptions in the command colour.
         EXPECT_EQ(text_at(3, 23, 5), "ENTER");
-        EXPECT_EQ(attr_at(3, 23), 0x1A);
-        EXPECT_EQ(text_at(8, 23, message_length(2)), get_message(2));
-        EXPECT_EQ(attr_at(8, 23), 0x17);
+        EXPECT_EQ(attr_at(3, 23), color::attribute(color::light_green, color::blue));
+        EXPECT_EQ(text_at(8, 23, message_length(msg::key_bar_open)), get_message(msg::key_bar_open));
+        EXPECT_EQ(attr_at(8, 23), color::attribute(color::light_gray, color::blue));
         EXPECT_EQ(text_at(31, 24, 5), "ALT+C");
         EXPECT_EQ(text_at(41, 22, 3), "ESC");
-        EXPECT_EQ(text_at(61, 21, message_length(49)), get_message(49));
+        EXPECT_EQ(text_at(61, 21, message_length(msg::key_bar_edit_gif_comment)), get_message(msg::key_bar_edit_gif_comment));
     });
-    machine.input().key(key_f3);
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }
 
@@ -72,10 +73,10 @@ TEST_P(MainScreen, StatusRowNamesTheDirectory) {
     dir.dir("Holiday Pictures/2024");
     HeadlessPc machine("drives=C:/;D:" + dir.path().string(), dir.path() / "Holiday Pictures" / "2024");
     machine.input().check([] {
-        std::string location = format_message(11, {'D', "HOLIDA~1\\2024"});
+        std::string location = format_message(msg::status_drive_directory, {'D', "HOLIDA~1\\2024"});
         EXPECT_NE(row_text(20).find(location), std::string::npos) << row_text(20);
     });
-    machine.input().key(key_f3);
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }
 
@@ -86,16 +87,16 @@ TEST_P(MainScreen, EnterViewsDescribesEnterAndVWithTheirOtherTexts) {
     Shell shell;
     shell.config.enter_views = 1;
     draw_key_bar(shell, shell.regions);
-    EXPECT_EQ(text_at(8, 23, message_length(58)), get_message(58));
-    EXPECT_EQ(text_at(61, 22, message_length(59)), get_message(59));
+    EXPECT_EQ(text_at(8, 23, message_length(msg::key_bar_open_view)), get_message(msg::key_bar_open_view));
+    EXPECT_EQ(text_at(61, 22, message_length(msg::key_bar_show_comment)), get_message(msg::key_bar_show_comment));
     // Labels are the click regions, in 0-based cells.
     EXPECT_EQ(shell.regions[1].x1, 2);
     EXPECT_EQ(shell.regions[1].x2, 6);
     EXPECT_EQ(shell.regions[1].y1, 22);
-    EXPECT_EQ(shell.regions[1].key, 13);
+    EXPECT_EQ(shell.regions[1].key, key::enter);
     EXPECT_EQ(shell.regions[5].x1, 30);
     EXPECT_EQ(shell.regions[5].x2, 34);
-    EXPECT_EQ(shell.regions[5].key, 302);
+    EXPECT_EQ(shell.regions[5].key, key::alt_c);
     EXPECT_EQ(shell.regions[13].key, 'W');
 }
 
@@ -108,16 +109,16 @@ TEST_P(QuitQuestion, OnlyYesNoAndEnterEndIt) {
     HeadlessPc machine("", dir.path());
     std::array<uint8_t, 4000> before{};
     machine.input().check([&] { before = snapshot(); });
-    machine.input().key(key_esc).check([] {
+    machine.input().key(key::escape).check([] {
         EXPECT_TRUE(quit_box_shown());
-        std::string question = get_message(18);
+        std::string question = get_message(msg::quit_question);
         EXPECT_EQ(text_at(18, 11, static_cast<int>(question.size())), question);
         EXPECT_EQ(pc::bios().cursor_col, 49);  // the cursor waits in the <Y>
         EXPECT_EQ(pc::bios().cursor_row, 10);
     });
-    for (int key : {key_esc, static_cast<int>('x'), key_f1, key_down, static_cast<int>(' ')}) machine.input().key(key).check([] { EXPECT_TRUE(quit_box_shown()); });
+    for (int key : {key::escape, static_cast<int>('x'), key::f1, key::down, static_cast<int>(' ')}) machine.input().key(key).check([] { EXPECT_TRUE(quit_box_shown()); });
     machine.input().key('n').check([&] { EXPECT_EQ(snapshot(), before); });
-    machine.input().key(key_esc).key(key_enter);
+    machine.input().key(key::escape).key(key::enter);
     EXPECT_EQ(run_shell(), 0);
     EXPECT_TRUE(machine.input().done());
 }
@@ -128,7 +129,7 @@ TEST_P(QuitQuestion, ClicksAndTheRightButton) {
     // The right button acts as Esc; a click on <N> declines, on <Y> quits.
     machine.input().mouse(40, 10, false, true).mouse(40, 10, false, false).check([] { EXPECT_TRUE(quit_box_shown()); });
     machine.input().click(58, 10).check([] { EXPECT_FALSE(quit_box_shown()); });
-    machine.input().key(key_esc).click(30, 5).check([] { EXPECT_TRUE(quit_box_shown()); });
+    machine.input().key(key::escape).click(30, 5).check([] { EXPECT_TRUE(quit_box_shown()); });
     machine.input().click(49, 10);
     EXPECT_EQ(run_shell(), 0);
     EXPECT_TRUE(machine.input().done());
@@ -142,11 +143,11 @@ TEST_P(MainLoop, LowerCaseQuestionMarkAndFunctionKeysShowHelp) {
     HeadlessPc machine("", dir.path());
     std::array<uint8_t, 4000> before{};
     machine.input().check([&] { before = snapshot(); });
-    for (int key : {static_cast<int>('?'), key_f1, key_f2}) {
+    for (int key : {static_cast<int>('?'), key::f1, key::f2}) {
         machine.input().key(key).check([&] { EXPECT_NE(snapshot(), before); });
         machine.input().key('x').check([&] { EXPECT_EQ(snapshot(), before); });
     }
-    machine.input().key(key_f3);
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }
 
@@ -158,9 +159,9 @@ TEST_P(MainLoop, HoldingTheLeftButtonOnThePageDownArrowKeepsTurningPages) {
     // One press, never released until the end: each loop turn sees a new click.
     machine.input().mouse(72, 19, true, false);
     machine.input().check(page_shows(1080));
-    machine.input().key(key_up);  // something else happens while the button stays down
+    machine.input().key(key::up);  // something else happens while the button stays down
     machine.input().check(page_shows(1160));
     machine.input().mouse(72, 19, false, false);
-    machine.input().key(key_f3);
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }

@@ -2,9 +2,11 @@
 // comments, whose pictures those tests make).
 #include <gtest/gtest.h>
 
+#include "pictra/message_ids.h"
 #include "shell/picture_size.h"
 #include "tests/shell/gif_fixtures.h"
 #include "tests/support/file_error_notice_check.h"
+#include "uilib/colors.h"
 
 using namespace gif_fixtures;
 using testing_support::attr_at;
@@ -67,7 +69,7 @@ TEST(GifDimensions, ThePopUp) {
             EXPECT_EQ(char_at(46, 13), 0xD9);
             EXPECT_EQ(text_at(34, 11, 11), "Dimensions:");  // centred: (80 - 11) / 2
             EXPECT_EQ(text_at(35, 12, 9), "320 x 200");
-            EXPECT_EQ(attr_at(35, 12), 0x70);
+            EXPECT_EQ(attr_at(35, 12), color::attribute(color::black, color::light_gray));
         })
         .key(' ');
     EXPECT_TRUE(gif_dimensions(s.shell, "C:PIC.GIF", nullptr));
@@ -92,7 +94,7 @@ TEST(GifDimensions, UnreadablePicturesShowTheUnreadableNotice) {
                 seen = true;
                 EXPECT_EQ(char_at(25, 10), 0xDA);
                 EXPECT_EQ(char_at(53, 13), 0xD9);
-                std::string m = get_message(61);
+                std::string m = get_message(msg::cannot_read_picture);
                 EXPECT_EQ(centred_text(11, m), m);
             })
             .key(' ');
@@ -118,7 +120,7 @@ TEST(GifDimensions, APictureThatCannotBeOpened) {
             EXPECT_NE(char_at(37 - h, 11), 0xDB);
             EXPECT_NE(char_at(42 + h, 11), 0xDB);
             testing_support::expect_file_error_notice(a, t);
-            EXPECT_EQ(attr_at(centred_column(a), 11), 0x0E);
+            EXPECT_EQ(attr_at(centred_column(a), 11), color::attribute(color::yellow, color::black));
         })
         .key(' ');
     EXPECT_FALSE(gif_dimensions(s.shell, "C:GONE.GIF", nullptr));

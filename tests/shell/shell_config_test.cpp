@@ -11,6 +11,7 @@
 #include "shell/shell_config.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/headless_pc.h"
+#include "uilib/colors.h"
 
 using namespace testing_support;
 namespace fs = std::filesystem;
@@ -51,14 +52,14 @@ const std::string full_file{"\x03\x00"   // directory_color 3
 
 ShellConfig full_config() {
     ShellConfig c;
-    c.directory_color = 3;
-    c.command_color = 4;
-    c.command_highlight_color = 5;
-    c.panel_background = 6;
-    c.gif_color = 12;
-    c.popup_background = 2;
-    c.popup_color = 9;
-    c.popup_highlight = 14;
+    c.directory_color = color::cyan;
+    c.command_color = color::red;
+    c.command_highlight_color = color::magenta;
+    c.panel_background = color::brown;
+    c.gif_color = color::light_red;
+    c.popup_background = color::green;
+    c.popup_color = color::light_blue;
+    c.popup_highlight = color::yellow;
     c.dos7_notice_shown = 0x0102;
     c.enter_views = 1;
     c.viewer_fade = 1;
@@ -85,9 +86,9 @@ TEST_F(ConfigFile, MissingFileGivesTheDefaults) {
     EXPECT_EQ(load(c), 0);
     ShellConfig defaults;
     EXPECT_EQ(c, defaults);
-    EXPECT_EQ(c.panel_background, 1);
-    EXPECT_EQ(c.directory_color, 10);
-    EXPECT_EQ(c.popup_highlight, 15);
+    EXPECT_EQ(c.panel_background, color::blue);
+    EXPECT_EQ(c.directory_color, color::light_green);
+    EXPECT_EQ(c.popup_highlight, color::white);
     EXPECT_EQ(c.slide_delay, "5");
 }
 
@@ -133,10 +134,10 @@ TEST_F(ConfigFile, AnEightByteFileKeepsTheFirstFourWords) {
     write_settings(full_file.substr(0, 8));
     ShellConfig c;
     EXPECT_EQ(load(c), 0);
-    EXPECT_EQ(c.panel_background, 6);
-    EXPECT_EQ(c.command_highlight_color, 5);
-    EXPECT_EQ(c.gif_color, 7);
-    EXPECT_EQ(c.popup_background, 7);
+    EXPECT_EQ(c.panel_background, color::brown);
+    EXPECT_EQ(c.command_highlight_color, color::magenta);
+    EXPECT_EQ(c.gif_color, color::light_gray);
+    EXPECT_EQ(c.popup_background, color::light_gray);
 }
 
 struct EditedValue {
@@ -162,7 +163,7 @@ TEST_P(HandEditedConfigFile, ValuesTheDialogCouldNotSetFallBackToTheirDefaults) 
         EXPECT_EQ(c.slide_delay, std::string(1, static_cast<char>(p.expected)));
     // The neighbours keep what the file says.
     EXPECT_EQ(c.enter_views, 1);
-    EXPECT_EQ(c.command_color, 4);
+    EXPECT_EQ(c.command_color, color::red);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -223,7 +224,7 @@ TEST_F(ConfigFile, SaveReplacesALongerOrShorterFileWhole) {
 TEST_F(ConfigFile, SavedSettingsLoadBackUnchanged) {
     ShellConfig c = full_config();
     c.viewer_fade = 0x81;
-    c.popup_background = 0;
+    c.popup_background = color::black;
     c.slide_delay = "2";
     save_config(c, 7);
     ShellConfig back;
@@ -254,7 +255,7 @@ class FailingSave : public ConfigFile, public ::testing::WithParamInterface<Faul
 TEST_P(FailingSave, LeavesTheOldFileOrTheNewOneWhole) {
     const std::string old_bytes = full_file;
     ShellConfig fresh;
-    fresh.gif_color = 13;
+    fresh.gif_color = color::light_magenta;
     for (int nth = 1; nth <= 6; ++nth) {
         write_settings(old_bytes);
         pc::dos::inject_file_fault(GetParam().kind, nth, ENOSPC);
@@ -306,7 +307,7 @@ TEST_P(SettingsFileName, TakesTheProgramNameWithTheExtensionCfg) {
     auto bin = private_program_dir(dir, GetParam().bin, GetParam().program);
     HeadlessPc machine("", dir.path(), bin / GetParam().program);
     ShellConfig saved;
-    saved.gif_color = 13;
+    saved.gif_color = color::light_magenta;
     save_config(saved, 0);
     EXPECT_EQ(testing_support::file_contents(bin / "PICTRA.CFG").size(), 21u);
     EXPECT_EQ(testing_support::file_names_in(bin), (std::vector<std::string>{"PICTRA.CFG", GetParam().program}));
@@ -314,7 +315,7 @@ TEST_P(SettingsFileName, TakesTheProgramNameWithTheExtensionCfg) {
     // And the load, given the program's directory, finds it.
     ShellConfig c;
     load_config(c, pc::dos::program_directory());
-    EXPECT_EQ(c.gif_color, 13);
+    EXPECT_EQ(c.gif_color, color::light_magenta);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, SettingsFileName,

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "tests/support/headless_pc.h"
+#include "uilib/colors.h"
+#include "uilib/key_codes.h"
 
 struct Shell;
 
@@ -26,8 +28,5 @@ std::optional<std::pair<int, int>> bar_position();
 std::vector<std::string> panel_column(int k);
 // The text of a name cell (up to its first space).
 std::string name_at(int x, int y);
-
-constexpr int key_enter = 13, key_esc = 27, key_f1 = 315, key_f2 = 316, key_f3 = 317, key_home = 327,
-              key_up = 328, key_pgup = 329, key_left = 331, key_right = 333, key_down = 336, key_pgdn = 337;
 
 }  // namespace shell_test

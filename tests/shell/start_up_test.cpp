@@ -56,7 +56,7 @@ TEST_P(StartUp, WindowsNoticeComesFirstThenThePanel) {
         EXPECT_NE(row_text(12), std::string(80, ' '));
     });
     machine.input().key('x').check([] { EXPECT_EQ(name_at(3, 4), "A.GIF"); });
-    machine.input().key(key_f3);
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }
 
@@ -67,7 +67,7 @@ TEST_P(StartUp, MissingMessageFileEndsWithItsErrorScreen) {
     machine.input().check([] {
         auto x = row_text(11).find("Unable to open message file");
         ASSERT_NE(x, std::string::npos);
-        EXPECT_EQ(attr_at(static_cast<int>(x) + 1, 11), 0x0E);
+        EXPECT_EQ(attr_at(static_cast<int>(x) + 1, 11), color::attribute(color::yellow, color::black));
         EXPECT_EQ(attr_at(1, 1) & 0xF0, 0x00);  // the screen was cleared to black
         EXPECT_NE(row_text(12).find("Reason: No such file or directory"), std::string::npos);
     });
@@ -86,7 +86,7 @@ TEST(StartUpWithSwapFiles, SwapFilesLiveBesideTheProgramForTheRun) {
         EXPECT_EQ(testing_support::files_open_in(getpid(), bin), 4);
         EXPECT_EQ(testing_support::file_names_in(bin), program_files);
     });
-    machine.input().key(key_f3);
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
     EXPECT_EQ(testing_support::files_open_in(getpid(), bin), 0);
     EXPECT_EQ(testing_support::file_names_in(bin), program_files);
@@ -126,14 +126,14 @@ TEST(StartUpWithSwapFiles, TooFewEmsPagesFallBackToSwapFiles) {
     auto bin = private_program_dir(dir);
     HeadlessPc machine("emspages=8", dir.path(), bin / "pictra");
     machine.input().check([&] { EXPECT_EQ(testing_support::files_open_in(getpid(), bin), 4); });
-    machine.input().key(key_f3);
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }
 
 TEST_P(StartUp, QuitClearsTheScreenInTheStartUpAttribute) {
     TempDir dir;
     HeadlessPc machine("", dir.path());
-    machine.input().key(key_f3);
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
     for (int y : {1, 12, 25})
         for (int x : {1, 40, 80}) {
@@ -159,7 +159,7 @@ TEST_P(DosSevenNotice, ShowsOnlyOnDosSevenPointZeroWithAnOemNumber) {
         EXPECT_EQ(name_at(3, 4) != "A.GIF", shown);
     });
     if (shown) machine.input().key('x').check([] { EXPECT_EQ(name_at(3, 4), "A.GIF"); });
-    machine.input().key(key_f3);
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }
 
@@ -181,7 +181,7 @@ TEST_P(StartUp, DosSevenNoticeIsShownOncePerInstallation) {
     {
         HeadlessPc machine("dos=7.0,oem=1", dir.path(), bin / "pictra");
         machine.input().check([] { EXPECT_NE(name_at(3, 4), "A.GIF"); });
-        machine.input().key('x').key(key_f3);
+        machine.input().key('x').key(key::f3);
         EXPECT_EQ(run_shell(), 0);
     }
     ASSERT_TRUE(fs::exists(bin / "PICTRA.CFG"));
@@ -189,7 +189,7 @@ TEST_P(StartUp, DosSevenNoticeIsShownOncePerInstallation) {
     {
         HeadlessPc machine("dos=7.0,oem=1", dir.path(), bin / "pictra");
         machine.input().check([] { EXPECT_EQ(name_at(3, 4), "A.GIF"); });
-        machine.input().key(key_f3);
+        machine.input().key(key::f3);
         EXPECT_EQ(run_shell(), 0);
     }
 }
@@ -203,20 +203,20 @@ TEST_P(StartUp, SettingsFileColoursThePanelAndAltCRepaintsInTheNewOnes) {
     dir.file("bin/PICTRA.CFG", std::string(reinterpret_cast<const char*>(cfg), sizeof cfg));
     HeadlessPc machine("", dir.path(), bin / "pictra");
     machine.input().check([] {
-        EXPECT_EQ(attr_at(3, 4), 0x37);  // grey on cyan
-        EXPECT_EQ(attr_at(1, 12), 0x3F);
+        EXPECT_EQ(attr_at(3, 4), color::attribute(color::light_gray, color::cyan));  // grey on cyan
+        EXPECT_EQ(attr_at(1, 12), color::attribute(color::white, color::cyan));
     });
     // Alt+C; Enter ends the colours, then three Enters keep the options; the main
     // screen is painted again and the settings are saved.
-    machine.input().key(302).key(key_enter).key(key_enter).key(key_enter).key(key_enter).check([&] {
+    machine.input().key(key::alt_c).key(key::enter).key(key::enter).key(key::enter).key(key::enter).check([&] {
         EXPECT_EQ(fs::file_size(bin / "PICTRA.CFG"), 21u);
         EXPECT_EQ(text_at(3, 23, 5), "ENTER");
-        EXPECT_EQ(attr_at(3, 4), 0x37);
+        EXPECT_EQ(attr_at(3, 4), color::attribute(color::light_gray, color::cyan));
         // Where the dialog stood, the panel is back.
         EXPECT_EQ(char_at(40, 10), ' ');
-        EXPECT_EQ(attr_at(40, 10), 0x37);
+        EXPECT_EQ(attr_at(40, 10), color::attribute(color::light_gray, color::cyan));
     });
-    machine.input().key(key_f3);
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }
 
@@ -238,13 +238,13 @@ TEST_P(StartUp, KeptCopiesOfEarlierRunsAreToldAboutAndKept) {
             first = row_text(11) + "|" + row_text(12);
             auto x = row_text(11).find("A save");
             ASSERT_NE(x, std::string::npos);
-            EXPECT_EQ(attr_at(static_cast<int>(x) + 1, 11), 0x0E);
+            EXPECT_EQ(attr_at(static_cast<int>(x) + 1, 11), color::attribute(color::yellow, color::black));
         })
         .key('x')
         .check([&] { second = row_text(11) + "|" + row_text(12); })
         .key('x')
         .check([] { EXPECT_FALSE(screen_shows("has been kept")); })
-        .key(key_f3);
+        .key(key::f3);
     EXPECT_EQ(run_shell(), 0);
     EXPECT_NE(first.find("A save that was cut short left a copy of"), std::string::npos) << first;
     EXPECT_NE(first.find("A.GIF"), std::string::npos) << first;
@@ -267,7 +267,7 @@ TEST_P(StartUp, ACopyAnotherRunIsStillWritingIsNotToldAbout) {
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::flock(fd, LOCK_EX), 0);
     HeadlessPc machine("", dir.path(), bin / "pictra");
-    machine.input().check([] { EXPECT_FALSE(screen_shows("cut short")); }).key(key_f3);
+    machine.input().check([] { EXPECT_FALSE(screen_shows("cut short")); }).key(key::f3);
     EXPECT_EQ(run_shell(), 0);
     ::close(fd);
     EXPECT_TRUE(fs::exists(copy));
