@@ -240,7 +240,7 @@ size_t KeyDecoder::parse_csi(size_t start, bool& incomplete) {
     while (i < buffer_.size()) {
         auto c = static_cast<uint8_t>(buffer_[i]);
         if (i - start > max_sequence) return i;
-        if (c == '$' && i > start) {  // rxvt's Shift form of the numbered keys
+        if (c == '$' && i > start && first != '?') {  // rxvt's Shift form of the numbered keys
             csi_key(std::string_view(buffer_).substr(start, i - start), '$');
             return i + 1;
         }
@@ -253,6 +253,8 @@ size_t KeyDecoder::parse_csi(size_t start, bool& incomplete) {
             if (first == '<') {
                 auto n = numbers(params.substr(1));
                 if (n.size() == 3 && (c == 'M' || c == 'm')) mouse_report(n[0], n[1] - 1, n[2] - 1, c == 'M');
+            } else if (first == '?') {
+                if (c == 'y') mode_report(params.substr(1));
             } else {
                 csi_key(params, static_cast<char>(c));
             }
@@ -319,6 +321,17 @@ void KeyDecoder::csi_key(std::string_view params, char final_byte) {
     key(0, with_modifiers(*k, modifiers));
 }
 
+// The answer to the query of the Esc-prefixed Alt mode: ? 1036 ; Ps $ y. Set (1, 3)
+// means Alt comes as Esc and a letter; reset (2, 4) that the terminal knows the
+// mode and keeps it off, so Alt sets the eighth bit. 0 says nothing.
+void KeyDecoder::mode_report(std::string_view params) {
+    if (params.empty() || params.back() != '$') return;
+    auto n = numbers(params.substr(0, params.size() - 1));
+    if (n.size() != 2 || n[0] != 1036) return;
+    if (n[1] == 1 || n[1] == 3) eight_bit_meta_ = false;
+    if (n[1] == 2 || n[1] == 4) eight_bit_meta_ = true;
+}
+
 void KeyDecoder::mouse_report(int button, int x, int y, bool press) {
     if (button & (32 | 64)) return;  // motion and wheel
     int which = button & 3;
@@ -348,6 +361,15 @@ size_t KeyDecoder::parse_utf8(bool at_timeout, bool& incomplete) {
     }
     char32_t cp = lead & (0x7F >> length);
     for (size_t i = 1; i < length; ++i) cp = (cp << 6) | (static_cast<uint8_t>(buffer_[i]) & 0x3F);
+    // A terminal that sets the eighth bit for Alt, in a UTF-8 locale, sends the
+    // Latin-1 character of that byte (Alt+Q as U+00F1). Only such a terminal: from
+    // any other the character is a letter the user typed.
+    if (eight_bit_meta_ && cp >= 0xA0 && cp <= 0xFF) {
+        if (uint8_t s = alt_scan(static_cast<uint8_t>(cp & 0x7F))) {
+            key(0, s);
+            return length;
+        }
+    }
     if (auto byte = unicode_to_cp437(cp)) key(*byte, 0);
     return length;
 }

@@ -25,6 +25,11 @@ public:
     bool pending() const { return !buffer_.empty(); }
     // No more came in time: what waits counts as typed alone (Esc, a meta key).
     void flush();
+    // The terminal sets the eighth bit of a character for Alt (it answered that it
+    // does not send Alt as an Esc prefix): a Latin-1 letter then is Alt with the
+    // ASCII letter. Learnt from the terminal's answer to the mode query, or told.
+    void set_eight_bit_meta(bool on) { eight_bit_meta_ = on; }
+    bool eight_bit_meta() const { return eight_bit_meta_; }
 
 private:
     enum class Parse { done, incomplete };
@@ -36,11 +41,13 @@ private:
     void key(uint8_t character, uint8_t scan) { events_.push_back(KeyEvent{character, scan}); }
     void mouse_report(int button, int x, int y, bool press);
     void csi_key(std::string_view params, char final_byte);
+    void mode_report(std::string_view params);
 
     std::string buffer_;
     std::deque<InputEvent> events_;
     bool at_timeout_flag_ = false;  // parsing after the wait for more ran out
     bool left_ = false, right_ = false;
+    bool eight_bit_meta_ = false;
 };
 
 }  // namespace pc

@@ -136,6 +136,55 @@ TEST(KeyDecoder, Utf8CharactersOfTheCodePage) {
     });
 }
 
+// Alt from a terminal that sets the eighth bit, in a UTF-8 locale: the Latin-1
+// character of letter | 0x80. Only a terminal known to do so makes it Alt; from
+// any other it is the letter the user typed.
+TEST(KeyDecoder, Utf8FormOfTheEighthBitIsAltOnlyFromATerminalThatSendsIt) {
+    struct Utf8Case {
+        const char* bytes;
+        std::vector<InputEvent> typed;    // from a terminal that sends Alt as Esc
+        std::vector<InputEvent> as_meta;  // from one that sets the eighth bit
+    };
+    const std::vector<Utf8Case> cases = {
+        {"\xc3\xb1", {k(0xA4, 0)}, {ext(0x10)}},  // ñ: Alt+Q
+        {"\xc3\xa1", {k(0xA0, 0)}, {ext(0x1E)}},  // á: Alt+A
+        {"\xc3\xa4", {k(0x84, 0)}, {ext(0x20)}},  // ä: Alt+D
+        {"\xc3\xa9", {k(0x82, 0)}, {ext(0x17)}},  // é: Alt+I
+        {"\xc3\xa3", {}, {ext(0x2E)}},  // ã: not in the code page; Alt+C
+        {"\xc3\x91", {k(0xA5, 0)}, {ext(0x10)}},  // Ñ: Alt+Shift+Q
+        {"\xc2\xb1", {k(0xF1, 0)}, {ext(0x78)}},  // ±: Alt+1
+        {"\xc2\xa0", {k(0xFF, 0)}, {k(0xFF, 0)}},  // no-break space: Alt+Space has no code
+        {"\xe2\x94\x80", {k(0xC4, 0)}, {k(0xC4, 0)}},  // beyond Latin-1: always a character
+        {"\x1bq", {ext(0x10)}, {ext(0x10)}},
+    };
+    for (const auto& c : cases) {
+        for (bool meta : {false, true}) {
+            pc::KeyDecoder d;
+            d.set_eight_bit_meta(meta);
+            d.feed(c.bytes);
+            d.flush();
+            std::vector<InputEvent> got;
+            while (auto e = d.take()) got.push_back(*e);
+            EXPECT_EQ(got, meta ? c.as_meta : c.typed)
+                << ::testing::PrintToString(std::string(c.bytes)) << " meta " << meta << " gave " << show(got);
+        }
+    }
+}
+
+// The terminal's answer to the query of its Esc-prefixed Alt mode says which form
+// comes; the answer itself is no key.
+TEST(KeyDecoder, TheModeAnswerTellsWhetherAltSetsTheEighthBit) {
+    run_table({
+        {"\x1b[?1036;2$y\xc3\xb1", {ext(0x10)}},         // known and off: eighth bit
+        {"\x1b[?1036;4$y\xc3\xb1", {ext(0x10)}},         // permanently off
+        {"\x1b[?1036;1$y\xc3\xb1", {k(0xA4, 0)}},        // on: ñ is ñ
+        {"\x1b[?1036;0$y\xc3\xb1", {k(0xA4, 0)}},        // unknown mode: ñ is ñ
+        {"\x1b[?1039;2$y\xc3\xb1", {k(0xA4, 0)}},        // another mode
+        {"\x1b[?1036;2$y\x1b[?1036;1$y\xc3\xb1", {k(0xA4, 0)}},  // the last answer counts
+        {"\x1b[?1036;2$yq", {k('q', 0x10)}},               // plain letters stay letters
+    });
+}
+
 TEST(KeyDecoder, MouseReportsTrackTheButtons) {
     run_table({
         {"\x1b[<0;10;5M", {MouseEvent{9, 4, true, false}}},
