@@ -22,6 +22,16 @@ void append_rgb(std::string& s, uint32_t rgb) {
     s += std::to_string(rgb & 0xFF);
 }
 
+// The BIOS cursor's scan lines as the terminal's shape: 1 a blinking block,
+// 3 a blinking underline (the PC's cursor blinks). Lines up to 7 are counted in
+// the 8-line cell of the colour adapters, higher ones in the VGA's 16; a cursor
+// of at most a quarter of the cell is an underline.
+int cursor_shape(const BiosData& screen) {
+    int start = screen.cursor_start & 0x1F, end = screen.cursor_end & 0x1F;
+    int cell = end < 8 ? 8 : 16;
+    return (end - start + 1) * 4 <= cell ? 3 : 1;
+}
+
 }  // namespace
 
 void append_cursor_move(std::string& s, int col, int row) {
@@ -59,6 +69,7 @@ void TerminalPresenter::present(const BiosData& screen) {
     bool visible = !(screen.cursor_start & 0x20) && (screen.cursor_start & 0x1F) <= (screen.cursor_end & 0x1F);
     if (valid_ && screen.generation == generation_ && screen.cursor_col == cursor_col_ &&
         screen.cursor_row == cursor_row_ && visible == cursor_visible_ &&
+        (!visible || cursor_shape(screen) == cursor_shape_) &&
         std::memcmp(shown_.data(), screen.cells, screen_bytes) == 0)
         return;
 
@@ -88,6 +99,12 @@ void TerminalPresenter::present(const BiosData& screen) {
     bool redrew = !out.empty();
     valid_ = true;
     if (visible) {
+        if (int shape = cursor_shape(screen); shape != cursor_shape_) {
+            out += "\x1b[";
+            out += std::to_string(shape);
+            out += " q";
+            cursor_shape_ = shape;
+        }
         if (redrew || !cursor_visible_ || screen.cursor_col != cursor_col_ || screen.cursor_row != cursor_row_) {
             append_cursor_move(out, screen.cursor_col, screen.cursor_row);
             out += "\x1b[?25h";
@@ -105,6 +122,7 @@ void TerminalPresenter::present(const BiosData& screen) {
 void TerminalPresenter::invalidate() {
     valid_ = false;
     cursor_visible_ = false;
+    cursor_shape_ = -1;
 }
 
 }  // namespace pc

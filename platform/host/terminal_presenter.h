@@ -2,7 +2,7 @@
 // The monitor of the text screen on a terminal: keeps a copy of what the terminal
 // shows and, at each turn, sends only the cells that differ (cursor addressing,
 // colours, the code page 437 glyph in UTF-8), then puts the terminal's cursor
-// where the BIOS cursor is, or hides it.
+// where the BIOS cursor is in the BIOS cursor's shape, or hides it.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -44,6 +44,7 @@ private:
     uint32_t generation_ = 0;
     int cursor_col_ = -1, cursor_row_ = -1;
     bool cursor_visible_ = false;
+    int cursor_shape_ = -1;  // the shape sequence's number last sent, -1 none
 };
 
 }  // namespace pc

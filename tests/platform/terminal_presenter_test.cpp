@@ -56,7 +56,7 @@ TEST(TerminalPresenter, TrueColourAndTheCursor) {
     d.cursor_col = 10;
     d.cursor_row = 3;
     presenter.present(d);
-    EXPECT_EQ(sink.bytes, "\x1b[?25l\x1b[1;1H\x1b[38;2;170;170;170;48;2;170;0;0mA\x1b[4;11H\x1b[?25h");
+    EXPECT_EQ(sink.bytes, "\x1b[?25l\x1b[1;1H\x1b[38;2;170;170;170;48;2;170;0;0mA\x1b[3 q\x1b[4;11H\x1b[?25h");
     sink.bytes.clear();
     d.cursor_start = 0x26;  // hidden again, nothing else
     presenter.present(d);
@@ -77,6 +77,59 @@ TEST(TerminalPresenter, NoCellByteReachesTheTerminalRaw) {
     sink.bytes.clear();
     presenter.present(d);
     EXPECT_GT(sink.bytes.size(), 2000u);
+}
+
+// The BIOS cursor's scan lines reach the terminal as its shape (blinking, as the
+// PC's cursor blinks), each change once, and again after the terminal was drawn on.
+TEST(TerminalPresenter, TheBiosCursorShapeReachesTheTerminal) {
+    struct ShapeCase {
+        uint8_t start, end;
+        const char* sent;  // after the first drawing, with the cursor moved to 0,0
+    };
+    const ShapeCase cases[] = {
+        {6, 7, "\x1b[3 q\x1b[1;1H\x1b[?25h"},      // the colour adapters' underline
+        {0, 7, "\x1b[1 q\x1b[1;1H\x1b[?25h"},      // their block (the editor's insert mode)
+        {4, 7, "\x1b[1 q\x1b[1;1H\x1b[?25h"},      // half a cell is a block
+        {13, 14, "\x1b[3 q\x1b[1;1H\x1b[?25h"},    // the VGA's underline
+        {11, 12, "\x1b[3 q\x1b[1;1H\x1b[?25h"},    // the monochrome adapter's
+        {0, 15, "\x1b[1 q\x1b[1;1H\x1b[?25h"},     // the VGA's block
+        {0x20, 7, ""},                               // hidden: no shape, no cursor
+        {7, 6, ""},                                  // start after end: hidden too
+    };
+    for (const auto& c : cases) {
+        StringSink sink;
+        pc::TerminalPresenter presenter(sink, false);
+        pc::BiosData d = blank_screen();
+        presenter.present(d);
+        sink.bytes.clear();
+        d.cursor_start = c.start;
+        d.cursor_end = c.end;
+        presenter.present(d);
+        EXPECT_EQ(sink.bytes, c.sent) << int(c.start) << "-" << int(c.end);
+    }
+
+    StringSink sink;
+    pc::TerminalPresenter presenter(sink, false);
+    pc::BiosData d = blank_screen();
+    d.cursor_start = 6;
+    presenter.present(d);
+    sink.bytes.clear();
+    d.cursor_start = 0;  // Ins: block
+    presenter.present(d);
+    EXPECT_EQ(sink.bytes, "\x1b[1 q");
+    sink.bytes.clear();
+    presenter.present(d);
+    EXPECT_EQ(sink.bytes, "");  // once only
+    d.cursor_start = 0x20;
+    presenter.present(d);
+    d.cursor_start = 0;
+    sink.bytes.clear();
+    presenter.present(d);
+    EXPECT_EQ(sink.bytes, "\x1b[1;1H\x1b[?25h");  // shown again, the shape still holds
+    presenter.invalidate();
+    sink.bytes.clear();
+    presenter.present(d);
+    EXPECT_NE(sink.bytes.find("\x1b[1 q"), std::string::npos);  // redrawn: the shape again
 }
 
 }  // namespace
