@@ -5,16 +5,38 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 
 namespace pc {
 namespace {
 
 // Alternate screen (with the cursor saved), no autowrap (the last cell of the
-// last row must not scroll), mouse button reports in the SGR form, cleared.
-constexpr std::string_view enter_sequence = "\x1b[?1049h\x1b[?7l\x1b[?1000h\x1b[?1006h\x1b[0m\x1b[H\x1b[2J";
-constexpr std::string_view modes_sequence = "\x1b[?7l\x1b[?1000h\x1b[?1006h";
-constexpr std::string_view leave_sequence = "\x1b[0m\x1b[?1006l\x1b[?1000l\x1b[?7h\x1b[?25h\x1b[?1049l";
+// last row must not scroll), mouse button reports in the SGR form; Alt as an Esc
+// prefix (xterm's metaSendsEscape and altSendsEscape, saved first so that exit
+// gives back the user's own setting), the query whether that took (the answer
+// reaches the key decoder), cleared.
+constexpr std::string_view enter_sequence =
+    "\x1b[?1049h\x1b[?7l\x1b[?1000h\x1b[?1006h\x1b[?1036;1039s\x1b[?1036;1039h\x1b[?1036$p\x1b[0m\x1b[H\x1b[2J";
+constexpr std::string_view modes_sequence = "\x1b[?7l\x1b[?1000h\x1b[?1006h\x1b[?1036;1039h";
+// Mouse reports end first, so that what the terminal still sends can be read
+// away before the terminal is given back.
+constexpr std::string_view mouse_off_sequence = "\x1b[?1000l\x1b[?1006l";
+// The Alt modes restored rather than reset: a terminal that knows them but not the
+// restore keeps Esc-prefixed Alt, which shells read as Alt too, where a reset
+// could undo the user's own setting. The cursor takes the terminal's shape again.
+constexpr std::string_view leave_sequence = "\x1b[0m\x1b[?7h\x1b[0 q\x1b[?1036;1039r\x1b[?25h\x1b[?1049l";
+// A signal handler cannot wait for the terminal: both at once.
+constexpr std::string_view signal_leave_sequence =
+    "\x1b[?1000l\x1b[?1006l\x1b[0m\x1b[?7h\x1b[0 q\x1b[?1036;1039r\x1b[?25h\x1b[?1049l";
+static_assert(signal_leave_sequence.substr(0, mouse_off_sequence.size()) == mouse_off_sequence &&
+              signal_leave_sequence.substr(mouse_off_sequence.size()) == leave_sequence);
+
+// After mouse reports were turned off, reports already on their way are read
+// away until the terminal has been quiet this long, within the limit.
+constexpr int drain_quiet_ms = 60;
+constexpr int drain_limit_ms = 300;
 
 bool same_terminal(int a, int b) {
     if (!isatty(b)) return false;
@@ -85,6 +107,8 @@ void Terminal::restore() {
     if (!entered_) return;
     entered_ = false;
     if (!owner_) return;
+    write(mouse_off_sequence);
+    drain_input();
     write(leave_sequence);
     if (have_saved_) {
         while (tcsetattr(input_fd_, TCSAFLUSH, &saved_) != 0 && errno == EINTR) {
@@ -112,6 +136,23 @@ void Terminal::write(std::string_view bytes) {
     }
 }
 
-std::string_view Terminal::restore_sequence() { return leave_sequence; }
+void Terminal::drain_input() {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point limit = Clock::now() + std::chrono::milliseconds(drain_limit_ms);
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(limit - Clock::now()).count();
+        if (left <= 0) return;
+        struct pollfd p {input_fd_, POLLIN, 0};
+        int r = poll(&p, 1, static_cast<int>(std::min<long long>(left, drain_quiet_ms)));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0 || !(p.revents & POLLIN)) return;  // quiet, or hung up
+        char buffer[256];
+        ssize_t n = read(input_fd_, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+    }
+}
+
+std::string_view Terminal::restore_sequence() { return signal_leave_sequence; }
 
 }  // namespace pc

@@ -1,7 +1,7 @@
 #pragma once
 // The user's terminal as the machine uses it: raw input with the interrupt key
-// kept, the alternate screen, mouse button reports, its size, and writes that
-// survive interruptions and short writes. The modes it found are put back on
+// kept, the alternate screen, mouse button reports, Alt as an Esc prefix, its
+// size, and writes that survive interruptions and short writes. The modes it found are put back on
 // every way out (the signal handlers use the precomputed restore bytes).
 #include <termios.h>
 
@@ -32,6 +32,8 @@ public:
     // done and changes nothing.
     void enter(bool owner);
     // Puts back what enter() changed; harmless when repeated.
+    // Mouse reports are turned off and what the terminal still sends is read away
+    // (briefly, never waiting long) before the rest is put back.
     void restore();
     // The owner's mode sequences again, after a child program may have changed them.
     void reassert();
@@ -46,6 +48,8 @@ public:
     static std::string_view restore_sequence();
 
 private:
+    void drain_input();
+
     int input_fd_;
     int output_fd_;
     bool own_output_fd_ = false;

@@ -2,6 +2,7 @@
 // every way out. Each program runs in a child process whose controlling terminal
 // is the pty; the test plays the user on the master side.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -73,6 +74,54 @@ TEST_F(TerminalSession, DrawsTakesAKeyAndGivesTheTerminalBack) {
     expect_modes_restored();
 }
 
+// Alt is asked for as an Esc prefix, the user's setting saved first and the mode
+// queried; at exit mouse reports end first, then the rest is given back: colours,
+// autowrap, the terminal's own cursor shape, the saved Alt modes, the cursor.
+TEST_F(TerminalSession, AltIsAskedForAsAnEscPrefixAndTheModesAreGivenBack) {
+    start(80, 25, hello_then_key);
+    ASSERT_TRUE(read_until("\x1b[?1036;1039s\x1b[?1036;1039h\x1b[?1036$p"));
+    ASSERT_TRUE(read_until("Hello"));
+    type("x");
+    reap();
+    ASSERT_TRUE(read_until("\x1b[?1000l\x1b[?1006l"));
+    ASSERT_TRUE(read_until("\x1b[0m\x1b[?7h\x1b[0 q\x1b[?1036;1039r\x1b[?25h\x1b[?1049l"));
+    expect_modes_restored();
+}
+
+// A click ends the program; the button's release, sent by the terminal just after,
+// must not reach whoever reads the terminal next (the user's shell).
+TEST_F(TerminalSession, AMouseReleaseAfterTheQuitDoesNotReachTheNextReader) {
+    start(80, 25, [] {
+        if (pc::boot(terminal_options()) != 0) return 99;
+        pc::Regs r;
+        pc::int33(r);  // reset
+        pc::write_text("Click");
+        do {
+            pc::idle();
+            r = pc::Regs{};
+            r.ax = 5;
+            pc::int33(r);
+        } while (r.ax != 1);
+        pc::shutdown();
+        return 0;
+    });
+    ASSERT_TRUE(read_until("Click"));
+    type("\x1b[<0;5;3M");
+    ASSERT_TRUE(read_until("\x1b[?1000l"));  // the program is on its way out
+    type("\x1b[<0;5;3m");
+    int status = wait_status();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // The next reader, in the modes the terminal had, gets only what is typed now.
+    type("\n");
+    struct pollfd p {slave, POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 2000), 1);
+    char buffer[64];
+    ssize_t n = read(slave, buffer, sizeof buffer);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(std::string(buffer, static_cast<size_t>(n)), "\n");
+}
+
 TEST_F(TerminalSession, ALoneEscIsAnEscAndAClickIsReported) {
     start(80, 25, [] {
         if (pc::boot(terminal_options()) != 0) return 99;
@@ -111,7 +160,8 @@ TEST_F(TerminalSession, ASignalRestoresTheTerminalAndKillsTheProgram) {
     int status = wait_status();
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGTERM);
-    EXPECT_NE(output.find("\x1b[?1049l"), std::string::npos);
+    EXPECT_NE(output.find("\x1b[?1000l\x1b[?1006l\x1b[0m\x1b[?7h\x1b[0 q\x1b[?1036;1039r\x1b[?25h\x1b[?1049l"),
+              std::string::npos);
     expect_modes_restored();
 }
 
