@@ -148,6 +148,25 @@ TEST_F(TerminalSession, ALoneEscIsAnEscAndAClickIsReported) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// A terminal that keeps sending does not hold the program at its exit: what comes
+// after mouse reports were turned off is read away for a short while only.
+TEST_F(TerminalSession, ATerminalThatKeepsSendingDoesNotHoldTheExit) {
+    start(80, 25, hello_then_key);
+    ASSERT_TRUE(read_until("Hello"));
+    type("x");
+    const auto quit = std::chrono::steady_clock::now();
+    int status = 0;
+    bool ended = false;
+    while (!ended && std::chrono::steady_clock::now() - quit < std::chrono::seconds(3)) {
+        type("\x1b[<0;5;3M\x1b[<0;5;3m");  // far more often than the quiet the drain waits for
+        ended = reap_within(std::chrono::milliseconds(20), status);
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_LT(std::chrono::steady_clock::now() - quit, std::chrono::milliseconds(1500));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 'x');
+}
+
 TEST_F(TerminalSession, ASignalRestoresTheTerminalAndKillsTheProgram) {
     start(80, 25, [] {
         if (pc::boot(terminal_options()) != 0) return 99;
