@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 namespace pc {
@@ -15,8 +16,10 @@ constexpr uint32_t vga_rgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA00
 constexpr int vga_to_ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr int light_grey = 7;
 constexpr int white = 15;
-// VTE draws 24-bit colours from version 0.36 on.
+// VTE draws 24-bit colours from version 0.36 on, xterm from patch 331 on (it
+// has drawn 256 colours much longer).
 constexpr int vte_truecolor_version = 3600;
+constexpr int xterm_truecolor_patch = 331;
 
 constexpr uint32_t rgb_of_256(int index) {
     constexpr int level[6] = {0, 95, 135, 175, 215, 255};
@@ -81,6 +84,21 @@ bool term_has_truecolor(std::string_view term) {
            starts_with(term, "xterm-ghostty");
 }
 
+// A whole decimal number, or nothing.
+std::optional<int> number(std::string_view text) {
+    int value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// The patch number in XTERM_VERSION, XTerm(379).
+std::optional<int> xterm_patch(std::string_view version) {
+    constexpr std::string_view prefix = "XTerm(";
+    if (!starts_with(version, prefix) || !ends_with(version, ")")) return std::nullopt;
+    return number(version.substr(prefix.size(), version.size() - prefix.size() - 1));
+}
+
 std::string variable(const char* name) {
     const char* value = std::getenv(name);
     return value ? value : "";
@@ -93,7 +111,7 @@ ColourEnvironment colour_environment() {
     e.term = variable("TERM");
     e.colorterm = variable("COLORTERM");
     e.vte_version = variable("VTE_VERSION");
-    e.xterm = std::getenv("XTERM_VERSION") != nullptr;
+    e.xterm_version = variable("XTERM_VERSION");
     e.mlterm = std::getenv("MLTERM") != nullptr;
     return e;
 }
@@ -107,12 +125,11 @@ ColourForm choose_colour_form(ColourChoice choice, const ColourEnvironment& e) {
     }
     if (e.colorterm == "truecolor" || e.colorterm == "24bit" || term_has_truecolor(e.term))
         return ColourForm::truecolor;
-    int vte = 0;
-    const char* v = e.vte_version.data();
-    auto [end, ec] = std::from_chars(v, v + e.vte_version.size(), vte);
-    bool vte_known = ec == std::errc() && end == v + e.vte_version.size();
-    if (vte_known && vte >= vte_truecolor_version) return ColourForm::truecolor;
-    if (vte_known || ends_with(e.term, "256color") || starts_with(e.term, "mlterm") || e.xterm || e.mlterm)
+    std::optional<int> vte = number(e.vte_version), xterm = xterm_patch(e.xterm_version);
+    if ((vte && *vte >= vte_truecolor_version) || (xterm && *xterm >= xterm_truecolor_patch))
+        return ColourForm::truecolor;
+    if (vte || xterm || !e.xterm_version.empty() || ends_with(e.term, "256color") || starts_with(e.term, "mlterm") ||
+        e.mlterm)
         return ColourForm::palette256;
     return ColourForm::ansi16;
 }

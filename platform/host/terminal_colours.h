@@ -18,14 +18,14 @@ struct ColourEnvironment {
     std::string term;          // TERM
     std::string colorterm;     // COLORTERM
     std::string vte_version;   // VTE_VERSION, e.g. 6003 for VTE 0.60.3
-    bool xterm = false;        // XTERM_VERSION is set: xterm itself, not one claiming its name
+    std::string xterm_version; // XTERM_VERSION, e.g. XTerm(379): xterm itself, not one claiming its name
     bool mlterm = false;       // MLTERM is set
 };
 ColourEnvironment colour_environment();
 
 // A profile choice other than automatic wins; else true colour when COLORTERM,
-// VTE or the terminal's name says so, 256 colours when the name or the program
-// says so, else the 16 ANSI colours.
+// the terminal's name, VTE or xterm's version says so, 256 colours when the name
+// or the program says so, else the 16 ANSI colours.
 ColourForm choose_colour_form(ColourChoice choice, const ColourEnvironment& environment);
 
 // Appends the SGR sequence that sets both colours of a text attribute (the blink
