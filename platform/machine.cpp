@@ -20,6 +20,7 @@
 #include "platform/machine_profile.h"
 #include "platform/bios/mouse_driver.h"
 #include "platform/host/signals.h"
+#include "platform/host/terminal_colours.h"
 #include "platform/host/terminal.h"
 #include "platform/host/terminal_input.h"
 #include "platform/host/terminal_presenter.h"
@@ -165,7 +166,8 @@ int take_terminal(bool joined) {
     }
     state.signals_installed = true;
     state.resize_fd = signals::open_resize_pipe();
-    state.presenter = std::make_unique<TerminalPresenter>(*state.terminal, terminal_has_truecolor());
+    state.presenter = std::make_unique<TerminalPresenter>(
+        *state.terminal, choose_colour_form(machine_profile().colors, colour_environment()));
     state.graphics = std::make_unique<GraphicsPresenter>(
         *state.terminal, choose_graphics_protocol(machine_profile().graphics, terminal_identity()));
     state.input = std::make_unique<TerminalInput>(STDIN_FILENO, state.resize_fd, terminal_reports_mouse());

@@ -147,6 +147,14 @@ bool apply(std::string_view key, std::string_view value, MachineProfile& p, std:
         else return bad("auto, kitty, sixel or blocks");
         return true;
     }
+    if (key == "colors") {
+        if (value == "auto") p.colors = ColourChoice::automatic;
+        else if (value == "truecolor") p.colors = ColourChoice::truecolor;
+        else if (value == "256") p.colors = ColourChoice::palette256;
+        else if (value == "16") p.colors = ColourChoice::ansi16;
+        else return bad("auto, truecolor, 256 or 16");
+        return true;
+    }
     if (key == "lpt1" || key == "lpt2" || key == "lpt3") {
         if (value.empty()) return bad("a host path");
         p.lpt[static_cast<size_t>(key[3] - '1')] = std::string(value);

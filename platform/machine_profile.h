@@ -18,6 +18,8 @@
 //   clock=real|virtual    (real)                   snapshot=FILE  graphics screen as PNG
 //   graphics=auto|kitty|sixel|blocks  the picture form of graphics modes on the
 //                         terminal (auto: from TERM, TERM_PROGRAM, KITTY_WINDOW_ID)
+//   colors=auto|truecolor|256|16  the form of the text colours on the terminal
+//                         (auto: from COLORTERM, TERM, VTE_VERSION, XTERM_VERSION, MLTERM)
 //   lpt1=PATH .. lpt3=PATH  host file or command of each printer port
 #include <array>
 #include <optional>
@@ -34,6 +36,8 @@ struct DriveMapping {
 
 // How graphics modes are drawn on the terminal: a picture form, or automatic.
 enum class GraphicsChoice { automatic, kitty, sixel, blocks };
+// How the text colours are sent to the terminal: a form, or automatic.
+enum class ColourChoice { automatic, truecolor, palette256, ansi16 };
 
 struct MachineProfile {
     bool ems = true;
@@ -53,6 +57,7 @@ struct MachineProfile {
     bool virtual_clock = false;
     std::string snapshot;
     GraphicsChoice graphics = GraphicsChoice::automatic;
+    ColourChoice colors = ColourChoice::automatic;
     std::array<std::string, 3> lpt;  // LPT1..LPT3 host paths
 };
 

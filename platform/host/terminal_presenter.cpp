@@ -8,20 +8,6 @@
 namespace pc {
 namespace {
 
-// The 16 text colours as the VGA's DAC shows them.
-constexpr uint32_t vga_rgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-                                  0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-// VGA colour number (blue, green, red bits) to ANSI (red, green, blue bits).
-constexpr int vga_to_ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-void append_rgb(std::string& s, uint32_t rgb) {
-    s += std::to_string(rgb >> 16);
-    s += ';';
-    s += std::to_string((rgb >> 8) & 0xFF);
-    s += ';';
-    s += std::to_string(rgb & 0xFF);
-}
-
 // The BIOS cursor's scan lines as the terminal's shape: 1 a blinking block,
 // 3 a blinking underline (the PC's cursor blinks). Lines up to 7 are counted in
 // the 8-line cell of the colour adapters, higher ones in the VGA's 16; a cursor
@@ -42,27 +28,8 @@ void append_cursor_move(std::string& s, int col, int row) {
     s += 'H';
 }
 
-bool terminal_has_truecolor() {
-    const char* c = std::getenv("COLORTERM");
-    return c && (std::strcmp(c, "truecolor") == 0 || std::strcmp(c, "24bit") == 0);
-}
-
 void TerminalPresenter::append_colours(std::string& s, uint8_t attribute) const {
-    int fg = attribute & 0x0F;
-    int bg = (attribute >> 4) & 0x07;  // bit 7 (blink) is not shown
-    if (truecolor_) {
-        s += "\x1b[38;2;";
-        append_rgb(s, vga_rgb[fg]);
-        s += ";48;2;";
-        append_rgb(s, vga_rgb[bg]);
-        s += 'm';
-    } else {
-        s += "\x1b[";
-        s += std::to_string((fg < 8 ? 30 : 90) + vga_to_ansi[fg & 7]);
-        s += ';';
-        s += std::to_string(40 + vga_to_ansi[bg]);
-        s += 'm';
-    }
+    append_colour_sgr(s, colours_, attribute);
 }
 
 void TerminalPresenter::present(const BiosData& screen) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/hardware/text_screen.h"
+#include "platform/host/terminal_colours.h"
 
 namespace pc {
 
@@ -19,15 +20,12 @@ public:
     virtual void write(std::string_view bytes) = 0;
 };
 
-// Whether the terminal takes 24-bit colours (COLORTERM truecolor or 24bit).
-bool terminal_has_truecolor();
-
 // Appends the sequence that puts the terminal's cursor on a 0-based cell.
 void append_cursor_move(std::string& s, int col, int row);
 
 class TerminalPresenter {
 public:
-    TerminalPresenter(OutputSink& out, bool truecolor) : out_(out), truecolor_(truecolor) {}
+    TerminalPresenter(OutputSink& out, ColourForm colours) : out_(out), colours_(colours) {}
 
     void present(const BiosData& screen);
     // The terminal no longer shows what the copy says (cleared, resized, drawn on
@@ -38,7 +36,7 @@ private:
     void append_colours(std::string& s, uint8_t attribute) const;
 
     OutputSink& out_;
-    bool truecolor_;
+    ColourForm colours_;
     bool valid_ = false;
     std::array<uint8_t, screen_bytes> shown_{};
     uint32_t generation_ = 0;

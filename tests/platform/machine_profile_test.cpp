@@ -74,11 +74,24 @@ TEST(MachineProfile, DrivesWithSemicolonsOrFollowingItems) {
     }
 }
 
+TEST(MachineProfile, ColourForms) {
+    using C = pc::ColourChoice;
+    const std::pair<const char*, C> cases[] = {{"", C::automatic},           {"colors=auto", C::automatic},
+                                               {"colors=truecolor", C::truecolor}, {"colors=256", C::palette256},
+                                               {"colors=16", C::ansi16}};
+    for (const auto& [text, expected] : cases) {
+        std::string error;
+        auto p = pc::parse_machine_profile(text, error);
+        ASSERT_TRUE(p) << text << ": " << error;
+        EXPECT_EQ(p->colors, expected) << text;
+    }
+}
+
 TEST(MachineProfile, BadTextFailsWithOneLine) {
     for (const char* text : {"colour=blue", "ems=maybe", "emspages=-1", "emspages=x", "mouse=1", "video=cga",
                              "dos=6", "dos=6.222", "dos=x.1", "oem=256", "diskettes=3", "cdrom=12", "drives=C:",
                              "drives=C:/;C:/tmp", "drives=/tmp", "adapter=cga", "clock=fast", "snapshot=", "lpt4=x",
-                             "ems"}) {
+                             "ems", "colors=24", "colors=true", "colors="}) {
         std::string error;
         EXPECT_FALSE(pc::parse_machine_profile(text, error)) << text;
         EXPECT_FALSE(error.empty()) << text;

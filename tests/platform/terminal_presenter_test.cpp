@@ -30,7 +30,7 @@ void put(pc::BiosData& d, int col, int row, uint8_t ch, uint8_t attr) {
 
 TEST(TerminalPresenter, DrawsOnlyTheCellsThatChanged) {
     StringSink sink;
-    pc::TerminalPresenter presenter(sink, false);
+    pc::TerminalPresenter presenter(sink, pc::ColourForm::ansi16);
     pc::BiosData d = blank_screen();
     presenter.present(d);
     EXPECT_GT(sink.bytes.size(), 2000u);  // the first time: every cell
@@ -47,7 +47,7 @@ TEST(TerminalPresenter, DrawsOnlyTheCellsThatChanged) {
 
 TEST(TerminalPresenter, TrueColourAndTheCursor) {
     StringSink sink;
-    pc::TerminalPresenter presenter(sink, true);
+    pc::TerminalPresenter presenter(sink, pc::ColourForm::truecolor);
     pc::BiosData d = blank_screen();
     presenter.present(d);
     sink.bytes.clear();
@@ -65,7 +65,7 @@ TEST(TerminalPresenter, TrueColourAndTheCursor) {
 
 TEST(TerminalPresenter, NoCellByteReachesTheTerminalRaw) {
     StringSink sink;
-    pc::TerminalPresenter presenter(sink, false);
+    pc::TerminalPresenter presenter(sink, pc::ColourForm::ansi16);
     pc::BiosData d = blank_screen();
     for (int i = 0; i < 256; ++i) put(d, i % 80, i / 80, static_cast<uint8_t>(i), 7);
     presenter.present(d);
@@ -98,7 +98,7 @@ TEST(TerminalPresenter, TheBiosCursorShapeReachesTheTerminal) {
     };
     for (const auto& c : cases) {
         StringSink sink;
-        pc::TerminalPresenter presenter(sink, false);
+        pc::TerminalPresenter presenter(sink, pc::ColourForm::ansi16);
         pc::BiosData d = blank_screen();
         presenter.present(d);
         sink.bytes.clear();
@@ -109,7 +109,7 @@ TEST(TerminalPresenter, TheBiosCursorShapeReachesTheTerminal) {
     }
 
     StringSink sink;
-    pc::TerminalPresenter presenter(sink, false);
+    pc::TerminalPresenter presenter(sink, pc::ColourForm::ansi16);
     pc::BiosData d = blank_screen();
     d.cursor_start = 6;
     presenter.present(d);
