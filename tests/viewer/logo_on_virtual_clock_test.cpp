@@ -1,7 +1,7 @@
 // The built viewer on a (pseudo) terminal with the virtual clock, shown the logo
 // as the shell starts it: a fade in, five seconds, a fade out. On real time that
-// is about half a minute; on the virtual clock the run ends within the few seconds
-// read_until waits, with the picture drawn on the way.
+// is about half a minute; on the virtual clock the run ends well within that,
+// with the picture drawn on the way.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,7 +40,9 @@ TEST_F(LogoOnVirtualClock, FadesWaitsAndEndsWithoutRealTimePassing) {
     ASSERT_TRUE(read_until("correct?"));  // the first start asks about the adapter
     type("y");
     ASSERT_TRUE(read_until("▄"));  // the picture, as half blocks
-    ASSERT_TRUE(read_until("\x1b[?1049l"));  // the terminal given back at the end
+    // The terminal given back at the end: drawing every step of both fades takes
+    // a few seconds in a sanitizer build, far short of the half minute of real time.
+    ASSERT_TRUE(read_until("\x1b[?1049l", std::chrono::seconds(15)));
     int status = 0;
     ASSERT_TRUE(reap_within(std::chrono::seconds(5), status));
     ASSERT_TRUE(WIFEXITED(status));
