@@ -19,6 +19,14 @@ uint64_t real_now() {
     return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
+void wait_real_until(uint64_t deadline, const std::function<bool()>& done) {
+    for (;;) {
+        uint64_t now = real_now();
+        if (now >= deadline || done()) return;
+        wait_for_input(static_cast<int>(deadline - now));
+    }
+}
+
 }  // namespace
 
 uint64_t now_ms() { return state.is_virtual ? state.virtual_now : real_now(); }
@@ -37,11 +45,13 @@ void wait_until(uint64_t deadline, const std::function<bool()>& done) {
         if (!done() && state.virtual_now < deadline) state.virtual_now = deadline;
         return;
     }
-    for (;;) {
-        uint64_t now = real_now();
-        if (now >= deadline || done()) return;
-        wait_for_input(static_cast<int>(deadline - now));
-    }
+    wait_real_until(deadline, done);
+}
+
+void wait_for_user(unsigned ms, const std::function<bool()>& done) {
+    // A script answers at once; only a person at a terminal needs real time.
+    if (!state.is_virtual || !has_terminal()) return wait_until(now_ms() + ms, done);
+    wait_real_until(real_now() + ms, done);
 }
 
 void reset_clock(bool virtual_clock) { state = ClockState{virtual_clock, 0}; }

@@ -48,6 +48,7 @@ struct MachineState {
     std::unique_ptr<TerminalPresenter> presenter;
     std::unique_ptr<GraphicsPresenter> graphics;  // the monitor while a graphics mode is set
     bool terminal_input = false;  // input comes from the terminal (it can block in poll)
+    TerminalInput* terminal_reader = nullptr;  // that input, owned by `input`
     int resize_fd = -1;
     bool too_small = false;
     bool set_taken_variable = false;
@@ -170,7 +171,9 @@ int take_terminal(bool joined) {
         *state.terminal, choose_colour_form(machine_profile().colors, colour_environment()));
     state.graphics = std::make_unique<GraphicsPresenter>(
         *state.terminal, choose_graphics_protocol(machine_profile().graphics, terminal_identity()));
-    state.input = std::make_unique<TerminalInput>(STDIN_FILENO, state.resize_fd, terminal_reports_mouse());
+    auto reader = std::make_unique<TerminalInput>(STDIN_FILENO, state.resize_fd, terminal_reports_mouse());
+    state.terminal_reader = reader.get();
+    state.input = std::move(reader);
     state.terminal_input = true;
     return 0;
 }
@@ -308,6 +311,10 @@ void present() {
 
 namespace {
 
+// Under the virtual clock a timed wait on the terminal takes no real time: what
+// the terminal holds is taken in at once, and the time is the clock's to advance.
+bool terminal_waits_untimed() { return state.terminal_input && machine_profile().virtual_clock; }
+
 // A wait of timeout_ms (-1: none) cut short where a held-back graphics frame is
 // due, so the last frame of a fade reaches the terminal even when nothing else
 // happens after it.
@@ -332,10 +339,13 @@ void idle() {
         if (now >= *due) return pump_input();
         timeout = static_cast<int>(*due - now);
     }
-    auto event = state.input->wait(until_frame_due(timeout));
+    int wait = until_frame_due(timeout);
+    if (wait > 0 && terminal_waits_untimed()) wait = 0;
+    auto event = state.input->wait(wait);
     if (event) return route_and_pump(event);
     // The wait was cut short for a held-back frame: it has waited out the interval
-    // (in real time, which the virtual clock does not count), so it is drawn now.
+    // (in real time, which the virtual clock does not count, or not at all under
+    // the virtual clock on a terminal), so it is drawn now.
     if (state.graphics && state.graphics->due() && (!due || now_ms() < *due)) {
         if (screen_geometry().graphics)
             state.graphics->present(*state.graphics->due(), terminal_area(state.terminal->output_fd()), current_frame);
@@ -372,7 +382,16 @@ void wait_for_input(int timeout_ms) {
 
 void wait_for_input_virtual(int timeout_ms) {
     if (!state.input || !state.input->interactive()) return;
-    if (state.terminal_input) return wait_for_input(timeout_ms);
+    if (state.terminal_input) {
+        // A program waiting in a graphics mode (a fade's step) shows its screen.
+        if (state.graphics && screen_geometry().graphics) present();
+        route_and_pump(state.input->wait(0));
+        // Only a sequence begun (a lone Esc so far) is given its short real wait:
+        // else the Esc typed would come too late for the wait it should end.
+        if (state.terminal_reader->pending())
+            route_and_pump(state.input->wait(TerminalInput::escape_timeout_ms));
+        return;
+    }
     route_and_pump(state.input->wait(timeout_ms < 1 ? 1 : timeout_ms));
 }
 

@@ -68,7 +68,8 @@ const std::string& executable_path();
 // other source: takes in what is there and sleeps). The clock's real-time waits.
 void wait_for_input(int timeout_ms);
 // Under the virtual clock: gives the input source a timed wait that takes no real
-// time (a test script runs its checks due there and hands over its next event).
+// time (a test script runs its checks due there and hands over its next event; a
+// terminal is read without blocking, a begun sequence given its short wait).
 void wait_for_input_virtual(int timeout_ms);
 // False when no one can ever type (headless without a script, no terminal).
 bool input_interactive();

@@ -14,8 +14,8 @@ bool wait_in_slices(const KeyWait& wait) {
         if (mouse_left_click() != 0) return false;
         if (pc::key_available()) return true;
         pc::present();
-        pc::wait_until(pc::now_ms() + wait.slice_ms,
-                       [&wait] { return (wait.signal_pending && wait.signal_pending()) || pc::key_available(); });
+        pc::wait_for_user(wait.slice_ms,
+                          [&wait] { return (wait.signal_pending && wait.signal_pending()) || pc::key_available(); });
         wait.safe_point();
     }
 }

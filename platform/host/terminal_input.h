@@ -19,6 +19,8 @@ public:
     std::optional<InputEvent> wait(int timeout_ms) override;
     bool interactive() const override { return true; }
     bool has_mouse() const override { return mouse_; }
+    // A sequence has begun and waits for its rest (or, a lone Esc, for its timeout).
+    bool pending() const { return decoder_.pending(); }
 
 private:
     // Reads what is there; false when the terminal is gone.

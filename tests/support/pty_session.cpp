@@ -46,8 +46,8 @@ void PtySession::start(const struct winsize& size, const std::function<int()>& p
     }
 }
 
-bool PtySession::read_until(const std::string& needle) {
-    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+bool PtySession::read_until(const std::string& needle, std::chrono::milliseconds limit) {
+    auto give_up = std::chrono::steady_clock::now() + limit;
     while (output.find(needle, consumed) == std::string::npos) {
         if (std::chrono::steady_clock::now() > give_up) return false;
         struct pollfd p {master, POLLIN, 0};

@@ -29,8 +29,8 @@ protected:
     // child's exit status is program's result.
     void start(const struct winsize& size, const std::function<int()>& program);
     // Reads the program's output until it holds needle after what was found
-    // before (five seconds at most).
-    bool read_until(const std::string& needle);
+    // before (five seconds at most, or the limit given).
+    bool read_until(const std::string& needle, std::chrono::milliseconds limit = std::chrono::seconds(5));
     void type(std::string_view bytes);
     // Waits for the child to end; its wait status.
     int reap();
