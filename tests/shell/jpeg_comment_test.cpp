@@ -27,6 +27,7 @@
 #include "shell/picture_size.h"
 #include "shell/shell.h"
 #include "tests/support/file_contents.h"
+#include "tests/shell/line_end_cases.h"
 #include "tests/shell/shell_harness.h"
 #include "tests/support/file_error_notice_check.h"
 #include "tests/support/unprivileged_child.h"
@@ -565,6 +566,17 @@ TEST(JpegShow, EveryCommentIsShownInTurnThroughTheTextScreen) {
     EXPECT_TRUE(rig.machine.input().done());
     // The screen is cleared after the last pause.
     EXPECT_EQ(row_text(1).find_first_not_of(' '), std::string::npos);
+}
+
+TEST(JpegShow, EveryLineEndStartsTheNextLineAtTheLeft) {
+    for (const auto& c : shell_test::line_end_cases()) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        std::string path = rig.put("LINES.JPG", picture(0xC0, com(c.comment)));
+        rig.at_key([&] { shell_test::expect_rows(c); });
+        EXPECT_EQ(copy_jpeg_comment(rig.shell, path, true), 0);
+        EXPECT_TRUE(rig.machine.input().done());
+    }
 }
 
 TEST(JpegShow, CopiesAppendEachCommentAfterABlankLinePair) {
