@@ -212,8 +212,8 @@ TEST(GifCommentShow, ATextFileThatCannotBeCreatedIsReported) {
         .check([&] {
             seen = true;
             std::string t = "No such file or directory";
-            int d = 40 - static_cast<int>(t.size()) / 2;
-            expect_solid_box(d - 2, 10, 81 - d, 14);
+            // The reason, 25 long, stands in columns 27-51: the frame in 25 and 53.
+            expect_solid_box(25, 10, 53, 14);
             const std::string line = "Error creating temp file";
             testing_support::expect_file_error_notice(line, t);
             for (const auto& [row, text] : {std::pair{11, line}, {12, t}, {13, get_message(msg::press_any_key)}})
