@@ -1,9 +1,7 @@
 // The frame, the loop-level keys and the quit question.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
-#include <filesystem>
 #include <cstring>
 
 #include "pictra/message_ids.h"
@@ -11,6 +9,7 @@
 #include "platform/hardware/text_screen.h"
 #include "shell/main_screen.h"
 #include "shell/shell.h"
+#include "tests/shell/deep_directory.h"
 #include "tests/shell/shell_harness.h"
 #include "tests/shell/store_forms.h"
 #include "uilib/textui.h"
@@ -102,29 +101,6 @@ TEST_P(MainScreen, EnterViewsDescribesEnterAndVWithTheirOtherTexts) {
     EXPECT_EQ(shell.regions[13].key, 'W');
 }
 
-// A DOS directory of exactly length characters: components of eight letters,
-// which keep their names in DOS.
-std::string directory_of_length(size_t length) {
-    std::string dos;
-    char letter = 'A';
-    while (dos.size() < length) {
-        if (!dos.empty()) dos += '\\';
-        size_t left = length - dos.size();
-        // A last component may not be longer than eight, nor may one of nine be
-        // split into eight and an empty one.
-        size_t part = left <= 8 ? left : (left == 9 ? 7 : 8);
-        dos += std::string(part, letter);
-        letter = letter == 'Z' ? 'A' : static_cast<char>(letter + 1);
-    }
-    return dos;
-}
-
-std::filesystem::path host_directory(const std::filesystem::path& root, const std::string& dos) {
-    std::string host = dos;
-    std::replace(host.begin(), host.end(), '\\', '/');
-    return root / host;
-}
-
 struct LocationCase {
     const char* name;
     size_t directory_length;
@@ -150,8 +126,7 @@ TEST_P(StatusRowLocation, KeepsTheCounterArrowsAndFrame) {
     const LocationCase& c = GetParam();
     TempDir dir;
     const std::string dos = directory_of_length(c.directory_length);
-    const auto deepest = host_directory(dir.path(), dos);
-    std::filesystem::create_directories(deepest);
+    const auto deepest = make_host_directory(dir.path(), dos);
     for (int i = 0; i < c.files; ++i) dir.file((deepest / ("F" + std::to_string(i) + ".GIF")).lexically_relative(dir.path()).string());
     HeadlessPc machine("drives=C:/;D:" + dir.path().string(), deepest);
     Shell shell;
@@ -206,8 +181,7 @@ TEST_P(StatusRowLocation, KeepsTheCounterArrowsAndFrame) {
 TEST(StatusRow, IsWhollyRedrawnAfterALongLocation) {
     TempDir dir;
     const std::string dos = directory_of_length(120);
-    const auto deepest = host_directory(dir.path(), dos);
-    std::filesystem::create_directories(deepest);
+    make_host_directory(dir.path(), dos);
     HeadlessPc machine("drives=C:/;D:" + dir.path().string(), dir.path());
     Shell shell;
     prepare_shell(shell);
