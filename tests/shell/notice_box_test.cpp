@@ -9,6 +9,8 @@
 #include "pictra/message_ids.h"
 #include "platform/console.h"
 #include "shell/commands.h"
+#include "shell/gif_comment.h"
+#include "shell/jpeg_comment.h"
 #include "shell/notices.h"
 #include "shell/shell.h"
 #include "tests/shell/shell_harness.h"
@@ -25,6 +27,7 @@ struct NoticeCase {
     const char* name;
     std::function<void(Shell&)> show;
     std::vector<std::pair<int, std::string>> rows;  // row and text the box must hold
+    int top = 10;                                    // the box's top row
 };
 
 std::string of_length(size_t n, char c) { return std::string(n, c); }
@@ -56,6 +59,15 @@ std::vector<NoticeCase> notice_cases() {
         cases.push_back({"W needs a JPEG", [=](Shell& shell) { directory_notice(shell, msg::write_needs_jpeg, name); },
                          {{11, format_message(msg::write_needs_jpeg, {name})}, {12, prompt}}});
     }
+    // One-line notices of pictures that do not open, odd and even lengths.
+    for (const std::string name : {"X.GIF", "XY.GIF"}) {
+        cases.push_back({"cannot open for editing", [=](Shell& shell) { edit_gif_comment(shell, "C:" + name); },
+                         {{11, format_message(msg::cannot_open, {"C:" + name})}}});
+    }
+    for (const std::string name : {"X.JPG", "XY.JPG"}) {
+        cases.push_back({"cannot open for writing", [=](Shell& shell) { write_jpeg_comment(shell, "C:" + name, false); },
+                         {{12, "Error opening " + name}}, 11});
+    }
     return cases;
 }
 
@@ -74,8 +86,8 @@ TEST(NoticeBox, HoldsEveryTextWithABlankInsideTheFrame) {
         pc::clear_window();
         machine.input()
             .check([&] {
-                const auto box = box_on_row(10);
-                ASSERT_TRUE(box.has_value()) << "no box on row 10";
+                const auto box = box_on_row(c.top);
+                ASSERT_TRUE(box.has_value()) << "no box on row " << c.top;
                 for (const auto& [row, text] : c.rows) expect_held_with_blank(*box, row, text);
             })
             .key('x');

@@ -8,14 +8,9 @@
 namespace testing_support {
 
 std::optional<BoxColumns> box_on_row(int y) {
-    int left = 0, right = 0;
-    for (int x = 1; x <= 80; ++x) {
-        if (char_at(x, y) == 0xDA && left == 0) left = x;
-        if (char_at(x, y) == 0xBF) right = x;
-    }
-    if (left != 0 && right > left) return BoxColumns{left, right};
+    // A solid box drawn over a raised one is the one in front.
     const uint8_t solid = color::attribute(color::yellow, color::black);
-    left = right = 0;
+    int left = 0, right = 0;
     for (int x = 1; x <= 80; ++x) {
         if (char_at(x, y) != 0xDF || attr_at(x, y) != solid) continue;
         if (left == 0) left = x;
@@ -23,6 +18,12 @@ std::optional<BoxColumns> box_on_row(int y) {
     }
     // The sides of a solid frame take its top corners.
     if (left != 0 && right > left) return BoxColumns{left - 1, right + 1};
+    left = right = 0;
+    for (int x = 1; x <= 80; ++x) {
+        if (char_at(x, y) == 0xDA && left == 0) left = x;
+        if (char_at(x, y) == 0xBF) right = x;
+    }
+    if (left != 0 && right > left) return BoxColumns{left, right};
     return std::nullopt;
 }
 

@@ -10,8 +10,8 @@ struct BoxColumns {
     int left, right;  // the frame columns, 1-based
 };
 
-// The box whose top frame runs along row y: between its corners (single-line or
-// raised frame), or around the run of solid top cells in yellow on black.
+// The box whose top frame runs along row y: around the run of solid top cells in
+// yellow on black, or else between its corners (single-line or raised frame).
 std::optional<BoxColumns> box_on_row(int y);
 
 // Row y holds text whole inside the box, with at least one blank between it and
