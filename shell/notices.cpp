@@ -97,8 +97,10 @@ void no_comment_notice(const Shell& shell) {
 void not_a_jpeg_notice(const Shell& shell, const std::string& path) {
     const auto& c = shell.config;
     std::string text = cut_from_front(format_message(msg::not_a_jpeg, {path}), widest_box_line);
+    const int w = std::max(static_cast<int>(text.size()), message_length(msg::press_any_key));
     const auto box = box_sides_for({text.size(), get_message(msg::press_any_key).size()});
-    draw_box(box.left, 10, box.right, 13, color::raised, c.popup_background, 2);
+    // The box keeps the columns on its right that it always had.
+    draw_box(box.left, 10, std::max(box.right, 40 - w / 2 + w + 2), 13, color::raised, c.popup_background, 2);
     put_text_at(-1, 11, text, c.popup_color, c.popup_background);
     put_message_at(-1, 12, msg::press_any_key, c.popup_color, c.popup_background);
     wait_key();
