@@ -1,8 +1,12 @@
 #include "shell/commands.h"
 
+#include <algorithm>
+#include <string>
+
 #include "pictra/message_ids.h"
 #include "platform/console.h"
 #include "shell/file_panel.h"
+#include "shell/notices.h"
 #include "shell/shell.h"
 #include "uilib/colors.h"
 #include "uilib/textui.h"
@@ -24,8 +28,11 @@ std::string extension_of(std::string_view name) {
 
 void directory_notice(Shell& shell, int message, std::string_view name) {
     const auto& c = shell.config;
-    draw_box(20, 10, 60, 13, color::raised, c.popup_background, 2);
-    put_text_at(-1, 11, format_message(message, {name}), c.popup_color, c.popup_background);
+    const std::string text = cut_from_front(format_message(message, {name}), widest_box_line);
+    // (20,10)-(60,13) unless a long name needs more.
+    const auto box = box_sides_for({text.size(), get_message(msg::press_any_key).size()});
+    draw_box(std::min(20, box.left), 10, std::max(60, box.right), 13, color::raised, c.popup_background, 2);
+    put_text_at(-1, 11, text, c.popup_color, c.popup_background);
     put_message_at(-1, 12, msg::press_any_key, c.popup_color, c.popup_background);
     wait_key();
 }

@@ -224,16 +224,18 @@ bool comment_editor(Shell& shell, const std::string& path, EditorTarget target, 
 
 int confirm_save(Shell& shell) {
     const auto& c = shell.config;
-    std::array<uint8_t, (62 - 17 + 1) * 3 * 2> saved{};
-    pc::save_rect(17, 10, 62, 12, saved);
-    draw_box(17, 10, 62, 12, color::raised, c.popup_background, 2);
+    // The centred question starts in column 18; a blank stays between it and the frame.
+    constexpr int x1 = 16, x2 = 62;
+    std::array<uint8_t, (x2 - x1 + 1) * 3 * 2> saved{};
+    pc::save_rect(x1, 10, x2, 12, saved);
+    draw_box(x1, 10, x2, 12, color::raised, c.popup_background, 2);
     put_message_at(-1, 11, msg::save_changed_comment_question, c.popup_color, c.popup_background);
     put_text_at(48, 11, "<Y>", c.popup_highlight, c.popup_background);
     put_text_at(57, 11, "<N>", c.popup_highlight, c.popup_background);
     const ClickRegion answers[] = {{47, 49, 10, 10, 'Y'}, {56, 58, 10, 10, 'N'}};
     // Only the two answers end a question of the editor; there is no help page for it.
     const int key = ask_yes_no({answers}) ? 'Y' : 'N';
-    pc::restore_rect(17, 10, 62, 12, saved);
+    pc::restore_rect(x1, 10, x2, 12, saved);
     return key;
 }
 

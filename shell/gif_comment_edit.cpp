@@ -1,6 +1,7 @@
 // The E command on a GIF: the comment is read into the comment store and handed
 // to the editor. The picture stays as it is on disk until the editor's save puts
 // the new comment in the old one's place, in one step.
+#include <algorithm>
 #include <cstdio>
 #include <span>
 
@@ -17,10 +18,11 @@ namespace {
 
 void cannot_open_notice(const std::string& path) {
     std::string text = format_message(msg::cannot_open, {path});
-    // Half-width 37 spans columns 1-79, the widest box the formula allows.
-    if (text.size() > 75) text.resize(75);
-    int h = static_cast<int>(text.size()) / 2;
-    draw_box(38 - h, 10, 42 + h, 12, color::yellow, color::black, 1);
+    if (text.size() > widest_box_line) text.resize(widest_box_line);
+    // The box keeps the extra column on its right that it always had.
+    const int h = static_cast<int>(text.size()) / 2;
+    const auto box = box_sides_for({text.size()});
+    draw_box(std::min(box.left, 38 - h), 10, std::max(box.right, 42 + h), 12, color::yellow, color::black, 1);
     put_text_at(-1, 11, text, color::yellow, color::black);
     wait_key();
 }

@@ -8,6 +8,7 @@
 #include "pictra/message_ids.h"
 #include "platform/console.h"
 #include "shell/comment_editor.h"
+#include "shell/comment_on_screen.h"
 #include "shell/notices.h"
 #include "shell/gif_comment.h"
 #include "shell/shell.h"
@@ -100,8 +101,8 @@ int copy_gif_comment(Shell& shell, const std::string& path, bool to_screen) {
         if (to_screen) {
             auto bytes = std::span(block).first(got);
             auto end = std::find(bytes.begin(), bytes.end(), uint8_t{0});
-            pc::write_text(std::string_view(reinterpret_cast<const char*>(block.data()),
-                                            static_cast<size_t>(end - bytes.begin())));
+            write_comment_text(std::string_view(reinterpret_cast<const char*>(block.data()),
+                                                static_cast<size_t>(end - bytes.begin())));
         } else if (!sink.append(std::span(block).first(got))) {
             return 0;
         }

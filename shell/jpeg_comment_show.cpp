@@ -8,6 +8,7 @@
 
 #include "platform/console.h"
 #include "platform/dos/dos.h"
+#include "shell/comment_on_screen.h"
 #include "shell/notices.h"
 #include "shell/gif_comment.h"
 #include "shell/jpeg_comment.h"
@@ -96,8 +97,8 @@ int copy_jpeg_comment(Shell& shell, const std::string& path, bool to_screen) {
         found = true;
         if (to_screen) {
             // Through the console only: every byte becomes a glyph of the text
-            // screen (CR and LF move the cursor), none reaches the terminal.
-            pc::write_text(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+            // screen (line ends move the cursor), none reaches the terminal.
+            write_comment_text(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
             comment_pause(shell);
             clear_screen(screen_attribute);
         } else if (!append_comment(shell.target_name, text)) {

@@ -5,10 +5,12 @@
 // over it in one step, so that whatever happens on the way (a full disk, a failed
 // write, the program killed) the picture is either the old one whole or the new
 // one whole.
+#include <algorithm>
 #include <cerrno>
 #include <initializer_list>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pictra/message_ids.h"
@@ -86,9 +88,10 @@ Outcome build(pc::dos::File& picture, BlockWriter& out, std::span<const uint8_t>
 }
 
 // An open failure of the picture or of the work file: one line, yellow on black.
-void one_line_notice(const std::string& text) {
-    int h = static_cast<int>(text.size()) / 2;
-    draw_box(38 - h, 11, 41 + h, 13, color::yellow, color::black, 1);
+void one_line_notice(std::string_view text) {
+    text = text.substr(0, std::min(text.size(), widest_box_line));
+    const auto box = box_sides_for({text.size()});
+    draw_box(box.left, 11, box.right, 13, color::yellow, color::black, 1);
     put_text_at(-1, 12, text, color::yellow, color::black);
     wait_key();
 }

@@ -1,5 +1,6 @@
 #include "shell/main_screen.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -7,6 +8,7 @@
 #include "platform/console.h"
 #include "platform/dos/dos.h"
 #include "shell/file_panel.h"
+#include "shell/notices.h"
 #include "shell/shell.h"
 #include "uilib/colors.h"
 #include "uilib/key_codes.h"
@@ -16,6 +18,8 @@ namespace {
 
 constexpr int status_row = 20;
 constexpr size_t status_width = 78;
+constexpr int counter_column = 4;
+constexpr int arrows_column = 62;
 
 void clear_tag_list(Shell& shell) {
     shell.tag_mode = false;
@@ -27,22 +31,48 @@ void clear_tag_list(Shell& shell) {
     }
 }
 
-// The location line; a host directory can be far longer than the status row, so
-// its front is cut, keeping the part that tells where one is.
-std::string location_text(const Shell& shell) {
+// The location line, at most room characters; a host directory can be far longer
+// than the status row, so its front is cut, keeping the part that tells where one is.
+std::string location_text(const Shell& shell, size_t room) {
     std::string directory;
     int drive = shell.current_drive - 'A' + 1;
     if (!pc::dos::current_directory(drive, directory) || directory.empty())
-        return format_message(msg::status_drive_root, {shell.current_drive});
+        return cut_from_front(format_message(msg::status_drive_root, {shell.current_drive}), room);
     const std::string format = get_message(msg::status_drive_directory);
     constexpr size_t unbounded = 1 << 16;
-    std::string text = format_text(format, {shell.current_drive, directory}, unbounded);
-    if (text.size() > status_width) {
-        size_t cut = text.size() - status_width + 3;
-        if (cut < directory.size()) text = format_text(format, {shell.current_drive, "..." + directory.substr(cut)}, unbounded);
-        if (text.size() > status_width) text.resize(status_width);
+    const size_t frame = format_text(format, {shell.current_drive, std::string()}, unbounded).size();
+    if (frame >= room) return cut_from_front(format_text(format, {shell.current_drive, directory}, unbounded), room);
+    return format_text(format, {shell.current_drive, cut_from_front(directory, room - frame)}, unbounded);
+}
+
+// The whole status row, frame cells included, so that nothing an earlier, longer
+// location wrote stays on it: half blocks, the page counter from column 4, the page
+// arrows when there is more than one page, and the location centred where it fits
+// or moved as little as it must to stand between the counter and the arrows or
+// the frame.
+void paint_status_row(Shell& shell) {
+    const auto& c = shell.config;
+    put_text_at(1, status_row, "\xDB", color::white, c.panel_background);
+    put_text_at(80, status_row, "\xDB", color::white, c.panel_background);
+    put_text_at(2, status_row, std::string(status_width, '\xDF'), color::white, c.panel_background);
+    const std::string counter = format_message(msg::status_page, {shell.page, shell.page_count});
+    put_text_at(counter_column, status_row, counter, color::light_green, c.panel_background);
+    int right = 80;  // the first column the location must not reach
+    if (shell.page_count > 1) {
+        put_message_at(arrows_column, status_row, msg::page_arrows, color::light_green, c.panel_background);
+        shell.regions[11] = {62, 66, 19, 19, key::pgup};
+        shell.regions[12] = {70, 74, 19, 19, key::pgdn};
+        right = arrows_column;
+    } else {
+        shell.regions[11] = {0, 0, 0, 0, 0};
+        shell.regions[12] = {0, 0, 0, 0, 0};
     }
-    return text;
+    const int left = counter_column + static_cast<int>(counter.size());
+    if (left >= right) return;
+    const std::string location = location_text(shell, static_cast<size_t>(right - left));
+    const int length = static_cast<int>(location.size());
+    const int x = std::clamp((80 - length) / 2, left, right - length);
+    put_text_at(x, status_row, location, color::light_green, c.panel_background);
 }
 
 }  // namespace
@@ -65,21 +95,9 @@ void rebuild_panel(Shell& shell) {
     pc::clear_window();
     pc::set_window(1, 1, 80, 25);
 
-    put_text_at(2, status_row, std::string(status_width, '\xDF'), color::white, c.panel_background);
-    put_text_at(-1, status_row, location_text(shell), color::light_green, c.panel_background);
-
     shell.entry_count = scan_directory(shell, shell.current_drive);
     shell.page_count = shell.entry_count / panel_names_per_page + 1;
-    put_text_at(4, status_row, format_message(msg::status_page, {shell.page, shell.page_count}), color::light_green,
-                c.panel_background);
-    if (shell.page_count > 1) {
-        put_message_at(62, status_row, msg::page_arrows, color::light_green, c.panel_background);
-        shell.regions[11] = {62, 66, 19, 19, key::pgup};
-        shell.regions[12] = {70, 74, 19, 19, key::pgdn};
-    } else {
-        shell.regions[11] = {0, 0, 0, 0, 0};
-        shell.regions[12] = {0, 0, 0, 0, 0};
-    }
+    paint_status_row(shell);
     paint_page(shell, shell.page, ListingId::main);
     shell.redraw = false;
 }

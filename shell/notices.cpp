@@ -17,15 +17,22 @@
 #include "uilib/message_format.h"
 #include "uilib/textui.h"
 
+BoxSides box_sides_for(std::initializer_list<size_t> lengths) {
+    BoxSides sides{40, 41};
+    for (size_t length : lengths) {
+        const int n = static_cast<int>(std::min(length, widest_box_line));
+        const int start = (80 - n) / 2;  // where put_text_at centres it
+        sides.left = std::min(sides.left, start - 2);
+        sides.right = std::max(sides.right, start + n + 1);
+    }
+    return sides;
+}
+
 void target_exists_notice(const std::string& name) {
     std::string text = format_text("%s already exists", {name});
-    // The widest box the formula allows spans columns 1-77.
-    if (text.size() > 74) text.resize(74);
-    int d = (80 - static_cast<int>(text.size())) / 2;
-    if (d >= 27)
-        yellow_notice(25, 53, d, text);
-    else
-        yellow_notice(d - 2, 80 - d, d, text);
+    if (text.size() > widest_box_line) text.resize(widest_box_line);
+    const auto box = box_sides_for({text.size(), get_message(msg::press_any_key).size()});
+    yellow_notice(box.left, box.right, -1, text);
 }
 
 void unreadable_picture_notice(Shell& shell) {
@@ -76,13 +83,7 @@ std::array<ClickRegion, 2> draw_two_line_question(const Shell& shell, int x1, in
     return {ClickRegion{52, 54, 11, 11, 'Y'}, ClickRegion{61, 63, 11, 11, 'N'}};
 }
 
-void target_error_notice(std::string_view headline, int error) {
-    headline = headline.substr(0, std::min<size_t>(headline.size(), 76));
-    std::string reason = system_error_text(error);
-    if (reason.size() > 74) reason.resize(74);
-    int d = 40 - static_cast<int>(reason.size()) / 2;
-    reason_notice(d - 2, 81 - d, headline, reason);
-}
+void target_error_notice(std::string_view headline, int error) { file_error_notice(headline, system_error_text(error)); }
 
 void no_comment_notice(const Shell& shell) {
     const auto& c = shell.config;
@@ -95,23 +96,15 @@ void no_comment_notice(const Shell& shell) {
 
 void not_a_jpeg_notice(const Shell& shell, const std::string& path) {
     const auto& c = shell.config;
-    std::string text = format_message(msg::not_a_jpeg, {path});
-    int w = std::max(static_cast<int>(text.size()), message_length(msg::press_any_key));
-    int d = 40 - w / 2;
-    draw_box(d - 2, 10, d + w + 2, 13, color::raised, c.popup_background, 2);
+    std::string text = cut_from_front(format_message(msg::not_a_jpeg, {path}), widest_box_line);
+    const int w = std::max(static_cast<int>(text.size()), message_length(msg::press_any_key));
+    const auto box = box_sides_for({text.size(), get_message(msg::press_any_key).size()});
+    // The box keeps the columns on its right that it always had.
+    draw_box(box.left, 10, std::max(box.right, 40 - w / 2 + w + 2), 13, color::raised, c.popup_background, 2);
     put_text_at(-1, 11, text, c.popup_color, c.popup_background);
     put_message_at(-1, 12, msg::press_any_key, c.popup_color, c.popup_background);
     wait_key();
 }
-
-namespace {
-
-// A box of half-width 37 spans columns 1-78, the widest the formula allows; its
-// inside holds 76 characters.
-constexpr int widest_half = 37;
-constexpr size_t widest_line = 76;
-
-}  // namespace
 
 std::string system_error_text(int error) {
     std::string text = std::strerror(error);
@@ -120,10 +113,10 @@ std::string system_error_text(int error) {
 }
 
 void file_error_notice(std::string_view line, std::string_view reason) {
-    line = line.substr(0, std::min(line.size(), widest_line));
-    reason = reason.substr(0, std::min(reason.size(), widest_line));
-    const int h = std::min(widest_half, static_cast<int>(std::max(line.size(), reason.size()) / 2));
-    reason_notice(38 - h, 41 + h, line, reason);
+    line = line.substr(0, std::min(line.size(), widest_box_line));
+    reason = reason.substr(0, std::min(reason.size(), widest_box_line));
+    const auto box = box_sides_for({line.size(), reason.size(), get_message(msg::press_any_key).size()});
+    reason_notice(box.left, box.right, line, reason);
 }
 
 void reason_notice(int x1, int x2, std::string_view line, std::string_view reason) {
@@ -141,8 +134,8 @@ void file_error_notice(std::string_view line, int error) { file_error_notice(lin
 
 namespace {
 
-// The notice box holds lines of 76 characters.
-constexpr size_t notice_line = 76;
+// The notice box holds lines of 74 characters.
+constexpr size_t notice_line = widest_box_line;
 
 // A message whose one string argument is a path: the path is cut from its front
 // so that the whole line fits the box.

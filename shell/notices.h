@@ -2,6 +2,7 @@
 // The notices of the shell: on pictures, on file operations that failed and on
 // the copies of pictures kept for the user, and the paths as they show them.
 #include <array>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -74,6 +75,16 @@ void kept_copy_notice(const std::string& copy);
 // in the program directory (msg::image_tmp_kept), each waiting for a key. The
 // panel is listed first only when there is something to tell.
 void leftover_copy_notices(Shell& shell);
+
+// The frame columns of the narrowest box in which texts of these lengths, each
+// centred, keep a blank between them and the frame on either side. Lines of 74,
+// the longest a box on the screen can hold so, make it span columns 1-78; longer
+// ones count as 74 and must be cut by the caller.
+struct BoxSides {
+    int left, right;
+};
+constexpr size_t widest_box_line = 74;
+BoxSides box_sides_for(std::initializer_list<size_t> lengths);
 
 // Shell paths ("C:NAME.GIF") as the notices show them.
 

@@ -111,7 +111,7 @@ std::string formatted(int n) {
     case msg::kept_old_file:
     case msg::cut_short_copy_of:
     case msg::cut_short_copy_kept: {
-        const size_t room = 76 - format_text(t, {""}).size();
+        const size_t room = 74 - format_text(t, {""}).size();
         return format_text(t, {std::string(room, 'p')});
     }
     default: return t;
@@ -140,7 +140,7 @@ struct Room {
 const Room kRooms[] = {
     {msg::title, 1, 78, "centred on the top frame row"},
     {msg::status_drive_root, 1, 30, "centred on the status row between the page counter and the arrows"},
-    {msg::status_drive_directory, 1, 78, "centred on the status row"},
+    {msg::status_drive_directory, 1, 78, "centred on the status row, the directory cut to the room beside the counter"},
     {msg::status_page, 1, 20, "status row from column 4, left of the centred location"},
     {msg::drive_chooser_prompt, 1, 74, "drive chooser prompt box, (40 - L/2 - 2) to (40 - L/2 + L)"},
     {msg::not_a_picture, 1, 39, "directory notice (20,10)-(60,13)"},
@@ -156,12 +156,12 @@ const Room kRooms[] = {
     {msg::new_comment_question, 48, 54, "new-comment offer; the box reaches \"<N>\" at 62-64 only when this is 48 or longer"},
     {msg::cannot_open, 1, 27, "centred in (25,10)-(53,13) with a picture name"},
     {msg::editor_key_line, 1, 78, "centred on the editor's bottom frame row"},
-    {msg::save_changed_comment_question, 1, 44, "save question (17,10)-(62,12)"},
+    {msg::save_changed_comment_question, 1, 44, "save question (16,10)-(62,12)"},
     {msg::bottom_frame_keys, 1, 73, "centred on the bottom frame row and in a box (37 - L/2, 10)-(L/2 + 41, 12)"},
-    {msg::delete_file_question, 52, 74, "delete question; the box reaches \"<N>\" at 64-66 only when this is 52 or longer"},
+    {msg::delete_file_question, 52, 74, "delete question; \"<N>\" at 63-65 stays in its padding only when this is 52 or longer"},
     {msg::colours_popup_background, 1, 42, "colour dialog"},
     {msg::page_arrows, 14, 17, "page arrows from column 62, before column 79"},
-    {msg::not_a_jpeg, 1, 74, "not-a-JPEG box (d - 2) to (d + w + 2), d = 40 - w/2"},
+    {msg::not_a_jpeg, 1, 74, "not-a-JPEG box, a blank inside its frame on each side"},
     {msg::write_needs_jpeg, 1, 39, "directory notice (20,10)-(60,13)"},
     {msg::writing_jpeg_comment, 1, 73, "box (37 - L/2, 11)-(41 + L/2, 13)"},
     {msg::pause_frame, 0, 26, "twice around message 15 on row 25"},
@@ -172,16 +172,16 @@ const Room kRooms[] = {
     {msg::sorting, 1, 15, "sort box (31,10)-(47,13)"},
     {msg::cannot_read_picture, 1, 27, "box (25,10)-(53,13)"},
     {msg::about_description, 1, 36, "about box"},
-    {msg::editor_cannot_hold_comment, 1, 76, "notice box of the widest file notice, 76 inside"},
-    {msg::editor_cannot_hold_how, 1, 76, "notice box of the widest file notice, 76 inside"},
+    {msg::editor_cannot_hold_comment, 1, 74, "notice box of the widest file notice, 74 with a blank on each side"},
+    {msg::editor_cannot_hold_how, 1, 74, "notice box of the widest file notice, 74 with a blank on each side"},
     {msg::shortened_save_loss, 1, 76, "shortened-save question, box (d - 2, 10)-(81 - d, 13)"},
     {msg::shortened_save_question, 48, 54, "shortened-save question; \"<Y>\" at 53 and \"<N>\" at 62 in its padding"},
-    {msg::changed_meanwhile, 1, 76, "notice box of the widest file notice, 76 inside"},
-    {msg::changed_meanwhile_not_saved, 1, 76, "notice box of the widest file notice, 76 inside"},
-    {msg::kept_old_file, 1, 76, "notice box line, 76 wide at most"},
-    {msg::cut_short_copy_of, 1, 76, "notice box line"},
-    {msg::cut_short_copy_kept, 1, 76, "notice box line"},
-    {msg::image_tmp_kept, 1, 76, "notice box line"},
+    {msg::changed_meanwhile, 1, 74, "notice box of the widest file notice, 74 with a blank on each side"},
+    {msg::changed_meanwhile_not_saved, 1, 74, "notice box of the widest file notice, 74 with a blank on each side"},
+    {msg::kept_old_file, 1, 74, "notice box line, 74 wide at most"},
+    {msg::cut_short_copy_of, 1, 74, "notice box line"},
+    {msg::cut_short_copy_kept, 1, 74, "notice box line"},
+    {msg::image_tmp_kept, 1, 74, "notice box line"},
 };
 
 TEST(MessageRoom, EveryMessageFitsWhereItIsShown) {

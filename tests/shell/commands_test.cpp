@@ -10,7 +10,12 @@
 
 #include "pictra/message_ids.h"
 #include "platform/hardware/text_screen.h"
+#include "shell/commands.h"
+#include "shell/main_screen.h"
+#include "shell/shell.h"
+#include "tests/shell/deep_directory.h"
 #include "tests/shell/shell_harness.h"
+#include "tests/support/box_room.h"
 #include "tests/shell/store_forms.h"
 #include "uilib/textui.h"
 
@@ -123,6 +128,77 @@ TEST_P(DeleteCommand, DeletesOnlyAfterYes) {
     });
     in.key(key::f3);
     EXPECT_EQ(run_shell(), 0);
+}
+
+struct DeleteBoxCase {
+    const char* name;
+    size_t directory_length;  // 0: the root
+};
+
+class DeleteBox : public ::testing::TestWithParam<DeleteBoxCase> {};
+
+// The full path "D:\DIR\A.GIF" is 9 longer than the directory; the question is 52
+// long, and paths of 74 are the longest the box shows whole.
+INSTANTIATE_TEST_SUITE_P(PathLengths, DeleteBox,
+                         ::testing::Values(DeleteBoxCase{"root", 0}, DeleteBoxCase{"shorter_than_the_question", 20},
+                                           DeleteBoxCase{"as_long_as_the_question", 52 - 9},
+                                           DeleteBoxCase{"one_longer", 53 - 9}, DeleteBoxCase{"two_longer", 54 - 9},
+                                           DeleteBoxCase{"longest_shown_whole", 74 - 9},
+                                           DeleteBoxCase{"one_too_long", 75 - 9}, DeleteBoxCase{"very_long", 200}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST_P(DeleteBox, HoldsQuestionMarksAndPathAndTakesClicksOnTheMarks) {
+    const DeleteBoxCase& c = GetParam();
+    TempDir dir;
+    const std::string dos = directory_of_length(c.directory_length);
+    const auto folder = c.directory_length == 0 ? dir.path() : make_host_directory(dir.path(), dos);
+    const auto picture = folder / "A.GIF";
+    std::filesystem::copy_file(dir.file("SPARE"), picture);
+    HeadlessPc machine("mouse=on,drives=C:/;D:" + dir.path().string(), folder);
+    Shell shell;
+    prepare_shell(shell);
+    ASSERT_EQ(mouse_reset(), 1);
+    paint_main_screen(shell);
+    rebuild_panel(shell);
+    // The cursor goes onto the picture, which may stand below "..".
+    for (int y = 3; y <= 18 && cursor_name(shell) != "A.GIF"; ++y) shell.cursor_row = y;
+    ASSERT_EQ(cursor_name(shell), "A.GIF");
+
+    std::string path = "D:\\" + (dos.empty() ? "" : dos + "\\") + "A.GIF";
+    if (path.size() > 74) path = "..." + path.substr(path.size() - 71);
+    std::string question = get_message(msg::delete_file_question);
+    question.erase(question.find_last_not_of(' ') + 1);
+    int yes = 0, no = 0;  // where the marks are drawn
+    machine.input()
+        .check([&] {
+            const auto box = box_on_row(10);
+            ASSERT_TRUE(box.has_value());
+            expect_held_with_blank(*box, 11, question);
+            expect_held_with_blank(*box, 11, "<N>");
+            expect_held_with_blank(*box, 12, path);
+            yes = static_cast<int>(row_text(11).find("<Y>")) + 1;
+            no = static_cast<int>(row_text(11).find("<N>")) + 1;
+            EXPECT_GT(yes, centred_column(get_message(msg::delete_file_question)) + static_cast<int>(question.size()));
+            EXPECT_GT(no, yes + 2);
+        })
+        .key('n');
+    delete_command(shell);
+    ASSERT_TRUE(std::filesystem::exists(picture));
+    ASSERT_GT(yes, 0);
+    ASSERT_GT(no, 0);
+
+    // Each cell of a mark, as drawn, is its click region (0-based cells).
+    for (int x : {no, no + 2}) {
+        machine.input().click(x - 1, 10);
+        delete_command(shell);
+        EXPECT_TRUE(std::filesystem::exists(picture)) << "click on <N> at column " << x;
+    }
+    for (int x : {yes, yes + 2}) {
+        machine.input().click(x - 1, 10);
+        delete_command(shell);
+        EXPECT_FALSE(std::filesystem::exists(picture)) << "click on <Y> at column " << x;
+        std::filesystem::copy_file(dir.path() / "SPARE", picture);
+    }
 }
 
 class RenameCommand : public shell_test::StoreForms {};

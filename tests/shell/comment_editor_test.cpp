@@ -20,6 +20,7 @@
 #include "shell/shell.h"
 #include "tests/support/file_contents.h"
 #include "tests/shell/shell_harness.h"
+#include "tests/support/box_room.h"
 #include "uilib/textui.h"
 
 using namespace testing_support;
@@ -455,11 +456,18 @@ TEST_P(SaveQuestion, ShowsTheBoxAndTakesOnlyYOrN) {
         paint_underneath();
         const auto before = snapshot();
         input().check([&] {
-            EXPECT_EQ(char_at(17, 10), 0xDA);
-            EXPECT_EQ(attr_at(17, 10), color::attribute(color::black, color::light_gray));
+            // The question stands from column 18; a blank keeps it off the frame.
+            EXPECT_EQ(char_at(16, 10), 0xDA);
+            EXPECT_EQ(attr_at(16, 10), color::attribute(color::black, color::light_gray));
+            EXPECT_EQ(char_at(17, 11), ' ');
+            const auto box = testing_support::box_on_row(10);
+            ASSERT_TRUE(box.has_value());
+            std::string question = get_message(msg::save_changed_comment_question);
+            testing_support::expect_held_with_blank(*box, 11, question.substr(0, question.find_last_not_of(' ') + 1));
+            testing_support::expect_held_with_blank(*box, 11, "<N>");
             EXPECT_EQ(char_at(62, 12), 0xD9);
             EXPECT_EQ(attr_at(62, 12), color::attribute(color::white, color::light_gray));
-            EXPECT_EQ(char_at(16, 11), 'a' + 11);
+            EXPECT_EQ(char_at(15, 11), 'a' + 11);
             EXPECT_EQ(char_at(63, 11), 'a' + 11);
             EXPECT_TRUE(save_question_shown());
             EXPECT_EQ(attr_at(18, 11), color::attribute(color::blue, color::light_gray));

@@ -88,7 +88,7 @@ TEST_P(GifBadInput, PathsLongerThan80Characters) {
     s.input()
         .check([] {
             EXPECT_EQ(char_at(1, 11), 0xDB);
-            EXPECT_EQ(char_at(77, 11), 0xDB);
+            EXPECT_EQ(char_at(78, 11), 0xDB);
         })
         .key(' ');
     EXPECT_EQ(copy_gif_comment(s.shell, deep.path(), false), 0);  // the text file "exists"

@@ -7,6 +7,7 @@
 #include "tests/support/file_contents.h"
 #include "tests/support/file_error_notice_check.h"
 #include "tests/shell/gif_fixtures.h"
+#include "tests/shell/line_end_cases.h"
 #include "uilib/colors.h"
 
 using namespace gif_fixtures;
@@ -89,6 +90,22 @@ TEST(GifCommentShow, SubBlockRulesOnTheScreenAndInTheFile) {
         s.shell.target_name = "C:OUT.TXT";
         EXPECT_EQ(copy_gif_comment(s.shell, "C:PIC.GIF", false), 1) << c.what;
         EXPECT_EQ(testing_support::file_contents(dir.path() / "OUT.TXT"), c.copied) << c.what;
+    }
+}
+
+TEST(GifCommentShow, EveryLineEndStartsTheNextLineAtTheLeft) {
+    auto cases = shell_test::line_end_cases();
+    // A CR LF split between two sub-blocks is still one line end.
+    cases.push_back({"cr_lf_across_sub_blocks", "", {"one", "two", ""}});
+    for (const auto& c : cases) {
+        testing_support::TempDir dir;
+        const std::string extension = c.comment.empty()
+                                          ? bytes({0x21, 0xFE, 4, 'o', 'n', 'e', '\r', 4, '\n', 't', 'w', 'o', 0})
+                                          : comment_extension(c.comment);
+        dir.file("PIC.GIF", header() + extension + image() + trailer);
+        Session s(dir.path());
+        EXPECT_EQ(copy_gif_comment(s.shell, "C:PIC.GIF", true), 1) << c.name;
+        shell_test::expect_rows(c);
     }
 }
 
@@ -195,8 +212,8 @@ TEST(GifCommentShow, ATextFileThatCannotBeCreatedIsReported) {
         .check([&] {
             seen = true;
             std::string t = "No such file or directory";
-            int d = 40 - static_cast<int>(t.size()) / 2;
-            expect_solid_box(d - 2, 10, 81 - d, 14);
+            // The reason, 25 long, stands in columns 27-51: the frame in 25 and 53.
+            expect_solid_box(25, 10, 53, 14);
             const std::string line = "Error creating temp file";
             testing_support::expect_file_error_notice(line, t);
             for (const auto& [row, text] : {std::pair{11, line}, {12, t}, {13, get_message(msg::press_any_key)}})

@@ -27,6 +27,7 @@
 #include "shell/picture_size.h"
 #include "shell/shell.h"
 #include "tests/support/file_contents.h"
+#include "tests/shell/line_end_cases.h"
 #include "tests/shell/shell_harness.h"
 #include "tests/support/file_error_notice_check.h"
 #include "tests/support/unprivileged_child.h"
@@ -378,9 +379,9 @@ TEST_P(JpegWrite, AWriteThatFailsShowsTheSystemsReason) {
         std::string reason = std::strerror(ENOSPC);
         expect_file_error_notice(line, reason);
         EXPECT_EQ(attr_at(40, 11), color::attribute(color::yellow, color::black));
-        int h = static_cast<int>(std::max(line.size(), reason.size())) / 2;
-        EXPECT_EQ(char_at(38 - h, 12), 0xDB);
-        EXPECT_EQ(char_at(41 + h, 12), 0xDB);
+        // The key prompt, the longest line, stands in columns 27-51: the frame in 25 and 53.
+        EXPECT_EQ(char_at(25, 12), 0xDB);
+        EXPECT_EQ(char_at(53, 12), 0xDB);
         EXPECT_EQ(char_at(40, 10), 0xDF);
         EXPECT_EQ(char_at(40, 14), 0xDC);
     });
@@ -567,6 +568,17 @@ TEST(JpegShow, EveryCommentIsShownInTurnThroughTheTextScreen) {
     EXPECT_EQ(row_text(1).find_first_not_of(' '), std::string::npos);
 }
 
+TEST(JpegShow, EveryLineEndStartsTheNextLineAtTheLeft) {
+    for (const auto& c : shell_test::line_end_cases()) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        std::string path = rig.put("LINES.JPG", picture(0xC0, com(c.comment)));
+        rig.at_key([&] { shell_test::expect_rows(c); });
+        EXPECT_EQ(copy_jpeg_comment(rig.shell, path, true), 0);
+        EXPECT_TRUE(rig.machine.input().done());
+    }
+}
+
 TEST(JpegShow, CopiesAppendEachCommentAfterABlankLinePair) {
     Rig rig;
     std::string path = rig.put("TWO.JPG", picture(0xC0, com("one") + com(std::string("t\0wo", 4))) + com("late"));
@@ -651,13 +663,14 @@ TEST(JpegShow, OpenFailuresAndFilesThatAreNoJpeg) {
     rig.at_key([&] {
         const auto& c = rig.shell.config;
         std::string line = format_message(msg::not_a_jpeg, {path});
-        int w = std::max(static_cast<int>(line.size()), message_length(msg::press_any_key));
-        int d = 40 - w / 2;
+        // The line, 29 long, stands in columns 25-53: the frame in 23 and, as it always
+        // was, 57.
+        ASSERT_EQ(line.size(), 29u);
         EXPECT_EQ(centred_text(11, line), line);
         EXPECT_EQ(centred_text(12, get_message(msg::press_any_key)), get_message(msg::press_any_key));
         EXPECT_EQ(attr_at(40, 12), color::attribute(c.popup_color, c.popup_background));
-        EXPECT_EQ(char_at(d - 2, 10), 0xDA);
-        EXPECT_EQ(char_at(d + w + 2, 13), 0xD9);
+        EXPECT_EQ(char_at(23, 10), 0xDA);
+        EXPECT_EQ(char_at(57, 13), 0xD9);
     });
     EXPECT_EQ(copy_jpeg_comment(rig.shell, path, true), 0);
     EXPECT_TRUE(rig.machine.input().done());
@@ -700,9 +713,9 @@ TEST(JpegSize, NoticesWhenThereIsNoSizeToShow) {
         std::string reason = std::strerror(ENOENT);
         expect_file_error_notice(line, reason);
         EXPECT_EQ(attr_at(40, 11), color::attribute(color::yellow, color::black));
-        int h = static_cast<int>(std::max(line.size(), reason.size())) / 2;
-        EXPECT_EQ(char_at(38 - h, 11), 0xDB);
-        EXPECT_EQ(char_at(41 + h, 11), 0xDB);
+        // The reason, 25 long, stands in columns 27-51: the frame in 25 and 53.
+        EXPECT_EQ(char_at(25, 11), 0xDB);
+        EXPECT_EQ(char_at(53, 11), 0xDB);
     });
     EXPECT_FALSE(jpeg_dimensions(rig.shell, "C:GONE.JPG", nullptr));
 

@@ -9,6 +9,7 @@
 #include "platform/hardware/text_screen.h"
 #include "shell/main_screen.h"
 #include "shell/shell.h"
+#include "tests/shell/deep_directory.h"
 #include "tests/shell/shell_harness.h"
 #include "tests/shell/store_forms.h"
 #include "uilib/textui.h"
@@ -98,6 +99,104 @@ TEST_P(MainScreen, EnterViewsDescribesEnterAndVWithTheirOtherTexts) {
     EXPECT_EQ(shell.regions[5].x2, 34);
     EXPECT_EQ(shell.regions[5].key, key::alt_c);
     EXPECT_EQ(shell.regions[13].key, 'W');
+}
+
+struct LocationCase {
+    const char* name;
+    size_t directory_length;
+    int files;            // more than one page's worth brings the page arrows
+    size_t shown_length;  // of the location text; shorter than the whole when cut
+};
+
+class StatusRowLocation : public ::testing::TestWithParam<LocationCase> {};
+
+// The row holds the counter from column 4 (13 characters on one page, 13 on two)
+// and the arrows from column 62 on two pages: the location has columns 17-79 on
+// one page, 17-61 with the arrows; " Drive D:\ " takes 11 of them.
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, StatusRowLocation,
+    ::testing::Values(LocationCase{"one", 1, 0, 12}, LocationCase{"centred_at_most", 46 - 11, 0, 46},
+                      LocationCase{"moved_right_to_fit", 50, 0, 61}, LocationCase{"exactly_fitting", 63 - 11, 0, 63},
+                      LocationCase{"one_too_long", 63 - 11 + 1, 0, 63}, LocationCase{"very_long", 300, 0, 63},
+                      LocationCase{"with_arrows_fitting", 45 - 11, 81, 45},
+                      LocationCase{"with_arrows_one_too_long", 45 - 11 + 1, 81, 45}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_P(StatusRowLocation, KeepsTheCounterArrowsAndFrame) {
+    const LocationCase& c = GetParam();
+    TempDir dir;
+    const std::string dos = directory_of_length(c.directory_length);
+    const auto deepest = make_host_directory(dir.path(), dos);
+    for (int i = 0; i < c.files; ++i) dir.file((deepest / ("F" + std::to_string(i) + ".GIF")).lexically_relative(dir.path()).string());
+    HeadlessPc machine("drives=C:/;D:" + dir.path().string(), deepest);
+    Shell shell;
+    prepare_shell(shell);
+    ASSERT_EQ(shell.current_drive, 'D');
+    paint_main_screen(shell);
+    rebuild_panel(shell);
+
+    const std::string whole = format_message(msg::status_drive_directory, {'D', dos});
+    const std::string counter = format_message(msg::status_page, {1, c.files > 0 ? 2 : 1});
+    const std::string row = row_text(20);
+    SCOPED_TRACE(row);
+    EXPECT_EQ(char_at(1, 20), 0xDB);
+    EXPECT_EQ(char_at(80, 20), 0xDB);
+    EXPECT_EQ(attr_at(1, 20), color::attribute(color::white, color::blue));
+    EXPECT_EQ(attr_at(80, 20), color::attribute(color::white, color::blue));
+    EXPECT_EQ(text_at(4, 20, static_cast<int>(counter.size())), counter);
+    const int right = c.files > 0 ? 62 : 80;
+    if (c.files > 0) {
+        EXPECT_EQ(text_at(62, 20, message_length(msg::page_arrows)), get_message(msg::page_arrows));
+    }
+
+    // The location: the whole text, or its end behind "..." where it is cut.
+    std::string expected = whole;
+    if (whole.size() > c.shown_length) {
+        const size_t keep = c.shown_length - format_message(msg::status_drive_directory, {'D', ""}).size() - 3;
+        expected = format_message(msg::status_drive_directory, {'D', "..." + dos.substr(dos.size() - keep)});
+    }
+    ASSERT_EQ(expected.size(), c.shown_length);
+    const size_t at = row.find(expected);
+    ASSERT_NE(at, std::string::npos) << expected;
+    const int x = static_cast<int>(at) + 1;
+    EXPECT_GE(x, 4 + static_cast<int>(counter.size()));
+    EXPECT_LE(x + static_cast<int>(expected.size()), right);
+    // Where the centred text fits, it stays centred.
+    if (centred_column(expected) >= 4 + static_cast<int>(counter.size()) &&
+        centred_column(expected) + static_cast<int>(expected.size()) <= right) {
+        EXPECT_EQ(x, centred_column(expected));
+    }
+    EXPECT_EQ(attr_at(x, 20), color::attribute(color::light_green, color::blue));
+    // Every other cell between the frame cells is a half block.
+    for (int column = 2; column <= 79; ++column) {
+        const bool text = (column >= 4 && column < 4 + static_cast<int>(counter.size())) ||
+                          (column >= x && column < x + static_cast<int>(expected.size())) ||
+                          (c.files > 0 && column >= 62 && column < 62 + message_length(msg::page_arrows));
+        if (!text) {
+            EXPECT_EQ(char_at(column, 20), 0xDF) << "column " << column;
+        }
+    }
+}
+
+TEST(StatusRow, IsWhollyRedrawnAfterALongLocation) {
+    TempDir dir;
+    const std::string dos = directory_of_length(120);
+    make_host_directory(dir.path(), dos);
+    HeadlessPc machine("drives=C:/;D:" + dir.path().string(), dir.path());
+    Shell shell;
+    prepare_shell(shell);
+    paint_main_screen(shell);
+    rebuild_panel(shell);
+    const std::string at_root = row_text(20);
+    std::array<uint8_t, 80> root_attributes{};
+    for (int x = 1; x <= 80; ++x) root_attributes[static_cast<size_t>(x - 1)] = attr_at(x, 20);
+    ASSERT_EQ(pc::dos::change_directory("D:\\" + dos), 0);
+    rebuild_panel(shell);
+    ASSERT_NE(row_text(20), at_root);
+    ASSERT_EQ(pc::dos::change_directory("D:\\"), 0);
+    rebuild_panel(shell);
+    EXPECT_EQ(row_text(20), at_root);
+    for (int x = 1; x <= 80; ++x) EXPECT_EQ(attr_at(x, 20), root_attributes[static_cast<size_t>(x - 1)]) << x;
 }
 
 class QuitQuestion : public shell_test::StoreForms {};

@@ -112,13 +112,13 @@ TEST(GifDimensions, APictureThatCannotBeOpened) {
         .check([&] {
             seen = true;
             std::string a = "Error opening GONE.GIF", t = "No such file or directory";
-            int h = static_cast<int>(std::max(a.size(), t.size())) / 2;
-            EXPECT_EQ(char_at(38 - h, 11), 0xDB);
-            EXPECT_EQ(char_at(41 + h, 11), 0xDB);
-            EXPECT_EQ(char_at(39 - h, 10), 0xDF);
-            EXPECT_EQ(char_at(39 - h, 14), 0xDC);
-            EXPECT_NE(char_at(37 - h, 11), 0xDB);
-            EXPECT_NE(char_at(42 + h, 11), 0xDB);
+            // The reason, 25 long, stands in columns 27-51: the frame in 25 and 53.
+            EXPECT_EQ(char_at(25, 11), 0xDB);
+            EXPECT_EQ(char_at(53, 11), 0xDB);
+            EXPECT_EQ(char_at(26, 10), 0xDF);
+            EXPECT_EQ(char_at(26, 14), 0xDC);
+            EXPECT_NE(char_at(24, 11), 0xDB);
+            EXPECT_NE(char_at(54, 11), 0xDB);
             testing_support::expect_file_error_notice(a, t);
             EXPECT_EQ(attr_at(centred_column(a), 11), color::attribute(color::yellow, color::black));
         })
