@@ -252,11 +252,18 @@ int boot(BootOptions options) {
 
 void shutdown() {
     if (!state.booted) return;
-    // A program that ends in a graphics mode leaves its picture in the snapshot.
+    // A program that ends in a graphics mode (the viewer's /stay) leaves its
+    // picture as the PC's monitor went on showing it: in the snapshot, and on the
+    // user's own screen once the terminal is given back. A child program on its
+    // parent's screen leaves it to the parent.
+    const Frame left_on_screen = state.terminal && state.terminal->owner() ? current_frame() : Frame{};
     shutdown_video();
     if (state.terminal) present();
     if (state.graphics) state.graphics->leave();
     release_terminal();
+    if (!left_on_screen.rgb.empty())
+        state.terminal->write(encode_frame_at_cursor(
+            left_on_screen, terminal_area(state.terminal->output_fd()), state.graphics->protocol()));
     state.terminal.reset();
     flush_after_exit();
     shutdown_ems();

@@ -114,16 +114,21 @@ Placement fit_frame(int width, int height, const TerminalArea& area, GraphicsPro
     return p;
 }
 
-std::string encode_frame(const Frame& frame, const Placement& placement, const TerminalArea& area,
-                         GraphicsProtocol protocol) {
-    if (frame.width <= 0 || frame.height <= 0 || placement.columns <= 0 || placement.rows <= 0 ||
+namespace {
+
+// The frame in the chosen form over columns x rows cells, without any placing:
+// half blocks come as rows of cells separated by newlines. Empty for a frame
+// that does not hold its pixels or no cells.
+std::string print_cells(const Frame& frame, int columns, int rows, const TerminalArea& area,
+                        GraphicsProtocol protocol) {
+    if (frame.width <= 0 || frame.height <= 0 || columns <= 0 || rows <= 0 ||
         frame.rgb.size() != static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height) * 3)
         return {};
     // The library's worker threads would not survive a fork (a program started
     // without exec, as the tests do): each frame is drawn in the calling thread.
     chafa_set_n_threads(1);
     std::unique_ptr<ChafaCanvasConfig, ConfigUnref> config(chafa_canvas_config_new());
-    chafa_canvas_config_set_geometry(config.get(), placement.columns, placement.rows);
+    chafa_canvas_config_set_geometry(config.get(), columns, rows);
     chafa_canvas_config_set_canvas_mode(config.get(), CHAFA_CANVAS_MODE_TRUECOLOR);
     chafa_canvas_config_set_dither_mode(config.get(), CHAFA_DITHER_MODE_NONE);
     std::unique_ptr<ChafaSymbolMap, SymbolMapUnref> symbols;
@@ -152,8 +157,8 @@ std::string encode_frame(const Frame& frame, const Placement& placement, const T
         if (protocol == GraphicsProtocol::kitty) {
             // Kitty scales the image to the cells itself: sending more pixels than
             // the screen has would only multiply the bytes of every frame.
-            cw = std::min(cw, (frame.width + placement.columns - 1) / placement.columns);
-            ch = std::min(ch, (frame.height + placement.rows - 1) / placement.rows);
+            cw = std::min(cw, (frame.width + columns - 1) / columns);
+            ch = std::min(ch, (frame.height + rows - 1) / rows);
         }
         chafa_canvas_config_set_cell_geometry(config.get(), cw, ch);
     }
@@ -163,7 +168,16 @@ std::string encode_frame(const Frame& frame, const Placement& placement, const T
                                  frame.width * 3);
     auto info = term_info_for(protocol);
     std::unique_ptr<GString, GStringFree> printed(chafa_canvas_print(canvas.get(), info.get()));
-    std::string_view body(printed->str, printed->len);
+    return std::string(printed->str, printed->len);
+}
+
+}  // namespace
+
+std::string encode_frame(const Frame& frame, const Placement& placement, const TerminalArea& area,
+                         GraphicsProtocol protocol) {
+    const std::string cells = print_cells(frame, placement.columns, placement.rows, area, protocol);
+    if (cells.empty()) return {};
+    std::string_view body(cells);
 
     std::string out;
     out.reserve(body.size() + static_cast<size_t>(placement.rows) * 12 + 16);
@@ -183,6 +197,33 @@ std::string encode_frame(const Frame& frame, const Placement& placement, const T
         out += body;
     }
     out += "\x1b[0m";
+    return out;
+}
+
+std::string encode_frame_at_cursor(const Frame& frame, const TerminalArea& area, GraphicsProtocol protocol) {
+    // The prompt that follows keeps a row, so that the whole picture stands on
+    // the screen above it.
+    TerminalArea room = area;
+    if (room.rows > 1) --room.rows;
+    const Placement fit = fit_frame(frame.width, frame.height, room, protocol);
+    const std::string cells = print_cells(frame, fit.columns, fit.rows, area, protocol);
+    if (cells.empty()) return {};
+    std::string out;
+    out.reserve(cells.size() + static_cast<size_t>(fit.rows) * 8 + 8);
+    // Each row ends with the colours reset: a line scrolled in at the bottom
+    // would otherwise take the last cell's background across the screen. The
+    // line ends hold a carriage return, whatever the terminal's output modes.
+    // A kitty or sixel image is one sequence, left at its end by the cursor.
+    std::string_view body(cells);
+    if (protocol != GraphicsProtocol::blocks) return out.append(body).append("\x1b[0m\r\n");
+    if (body.ends_with('\n')) body.remove_suffix(1);
+    while (true) {
+        const size_t nl = body.find('\n');
+        out += body.substr(0, nl);
+        out += "\x1b[0m\r\n";
+        if (nl == std::string_view::npos) break;
+        body.remove_prefix(nl + 1);
+    }
     return out;
 }
 

@@ -66,6 +66,12 @@ Placement fit_frame(int width, int height, const TerminalArea& area, GraphicsPro
 std::string encode_frame(const Frame& frame, const Placement& placement, const TerminalArea& area,
                          GraphicsProtocol protocol);
 
+// The bytes that draw frame at the cursor on the terminal's normal screen, to
+// stay there after the program: from the cursor's line down, as wide as the
+// terminal allows with a row kept for what follows, ending at the start of the
+// line below the picture. Nothing for an empty frame.
+std::string encode_frame_at_cursor(const Frame& frame, const TerminalArea& area, GraphicsProtocol protocol);
+
 class GraphicsPresenter {
 public:
     static constexpr uint64_t frame_interval_ms = 50;  // at most 20 frames a second
@@ -83,6 +89,7 @@ public:
     // The terminal no longer shows the picture (cleared, resized): the next turn draws.
     void invalidate();
     bool showing() const { return showing_; }
+    GraphicsProtocol protocol() const { return protocol_; }
 
 private:
     OutputSink& out_;

@@ -90,4 +90,23 @@ void PtySession::expect_modes_restored() {
     EXPECT_EQ(after.c_oflag, initial_modes.c_oflag);
 }
 
+std::string PtySession::read_to_end() {
+    // With no slave end left open, the master reads what is buffered and then fails.
+    if (slave >= 0) {
+        close(slave);
+        slave = -1;
+    }
+    for (;;) {
+        struct pollfd p {master, POLLIN, 0};
+        if (poll(&p, 1, 1000) <= 0) break;
+        char buffer[4096];
+        ssize_t n = read(master, buffer, sizeof buffer);
+        if (n <= 0) break;
+        output.append(buffer, static_cast<size_t>(n));
+    }
+    std::string rest = output.substr(consumed);
+    consumed = output.size();
+    return rest;
+}
+
 }  // namespace testing_support

@@ -39,6 +39,9 @@ protected:
     bool reap_within(std::chrono::milliseconds limit, int& wait_status);
     // The pty's modes are those it had before the program ran.
     void expect_modes_restored();
+    // After the child ended: everything it wrote that was not read yet, to the
+    // last byte (the session's own end of the terminal is closed for that).
+    std::string read_to_end();
 
     int master = -1, slave = -1;
     pid_t child = -1;
