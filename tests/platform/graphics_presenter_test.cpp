@@ -168,6 +168,58 @@ TEST(GraphicsForms, KittyAndSixelHaveTheirOwnIntroducers) {
     EXPECT_EQ(sixel.find("\x1b_G"), std::string::npos);
 }
 
+// A picture drawn to stay on the normal screen: at the cursor, in the form
+// chosen, no cursor addressing or clearing of what the user had there.
+struct AtCursorCase {
+    pc::GraphicsProtocol protocol;
+    const char* introducer;
+};
+
+class GraphicsAtCursor : public testing::TestWithParam<AtCursorCase> {};
+
+TEST_P(GraphicsAtCursor, StandsInItsFormAndEndsAtTheNextLine) {
+    const AtCursorCase& c = GetParam();
+    const pc::TerminalArea area{80, 25, 800, 500};
+    const std::string out = pc::encode_frame_at_cursor(solid_frame(64, 32, 200, 40, 10), area, c.protocol);
+    EXPECT_NE(out.find(c.introducer), std::string::npos) << out;
+    ASSERT_GE(out.size(), 6u);
+    EXPECT_EQ(out.substr(out.size() - 6), "\x1b[0m\r\n");
+    // A kitty or sixel image is one sequence with one line end after it.
+    if (c.protocol != pc::GraphicsProtocol::blocks) {
+        EXPECT_EQ(out.find("\r\n"), out.size() - 2);
+    }
+    EXPECT_TRUE(pc::encode_frame_at_cursor(pc::Frame{}, area, c.protocol).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, GraphicsAtCursor,
+                         testing::Values(AtCursorCase{pc::GraphicsProtocol::kitty, "\x1b_G"},
+                                         AtCursorCase{pc::GraphicsProtocol::sixel, "\x1bP"},
+                                         AtCursorCase{pc::GraphicsProtocol::blocks, "\x1b[38;2;200;40;10m"}));
+
+// Half blocks: rows of cells as wide as the terminal, or as tall as it allows
+// with a row kept for the prompt, the whole picture on the screen.
+TEST(GraphicsAtCursor, HalfBlocksFitTheWidthOrTheHeight) {
+    const pc::TerminalArea area{80, 25, 0, 0};
+    struct Case {
+        int width, height;
+        size_t columns, rows;
+    };
+    for (const Case& c : {Case{64, 32, 80, 20}, Case{32, 320, 5, 24}}) {
+        const std::string out =
+            pc::encode_frame_at_cursor(solid_frame(c.width, c.height, 0, 0, 255), area, pc::GraphicsProtocol::blocks);
+        std::string rest;
+        ASSERT_TRUE(strip_known_sequences(out, rest)) << out;
+        for (std::string_view g : {"▀", "▄", "█"})
+            for (size_t p; (p = rest.find(g)) != std::string::npos;) rest.replace(p, g.size(), "#");
+        std::string expected;
+        for (size_t r = 0; r < c.rows; ++r) expected += std::string(c.columns, '#') + "\r\n";
+        // A solid picture may come as spaces on its background colour.
+        for (char& ch : rest)
+            if (ch == ' ') ch = '#';
+        EXPECT_EQ(rest, expected) << c.width << "x" << c.height;
+    }
+}
+
 TEST(GraphicsPresenter, DrawsAtMostOneFrameAnIntervalAndNeverLosesTheLast) {
     testing_support::HeadlessPc machine;  // the virtual clock
     FrameSink sink;
