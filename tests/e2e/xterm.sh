@@ -64,11 +64,11 @@ gif_without_comment() {
   printf 'GIF89a\x01\x00\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;' > "$1"
 }
 
-# start_xterm MACHINE_SETTINGS [ENV...]: pictra in a fresh xterm in the pictures'
-# directory; the wrapper notes the window, pictra's status, and whatever reaches
-# its stdin within a second after pictra ended. Sets wid.
+# start_xterm DRAIN_SECONDS MACHINE_SETTINGS [ENV...]: pictra in a fresh xterm in
+# the pictures' directory; the wrapper notes the window, pictra's status, and
+# whatever reaches its stdin within DRAIN_SECONDS after pictra ended. Sets wid.
 start_xterm() {
-  local machine="$1"; shift
+  local drain="$1" machine="$2"; shift 2
   rm -f "$work/wid" "$work/status" "$work/left"
   cat > "$work/run.sh" <<EOF
 #!/bin/bash
@@ -76,7 +76,7 @@ printf '%s' "\$WINDOWID" > "$work/wid.tmp" && mv "$work/wid.tmp" "$work/wid"
 cd "$work/pics"
 PICTRA_MACHINE="$machine" "$bin/pictra"
 printf '%s' "\$?" > "$work/status"
-IFS= read -t 1 -r -s -n 4096 rest
+IFS= read -t $drain -r -s -n 4096 rest
 printf 'LEFT<%s>' "\$rest" > "$work/left.tmp" && mv "$work/left.tmp" "$work/left"
 EOF
   chmod +x "$work/run.sh"
@@ -89,10 +89,13 @@ EOF
   # Without a window manager the keyboard follows the pointer.
   xdotool mousemove --window "$wid" 240 160 2>/dev/null
 }
-# end_xterm: waits for the wrapper to finish and xterm to close.
+# end_xterm WHAT: waits for the wrapper to finish and xterm to close; nothing may
+# have reached the prompt.
 end_xterm() {
   for _ in $(seq 1 50); do [ -s "$work/left" ] && break; sleep 0.1; done
   [ -s "$work/left" ] || fail "pictra did not end"
+  local left; left="$(cat "$work/left")"
+  [ "$left" = "LEFT<>" ] || fail "$1: the prompt received $(printf '%q' "$left")"
   for _ in $(seq 1 30); do kill -0 "$xterm_pid" 2>/dev/null || break; sleep 0.1; done
   kill "$xterm_pid" 2>/dev/null || true
   wait "$xterm_pid" 2>/dev/null || true
@@ -141,7 +144,7 @@ yellow="255 255 85"
 # 1. E on a GIF without a comment, y to write one, a line, Alt+Q (stock xterm
 #    sends it as U+00F1): the GIF holds the line afterwards.
 gif_without_comment "$work/pics/A.GIF"
-start_xterm ""
+start_xterm 0.3 ""
 wait_cell 40 10 "$blue" 10 "the main screen"
 keys Down e
 wait_cell 20 10 "$grey" 10 "the new-comment question"
@@ -158,7 +161,7 @@ for _ in $(seq 1 30); do
 done
 [ "$comment" = "Hi xterm" ] || fail "after Alt+Q A.GIF's comment is '$comment'"
 keys F3
-end_xterm
+end_xterm "a quit with F3 after Alt+Q"
 [ "$(cat "$work/status")" = 0 ] || fail "pictra ended with status $(cat "$work/status")"
 
 # 2. The colours of the panel and of a pop-up: true colour chosen without COLORTERM
@@ -166,7 +169,7 @@ end_xterm
 rm -f "$work/pics/A.GIF"; gif_without_comment "$work/pics/A.GIF"
 while read -r machine tolerance env_setting; do
   [ "$machine" = - ] && machine=""
-  start_xterm "$machine" ${env_setting:+"$env_setting"}
+  start_xterm 0.3 "$machine" ${env_setting:+"$env_setting"}
   wait_cell 40 10 "$blue" "$tolerance" "the panel (${machine:-default} ${env_setting:-})"
   shot
   near "$(cell 10 15)" "$blue" "$tolerance" || fail "the panel's lower part is '$(cell 10 15)' (${machine:-default})"
@@ -176,7 +179,7 @@ while read -r machine tolerance env_setting; do
   keys n
   wait_cell 20 10 "$blue" "$tolerance" "the panel after the pop-up (${machine:-default})"
   keys F3
-  end_xterm
+  end_xterm "a quit with F3 (${machine:-default} ${env_setting:-})"
 done <<'EOF'
 - 3
 - 3 COLORTERM=truecolor
@@ -187,14 +190,12 @@ EOF
 #    key label "ESC Quit Pictra", then a left click on <Y>; what reaches the prompt
 #    within a second afterwards must be nothing.
 for round in 1 2 3 4 5; do
-  start_xterm ""
+  start_xterm 1 ""
   wait_cell 40 10 "$blue" 10 "the main screen (round $round)"
   if [ $((round % 2)) -eq 1 ]; then click 40 10 3; else click 41 21 1; fi
   wait_cell 46 10 "$grey" 10 "the quit question (round $round)"
   click 49 10 1
-  end_xterm
+  end_xterm "round $round of the click-quit"
   [ "$(cat "$work/status")" = 0 ] || fail "round $round: pictra ended with status $(cat "$work/status")"
-  left="$(cat "$work/left")"
-  [ "$left" = "LEFT<>" ] || fail "round $round: the prompt received $(printf '%q' "$left")"
 done
 echo PASS
