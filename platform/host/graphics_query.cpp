@@ -90,12 +90,18 @@ GraphicsAnswer parse_graphics_answer(std::string_view received) {
     return {};
 }
 
+bool worth_asking(GraphicsChoice choice, const TerminalIdentity& identity) {
+    if (choice != GraphicsChoice::automatic) return false;
+    std::string_view term = identity.term;
+    for (std::string_view silent : {"screen", "tmux", "linux", "cons", "dumb"})
+        if (starts_with(term, silent)) return false;
+    return !term.empty();
+}
+
 GraphicsProtocol ask_graphics_protocol(GraphicsChoice choice, const TerminalIdentity& identity, int in_fd,
                                        int out_fd, int limit_ms) {
     GraphicsProtocol fallback = choose_graphics_protocol(choice, identity);
-    if (choice != GraphicsChoice::automatic) return fallback;
-    std::string_view term = identity.term;
-    if (starts_with(term, "screen") || starts_with(term, "tmux")) return fallback;
+    if (!worth_asking(choice, identity)) return fallback;
 
     QuietInput quiet(in_fd);
     if (!quiet.ready() || !write_all(out_fd, graphics_query())) return fallback;

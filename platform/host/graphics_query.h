@@ -25,9 +25,14 @@ struct GraphicsAnswer {
 // else in between (keys typed early, noise) is passed over.
 GraphicsAnswer parse_graphics_answer(std::string_view received);
 
+// Whether the terminal is asked at all: only for the automatic choice, not inside
+// tmux or screen (the multiplexer would answer, not the terminal that draws), and
+// not on the Linux console or a dumb terminal, which draw neither form and may
+// show the kitty query as text.
+bool worth_asking(GraphicsChoice choice, const TerminalIdentity& identity);
+
 // The form for the terminal on in_fd/out_fd: a profile choice other than automatic
-// wins; inside tmux or screen the environment's rule stands (a query there would
-// be answered by the multiplexer, not by the terminal that draws); else the
+// wins; where it is not worth asking the environment's rule stands; else the
 // terminal is asked, waiting at most limit_ms for its answers, and the
 // environment decides when the answers show neither kitty nor sixel. The answers
 // are read here and never reach the program's input.

@@ -62,6 +62,28 @@ TEST(GraphicsAnswer, ASplitAnswerReadsTheSameWhenWhole) {
     EXPECT_EQ(pc::parse_graphics_answer(whole).protocol, P::kitty);
 }
 
+TEST(GraphicsAnswer, AskedOnlyWhereTheAnswerComesFromTheDrawingTerminal) {
+    using C = pc::GraphicsChoice;
+    struct Case {
+        C choice;
+        const char* term;
+        bool asked;
+    };
+    const std::vector<Case> cases = {
+        {C::automatic, "xterm", true},          {C::automatic, "xterm-256color", true},
+        {C::automatic, "mlterm", true},         {C::automatic, "tmux-256color", false},
+        {C::automatic, "screen.xterm-256color", false}, {C::automatic, "linux", false},
+        {C::automatic, "dumb", false},          {C::automatic, "", false},
+        {C::sixel, "xterm", false},             {C::blocks, "xterm", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.term);
+        pc::TerminalIdentity id;
+        id.term = c.term;
+        EXPECT_EQ(pc::worth_asking(c.choice, id), c.asked);
+    }
+}
+
 // The question on a pty: the child asks and ends with the form as its status,
 // after reading one more byte the test types (with its line end: the terminal's
 // own modes are back), which must be that byte and not what is left of the answers.
