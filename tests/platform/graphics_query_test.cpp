@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -162,5 +163,35 @@ TEST_F(GraphicsQuestion, NotAskedWhenTheProfileChoosesTheForm) {
     type("z\n");
     EXPECT_EQ(ended_with(), P::kitty);
 }
+
+}  // namespace
+
+namespace {
+
+// Only a program that draws pictures asks at boot; the others do not pay the wait.
+class BootQuestion : public testing_support::PtySession, public testing::WithParamInterface<bool> {};
+
+TEST_P(BootQuestion, AskedOnlyByAProgramThatDrawsPictures) {
+    const bool draws = GetParam();
+    struct winsize ws {};
+    ws.ws_col = 80;
+    ws.ws_row = 25;
+    start(ws, [draws] {
+        pc::BootOptions options = testing_support::terminal_options("adapter=vga");
+        options.draws_pictures = draws;
+        if (pc::boot(std::move(options)) != 0) return 99;
+        pc::shutdown();
+        return 0;
+    });
+    int status = 0;
+    ASSERT_TRUE(reap_within(std::chrono::seconds(5), status));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    read_until("\x1b[?1049l", std::chrono::milliseconds(500));
+    EXPECT_EQ(output.find(std::string(pc::graphics_query())) != std::string::npos, draws);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, BootQuestion, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& p) { return p.param ? "viewer" : "others"; });
 
 }  // namespace
