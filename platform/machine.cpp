@@ -16,6 +16,7 @@
 #include "platform/dos/dos.h"
 #include "platform/bios/ems.h"
 #include "platform/host/graphics_presenter.h"
+#include "platform/host/graphics_query.h"
 #include "platform/bios/keyboard.h"
 #include "platform/machine_profile.h"
 #include "platform/bios/mouse_driver.h"
@@ -148,7 +149,7 @@ int fail_boot(const std::string& message) {
     return 1;
 }
 
-int take_terminal(bool joined) {
+int take_terminal(bool joined, bool draws_pictures) {
     auto terminal = std::make_unique<Terminal>(STDIN_FILENO);
     TerminalSize size;
     if (terminal->size(size) && (size.columns < min_columns || size.rows < min_rows))
@@ -170,7 +171,9 @@ int take_terminal(bool joined) {
     state.presenter = std::make_unique<TerminalPresenter>(
         *state.terminal, choose_colour_form(machine_profile().colors, colour_environment()));
     state.graphics = std::make_unique<GraphicsPresenter>(
-        *state.terminal, choose_graphics_protocol(machine_profile().graphics, terminal_identity()));
+        *state.terminal, draws_pictures ? ask_graphics_protocol(machine_profile().graphics, terminal_identity(),
+                                                                STDIN_FILENO, state.terminal->output_fd())
+                                        : choose_graphics_protocol(machine_profile().graphics, terminal_identity()));
     auto reader = std::make_unique<TerminalInput>(STDIN_FILENO, state.resize_fd, terminal_reports_mouse());
     state.terminal_reader = reader.get();
     state.input = std::move(reader);
@@ -222,7 +225,7 @@ int boot(BootOptions options) {
         boot_ems(profile->ems, profile->ems_pages);
         boot_video(*profile);
         if (use_terminal) {
-            if (int status = take_terminal(joined); status != 0) {
+            if (int status = take_terminal(joined, options.draws_pictures); status != 0) {
                 shutdown_video();
                 shutdown_ems();
                 detach_screen();

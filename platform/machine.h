@@ -24,6 +24,9 @@ struct BootOptions {
     std::optional<std::string> executable;
     // Host directory the program was started in; unset is the process's own.
     std::optional<std::string> start_directory;
+    // The program draws pictures (the viewer): the terminal is asked which
+    // picture form it draws. Others do not pay the wait for its answer.
+    bool draws_pictures = false;
 };
 
 // Thrown by terminate() and caught by run_program(): ends the program with a status
