@@ -49,6 +49,21 @@ protected:
 
 using testing_support::terminal_options;
 
+// Resets the mouse driver, says "Click" and waits for a press of the left
+// button; the driver's answer holds where it was.
+pc::Regs wait_for_a_click() {
+    pc::Regs r;
+    pc::int33(r);  // reset
+    pc::write_text("Click");
+    do {
+        pc::idle();
+        r = pc::Regs{};
+        r.ax = 5;
+        pc::int33(r);
+    } while (r.ax != 1);
+    return r;
+}
+
 int hello_then_key() {
     if (pc::boot(terminal_options()) != 0) return 99;
     pc::goto_xy(3, 2);
@@ -93,15 +108,7 @@ TEST_F(TerminalSession, AltIsAskedForAsAnEscPrefixAndTheModesAreGivenBack) {
 TEST_F(TerminalSession, AMouseReleaseAfterTheQuitDoesNotReachTheNextReader) {
     start(80, 25, [] {
         if (pc::boot(terminal_options()) != 0) return 99;
-        pc::Regs r;
-        pc::int33(r);  // reset
-        pc::write_text("Click");
-        do {
-            pc::idle();
-            r = pc::Regs{};
-            r.ax = 5;
-            pc::int33(r);
-        } while (r.ax != 1);
+        wait_for_a_click();
         pc::shutdown();
         return 0;
     });
@@ -127,15 +134,7 @@ TEST_F(TerminalSession, ALoneEscIsAnEscAndAClickIsReported) {
         if (pc::boot(terminal_options()) != 0) return 99;
         pc::write_text("Ready");
         int esc = pc::read_key();
-        pc::Regs r;
-        pc::int33(r);  // reset
-        pc::write_text("Click");
-        do {
-            pc::idle();
-            r = pc::Regs{};
-            r.ax = 5;
-            pc::int33(r);
-        } while (r.ax != 1);
+        pc::Regs r = wait_for_a_click();
         pc::shutdown();
         return esc == key::escape && r.cx == 4 * 8 && r.dx == 2 * 8 ? 0 : 1;
     });
