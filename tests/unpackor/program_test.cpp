@@ -359,3 +359,24 @@ TEST_F(UnpackorOnATerminal, ANameCannotCommandTheTerminal) {
 }
 
 }  // namespace
+
+namespace {
+
+class UnpackorStreamText : public testing_support::PtySession {};
+
+// A complaint about the command line stays on the user's screen after the run.
+TEST_F(UnpackorStreamText, ACommandLineComplaintStaysAfterTheEnd) {
+    const std::string program = unpackor_test::program_path();
+    const struct winsize size {25, 80, 0, 0};
+    start(size, [&] {
+        testing_support::exec_program(program, {"-bogus"});
+        return 127;
+    });
+    int wait_status = 0;
+    ASSERT_TRUE(reap_within(std::chrono::seconds(3), wait_status));
+    EXPECT_TRUE(WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 1);
+    expect_left_on_the_screen("usage: " + program + " [switches] inputfile outputfile\nSwitches (names may be abbreviated):\n");
+    expect_modes_restored();
+}
+
+}  // namespace
