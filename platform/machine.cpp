@@ -1,5 +1,6 @@
 #include "platform/machine.h"
 
+#include <fcntl.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -60,6 +61,10 @@ struct MachineState {
     bool enter_pending = false;
     uint32_t undrawn_generation = 0;  // the screen's generation while nothing is drawn
     bool taken_late = false;  // the terminal was taken when due, not at boot
+    // While the screen is taken, the error stream (when it is the terminal) is
+    // held in an unnamed file and written out after the terminal is given back.
+    int error_stream = -1;  // the user's error stream, meanwhile
+    int held_errors = -1;   // what was written to it meanwhile
 };
 
 MachineState state;
@@ -86,8 +91,42 @@ bool terminal_reports_mouse() {
     return t != "dumb" && t != "linux" && t.substr(0, 4) != "cons";
 }
 
+void hold_error_stream() {
+    if (!isatty(STDERR_FILENO)) return;
+    int held = ::open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (held < 0) return;
+    std::fflush(stderr);
+    int saved = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (saved < 0 || dup2(held, STDERR_FILENO) < 0) {
+        if (saved >= 0) close(saved);
+        close(held);
+        return;
+    }
+    state.error_stream = saved;
+    state.held_errors = held;
+}
+
+void give_back_error_stream() {
+    if (state.error_stream < 0) return;
+    std::fflush(stderr);
+    dup2(state.error_stream, STDERR_FILENO);
+    close(state.error_stream);
+    state.error_stream = -1;
+    char buffer[4096];
+    for (off_t at = 0;;) {
+        ssize_t n = pread(state.held_errors, buffer, sizeof buffer, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        write_all(STDERR_FILENO, std::string_view(buffer, static_cast<size_t>(n)));
+        at += n;
+    }
+    close(state.held_errors);
+    state.held_errors = -1;
+}
+
 void release_terminal() {
     if (state.terminal) state.terminal->restore();
+    give_back_error_stream();
     if (state.signals_installed) {
         signals::remove_restore();
         state.signals_installed = false;
@@ -176,6 +215,7 @@ void enter_terminal(bool owner) {
 void enter_terminal_when_due(bool awaiting_input) {
     if (!state.enter_pending) return;
     if (!awaiting_input && bios().generation == state.undrawn_generation && !screen_geometry().graphics) return;
+    hold_error_stream();
     enter_terminal(true);
     state.taken_late = true;
     state.presenter->invalidate();
