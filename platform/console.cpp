@@ -98,6 +98,7 @@ int where_x() { return cursor_x() - state.left + 1; }
 int where_y() { return cursor_y() - state.top + 1; }
 
 void write_text(std::string_view text) {
+    bool streamed = write_to_unheld_terminal(text);
     int x = cursor_x(), y = cursor_y();
     // A cursor that another window left outside this one starts at the window's corner.
     if (x < state.left || x > state.right || y < state.top || y > state.bottom) {
@@ -127,6 +128,7 @@ void write_text(std::string_view text) {
     }
     set_cursor(x, y);
     screen_changed();
+    if (streamed) screen_text_streamed();
 }
 
 bool save_rect(int left, int top, int right, int bottom, std::span<uint8_t> buffer) {

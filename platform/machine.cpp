@@ -1,5 +1,6 @@
 #include "platform/machine.h"
 
+#include <fcntl.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -55,6 +56,16 @@ struct MachineState {
     bool set_taken_variable = false;
     bool signals_installed = false;
     std::vector<std::string> after_exit;
+    // The terminal is taken (alternate screen, raw modes) only once something is
+    // drawn or a key is awaited: until then what the program writes to its
+    // streams stays on the user's own screen.
+    bool enter_pending = false;
+    uint32_t undrawn_generation = 0;  // the screen's generation while nothing is drawn
+    bool taken_late = false;  // the terminal was taken when due, not at boot
+    // While the screen is taken, the error stream (when it is the terminal) is
+    // held in an unnamed file and written out after the terminal is given back.
+    int error_stream = -1;  // the user's error stream, meanwhile
+    int held_errors = -1;   // what was written to it meanwhile
 };
 
 MachineState state;
@@ -81,8 +92,42 @@ bool terminal_reports_mouse() {
     return t != "dumb" && t != "linux" && t.substr(0, 4) != "cons";
 }
 
+void hold_error_stream() {
+    if (!isatty(STDERR_FILENO)) return;
+    int held = ::open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (held < 0) return;
+    std::fflush(stderr);
+    int saved = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (saved < 0 || dup2(held, STDERR_FILENO) < 0) {
+        if (saved >= 0) close(saved);
+        close(held);
+        return;
+    }
+    state.error_stream = saved;
+    state.held_errors = held;
+}
+
+void give_back_error_stream() {
+    if (state.error_stream < 0) return;
+    std::fflush(stderr);
+    dup2(state.error_stream, STDERR_FILENO);
+    close(state.error_stream);
+    state.error_stream = -1;
+    char buffer[4096];
+    for (off_t at = 0;;) {
+        ssize_t n = pread(state.held_errors, buffer, sizeof buffer, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        write_all(STDERR_FILENO, std::string_view(buffer, static_cast<size_t>(n)));
+        at += n;
+    }
+    close(state.held_errors);
+    state.held_errors = -1;
+}
+
 void release_terminal() {
     if (state.terminal) state.terminal->restore();
+    give_back_error_stream();
     if (state.signals_installed) {
         signals::remove_restore();
         state.signals_installed = false;
@@ -114,7 +159,7 @@ void show_too_small(const TerminalSize& size) {
 }
 
 void handle_resize() {
-    if (!state.terminal) return;
+    if (!state.terminal || !state.terminal->entered()) return;
     TerminalSize size;
     if (!state.terminal->size(size)) return;
     if (size.columns < min_columns || size.rows < min_rows) {
@@ -149,24 +194,50 @@ int fail_boot(const std::string& message) {
     return 1;
 }
 
-int take_terminal(bool joined, bool draws_pictures) {
+void enter_terminal(bool owner) {
+    state.enter_pending = false;
+    state.terminal->enter(owner);
+    if (owner) {
+        setenv(terminal_taken_variable, "1", 1);
+        state.set_taken_variable = true;
+        if (state.signals_installed)
+            signals::update_restore(state.terminal->output_fd(), Terminal::restore_sequence(),
+                                    &state.terminal->saved_modes());
+        else signals::install_restore(state.terminal->output_fd(), Terminal::restore_sequence(),
+                                 &state.terminal->saved_modes());
+    } else {
+        signals::install_restore(-1, {}, nullptr);
+    }
+    state.signals_installed = true;
+}
+
+// The screen is taken when the program first draws on it (or waits for a key,
+// which needs the terminal's raw modes).
+void enter_terminal_when_due(bool awaiting_input) {
+    if (!state.enter_pending) return;
+    if (!awaiting_input && bios().generation == state.undrawn_generation && !screen_geometry().graphics) return;
+    hold_error_stream();
+    enter_terminal(true);
+    state.taken_late = true;
+    state.presenter->invalidate();
+}
+
+int take_terminal(bool joined, bool at_once, bool draws_pictures) {
     auto terminal = std::make_unique<Terminal>(STDIN_FILENO);
     TerminalSize size;
     if (terminal->size(size) && (size.columns < min_columns || size.rows < min_rows))
         return fail_boot("the terminal is " + std::to_string(size.columns) + "x" + std::to_string(size.rows) +
                          "; it needs at least 80x25");
     bool owner = !(joined && std::getenv(terminal_taken_variable));
-    terminal->enter(owner);
     state.terminal = std::move(terminal);
-    if (owner) {
-        setenv(terminal_taken_variable, "1", 1);
-        state.set_taken_variable = true;
-        signals::install_restore(state.terminal->output_fd(), Terminal::restore_sequence(),
-                                 &state.terminal->saved_modes());
-    } else {
+    // A child on its parent's screen changes nothing, so it has nothing to put off.
+    if (at_once || !owner) enter_terminal(owner);
+    else {
+        // Until then a signal still ends the run through the handler, with nothing to put back.
+        state.enter_pending = true;
         signals::install_restore(-1, {}, nullptr);
+        state.signals_installed = true;
     }
-    state.signals_installed = true;
     state.resize_fd = signals::open_resize_pipe();
     state.presenter = std::make_unique<TerminalPresenter>(
         *state.terminal, choose_colour_form(machine_profile().colors, colour_environment()));
@@ -225,7 +296,8 @@ int boot(BootOptions options) {
         boot_ems(profile->ems, profile->ems_pages);
         boot_video(*profile);
         if (use_terminal) {
-            if (int status = take_terminal(joined, options.draws_pictures); status != 0) {
+            if (int status = take_terminal(joined, options.require_terminal, options.draws_pictures);
+                status != 0) {
                 shutdown_video();
                 shutdown_ems();
                 detach_screen();
@@ -249,6 +321,7 @@ int boot(BootOptions options) {
         return fail_boot(std::string("cannot boot: ") + e.what());
     }
     state.booted = true;
+    state.undrawn_generation = bios().generation;
     if (state.terminal) present();
     return 0;
 }
@@ -307,6 +380,8 @@ int run_program(BootOptions options, int (*body)(int, char**), int argc, char** 
 
 void present() {
     if (!state.presenter || state.too_small) return;
+    enter_terminal_when_due(false);
+    if (!state.terminal->entered()) return;
     if (screen_geometry().graphics) {
         state.graphics->present(now_ms(), terminal_area(state.terminal->output_fd()), current_frame);
         return;
@@ -340,6 +415,7 @@ int until_frame_due(int timeout_ms) {
 }  // namespace
 
 void idle() {
+    if (input_interactive() && state.terminal) enter_terminal_when_due(true);
     present();
     if (!input_interactive()) return;
     int timeout = -1;
@@ -381,7 +457,10 @@ void wait_for_input(int timeout_ms) {
         present();
         timeout_ms = until_frame_due(timeout_ms);
     }
-    if (state.terminal_input) return route_and_pump(state.input->wait(timeout_ms));
+    if (state.terminal_input) {
+        enter_terminal_when_due(true);
+        return route_and_pump(state.input->wait(timeout_ms));
+    }
     pump_input();
     struct timespec ts {};
     ts.tv_sec = timeout_ms / 1000;
@@ -393,6 +472,7 @@ void wait_for_input(int timeout_ms) {
 void wait_for_input_virtual(int timeout_ms) {
     if (!state.input || !state.input->interactive()) return;
     if (state.terminal_input) {
+        enter_terminal_when_due(true);
         // A program waiting in a graphics mode (a fade's step) shows its screen.
         if (state.graphics && screen_geometry().graphics) present();
         route_and_pump(state.input->wait(0));
@@ -409,6 +489,26 @@ void repaint_terminal() {
     if (!state.terminal) return;
     state.terminal->reassert();
     handle_resize();
+}
+
+bool write_to_unheld_terminal(std::string_view text) {
+    if (!state.terminal || (!state.enter_pending && !state.taken_late)) return false;
+    std::string shown;
+    // The bell rings through beep(), which counts it.
+    for (char c : text)
+        if (c != '\a') shown += c;
+    // Written while the screen is taken, the text is also kept for the user's own
+    // screen, after it is given back.
+    if (state.taken_late) {
+        state.after_exit.push_back(std::move(shown));
+        return false;
+    }
+    state.terminal->write(shown);
+    return true;
+}
+
+void screen_text_streamed() {
+    if (state.enter_pending) state.undrawn_generation = bios().generation;
 }
 
 void print_after_exit(std::string_view text) {

@@ -78,6 +78,12 @@ void wait_for_input_virtual(int timeout_ms);
 bool input_interactive();
 // Whether the machine draws on a terminal.
 bool has_terminal();
+// Text the console writes at its cursor, for the user's own screen while the
+// terminal is not taken yet (it stays there after the program ends). False when
+// the terminal is taken or there is none.
+bool write_to_unheld_terminal(std::string_view text);
+// The console's last change was such text: it does not make the terminal be taken.
+void screen_text_streamed();
 // BEL to the terminal, when there is one.
 void ring_bell();
 

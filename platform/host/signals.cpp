@@ -126,6 +126,20 @@ void install_restore(int fd, std::string_view restore_bytes, const struct termio
     installed = true;
 }
 
+void update_restore(int fd, std::string_view restore_bytes, const struct termios* modes) {
+    // The handlers stay as they are: a program may have put its own in front of them.
+    auto hook = restore_data.hook;
+    restore_data = RestoreData{};
+    restore_data.hook = hook;
+    restore_data.fd = fd;
+    restore_data.length = std::min(restore_bytes.size(), sizeof restore_data.bytes);
+    if (restore_data.length > 0) std::memcpy(restore_data.bytes, restore_bytes.data(), restore_data.length);
+    if (modes) {
+        restore_data.modes = *modes;
+        restore_data.have_modes = true;
+    }
+}
+
 void remove_restore() {
     if (!installed) return;
     for (size_t i = 0; i < 4; ++i) sigaction(restoring_signals[i], &previous[i], nullptr);

@@ -13,6 +13,8 @@ namespace pc::signals {
 
 // fd -1 or modes nullptr: nothing to restore, only the hook runs.
 void install_restore(int fd, std::string_view restore_bytes, const struct termios* modes);
+// What the installed handlers put back, changed without touching the handlers.
+void update_restore(int fd, std::string_view restore_bytes, const struct termios* modes);
 void remove_restore();
 
 // Called first in the handler (async-signal-safe code only), e.g. to remove

@@ -97,7 +97,10 @@ void Terminal::enter(bool owner) {
 #ifdef VDSUSP
         raw.c_cc[VDSUSP] = _POSIX_VDISABLE;
 #endif
-        while (tcsetattr(input_fd_, TCSAFLUSH, &raw) != 0 && errno == EINTR) {
+        // Keys typed ahead are kept: a program that wrote a question to its own
+        // stream takes the terminal only when it waits for the answer, which
+        // may be typed already.
+        while (tcsetattr(input_fd_, TCSADRAIN, &raw) != 0 && errno == EINTR) {
         }
     }
     write(enter_sequence);

@@ -296,14 +296,15 @@ TEST_P(OnATerminal, SignalDuringAnInterlacedLoad) {
 TEST_P(OnATerminal, SignalWhileBlockedOnAFifo) {
     const testing_support::Fifo fifo(dir.path() / "fifo.gif", true);
     start_packor(fifo.path());
-    ASSERT_TRUE(read_until("\x1b[?1049h")) << "the program has taken the terminal";
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Nothing is drawn before the picture is read: the screen is not taken.
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
     kill(child, GetParam());
     int wait_status = 0;
     ASSERT_TRUE(reap_within(std::chrono::seconds(3), wait_status)) << "the signal was ignored";
     ASSERT_TRUE(WIFEXITED(wait_status)) << "ended by a signal";
     EXPECT_EQ(WEXITSTATUS(wait_status), 1);
-    EXPECT_TRUE(read_until("\x1b[?1049l")) << "the alternate screen is left";
+    read_until("\x1b[?1049", std::chrono::milliseconds(100));
+    EXPECT_EQ(output.find("\x1b[?1049h"), std::string::npos) << "the screen was taken";
     expect_modes_restored();
 }
 
@@ -313,7 +314,10 @@ TEST_F(OnATerminal, ANameCannotCommandTheTerminal) {
     ASSERT_TRUE(read_until("can't open"));
     ASSERT_TRUE(read_until("x^[]0;owned^G.gif"));
     EXPECT_EQ(output.find("\x1b]0;owned"), std::string::npos);
-    expect_terminal_given_back();
+    const int wait_status = reap();
+    ASSERT_TRUE(WIFEXITED(wait_status)) << "ended by a signal";
+    EXPECT_EQ(WEXITSTATUS(wait_status), 1);
+    expect_modes_restored();
 }
 
 // Ctrl-C typed by the user: the terminal turns it into the interrupt signal.
@@ -328,5 +332,50 @@ INSTANTIATE_TEST_SUITE_P(Signals, OnATerminal, testing::Values(SIGINT, SIGTERM),
                          [](const testing::TestParamInfo<int>& p) {
                              return std::string(p.param == SIGINT ? "interrupt" : "termination");
                          });
+
+}  // namespace
+
+namespace {
+
+// What packor writes to its streams on a terminal stays on the user's screen
+// after it ended, line by line, not on the alternate screen that goes away.
+class StreamTextOnATerminal : public testing_support::PtySession {
+protected:
+    testing_support::TempDir dir;
+
+    // window_text: a window the run shows, answered with a key.
+    void run_to_the_end(const std::vector<std::string>& arguments, int expected_status,
+                        const std::string& window_text = "") {
+        const struct winsize size {25, 80, 0, 0};
+        start(size, [&] {
+            exec_packor(arguments);
+            return 127;
+        });
+        if (!window_text.empty()) {
+            ASSERT_TRUE(read_until(window_text));
+            type(" ");
+        }
+        int wait_status = 0;
+        ASSERT_TRUE(reap_within(std::chrono::seconds(5), wait_status));
+        ASSERT_TRUE(WIFEXITED(wait_status)) << "ended by a signal";
+        EXPECT_EQ(WEXITSTATUS(wait_status), expected_status);
+    }
+};
+
+TEST_F(StreamTextOnATerminal, TheUsageText) {
+    run_to_the_end({}, 1);
+    expect_left_on_the_screen(packor_path + ": must name one input and one output file\nusage: " + packor_path +
+                              " [switches] inputfile outputfile\nSwitches (names may be abbreviated):\n");
+    expect_modes_restored();
+}
+
+TEST_F(StreamTextOnATerminal, TheVerboseTraceAndBanner) {
+    const fs::path gif = dir.file("in.gif", front_end_test::gif_file(64, 48, false));
+    // The trace's line is a window that waits for a key; the banner before it stays.
+    run_to_the_end({"-verbose", gif.string(), (dir.path() / "out.jpg").string()}, 0, "GIF image");
+    expect_left_on_the_screen("Packor, the GIF to JPEG converter, of Pictra");
+    expect_left_on_the_screen("\nBuilt with ");
+    expect_modes_restored();
+}
 
 }  // namespace

@@ -61,6 +61,22 @@ bool PtySession::read_until(const std::string& needle, std::chrono::milliseconds
     return true;
 }
 
+void PtySession::expect_left_on_the_screen(std::string_view text) {
+    // The child is gone; what it wrote is in the pty by now.
+    read_until(std::string(1, '\0') + "never written", std::chrono::milliseconds(300));
+    std::string on_terminal;
+    for (char c : text) {
+        if (c == '\n') on_terminal += '\r';
+        on_terminal += c;
+    }
+    const size_t at = output.find(on_terminal);
+    ASSERT_NE(at, std::string::npos) << "not on the terminal, or not with CR LF line ends: " << text;
+    const size_t entered = output.rfind("\x1b[?1049h", at);
+    if (entered == std::string::npos) return;
+    const size_t left = output.find("\x1b[?1049l", entered);
+    EXPECT_TRUE(left != std::string::npos && left < at) << "written on the alternate screen: " << text;
+}
+
 void PtySession::type(std::string_view bytes) {
     ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
 }

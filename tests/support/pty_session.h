@@ -37,6 +37,10 @@ protected:
     // The same, at most `limit`; false when the child is still running then
     // (the session kills it at its end).
     bool reap_within(std::chrono::milliseconds limit, int& wait_status);
+    // After the program ended: what it wrote is all read, and text (its lines
+    // ended by "\n") stands on the user's own screen, outside the alternate
+    // screen, each line end reaching the terminal as CR LF.
+    void expect_left_on_the_screen(std::string_view text);
     // The pty's modes are those it had before the program ran.
     void expect_modes_restored();
     // After the child ended: everything it wrote that was not read yet, to the

@@ -359,3 +359,59 @@ TEST_F(UnpackorOnATerminal, ANameCannotCommandTheTerminal) {
 }
 
 }  // namespace
+
+namespace {
+
+class UnpackorStreamText : public testing_support::PtySession {};
+
+// A complaint about the command line stays on the user's screen after the run.
+TEST_F(UnpackorStreamText, ACommandLineComplaintStaysAfterTheEnd) {
+    const std::string program = unpackor_test::program_path();
+    const struct winsize size {25, 80, 0, 0};
+    start(size, [&] {
+        testing_support::exec_program(program, {"-bogus"});
+        return 127;
+    });
+    int wait_status = 0;
+    ASSERT_TRUE(reap_within(std::chrono::seconds(3), wait_status));
+    EXPECT_TRUE(WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 1);
+    expect_left_on_the_screen("usage: " + program + " [switches] inputfile outputfile\nSwitches (names may be abbreviated):\n");
+    expect_modes_restored();
+}
+
+}  // namespace
+
+namespace {
+
+class UnpackorTraceOnATerminal : public testing_support::PtySession {
+protected:
+    testing_support::TempDir dir;
+};
+
+// The comment printout of -verbose comes while the trace's windows hold the
+// screen; it reaches the user's screen once the terminal is given back.
+TEST_F(UnpackorTraceOnATerminal, TheCommentPrintoutStaysAfterTheEnd) {
+    unpackor_test::JpegOptions options = unpackor_test::jpeg_options(16, 16);
+    options.comments = {"first\r\nsecond"};
+    const fs::path jpg = dir.file("in.jpg", unpackor_test::make_jpeg(options));
+    const std::string program = unpackor_test::program_path();
+    const struct winsize size {25, 80, 0, 0};
+    start(size, [&] {
+        testing_support::exec_program(program, {"-verbose", "-gif", jpg.string(), (dir.path() / "o.gif").string()});
+        return 127;
+    });
+    ASSERT_TRUE(read_until("\x1b[?1049h")) << "a trace window takes the screen";
+    int wait_status = 0;
+    // Each trace line is a window that waits for a key.
+    bool ended = false;
+    for (int i = 0; i < 100 && !ended; ++i) {
+        type(" ");
+        ended = reap_within(std::chrono::milliseconds(50), wait_status);
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0);
+    expect_left_on_the_screen("Comment, length 13:\nfirst\nsecond\n");
+    expect_modes_restored();
+}
+
+}  // namespace
