@@ -98,7 +98,7 @@ int where_x() { return cursor_x() - state.left + 1; }
 int where_y() { return cursor_y() - state.top + 1; }
 
 void write_text(std::string_view text) {
-    bool streamed = write_to_unheld_terminal(text);
+    const bool streamed = stream_console_text(text);
     int x = cursor_x(), y = cursor_y();
     // A cursor that another window left outside this one starts at the window's corner.
     if (x < state.left || x > state.right || y < state.top || y > state.bottom) {

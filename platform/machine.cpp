@@ -16,6 +16,7 @@
 #include "platform/console.h"
 #include "platform/dos/dos.h"
 #include "platform/bios/ems.h"
+#include "platform/host/console_text.h"
 #include "platform/host/graphics_presenter.h"
 #include "platform/host/graphics_query.h"
 #include "platform/bios/keyboard.h"
@@ -62,10 +63,19 @@ struct MachineState {
     bool enter_pending = false;
     uint32_t undrawn_generation = 0;  // the screen's generation while nothing is drawn
     bool taken_late = false;  // the terminal was taken when due, not at boot
+    bool owns_terminal = false;  // not a parent program's screen
     // While the screen is taken, the error stream (when it is the terminal) is
     // held in an unnamed file and written out after the terminal is given back.
     int error_stream = -1;  // the user's error stream, meanwhile
     int held_errors = -1;   // what was written to it meanwhile
+    // Console text written while the screen is taken, for the user's own screen
+    // after it is given back.
+    std::string console_after_exit;
+    // Without a terminal (a script), console text goes to the error stream.
+    bool console_to_error_stream = false;
+    // The console's text on the user's screen or stream did not end its line:
+    // the prompt that follows the program must not stand on it.
+    bool console_line_open = false;
 };
 
 MachineState state;
@@ -147,8 +157,20 @@ void flush_after_exit() {
     state.after_exit.clear();
 }
 
+void give_back_console_text() {
+    if (state.terminal) {
+        state.terminal->write(state.console_after_exit);
+        if (state.console_line_open) state.terminal->write("\r\n");
+    } else if (state.console_to_error_stream && state.console_line_open) {
+        write_all(STDERR_FILENO, "\n");
+    }
+    state.console_after_exit.clear();
+    state.console_line_open = false;
+}
+
 void restore_at_exit() {
     release_terminal();
+    give_back_console_text();
     flush_after_exit();
 }
 
@@ -229,6 +251,7 @@ int take_terminal(bool joined, bool at_once, bool draws_pictures) {
         return fail_boot("the terminal is " + std::to_string(size.columns) + "x" + std::to_string(size.rows) +
                          "; it needs at least 80x25");
     bool owner = !(joined && std::getenv(terminal_taken_variable));
+    state.owns_terminal = owner;
     state.terminal = std::move(terminal);
     // A child on its parent's screen changes nothing, so it has nothing to put off.
     if (at_once || !owner) enter_terminal(owner);
@@ -278,6 +301,7 @@ int boot(BootOptions options) {
         if (isatty(STDIN_FILENO)) use_terminal = true;
         else if (options.require_terminal) return fail_boot("standard input is not a terminal");
     }
+    const bool console_to_error_stream = !options.headless && !use_terminal;
 
     std::string start_directory;
     if (options.start_directory) {
@@ -321,6 +345,7 @@ int boot(BootOptions options) {
         return fail_boot(std::string("cannot boot: ") + e.what());
     }
     state.booted = true;
+    state.console_to_error_stream = console_to_error_stream;
     state.undrawn_generation = bios().generation;
     if (state.terminal) present();
     return 0;
@@ -337,6 +362,7 @@ void shutdown() {
     if (state.terminal) present();
     if (state.graphics) state.graphics->leave();
     release_terminal();
+    give_back_console_text();
     if (!left_on_screen.rgb.empty())
         state.terminal->write(encode_frame_at_cursor(
             left_on_screen, terminal_area(state.terminal->output_fd()), state.graphics->protocol()));
@@ -491,16 +517,21 @@ void repaint_terminal() {
     handle_resize();
 }
 
-bool write_to_unheld_terminal(std::string_view text) {
-    if (!state.terminal || (!state.enter_pending && !state.taken_late)) return false;
-    std::string shown;
-    // The bell rings through beep(), which counts it.
-    for (char c : text)
-        if (c != '\a') shown += c;
+bool stream_console_text(std::string_view text) {
+    const bool to_error_stream = state.console_to_error_stream;
+    if (!to_error_stream && (!state.terminal || (!state.enter_pending && !state.taken_late))) return false;
+    const std::string shown =
+        console_text(text, to_error_stream ? ConsoleLineEnds::stream : ConsoleLineEnds::terminal);
+    if (shown.empty()) return false;
+    state.console_line_open = shown.back() != '\n';
+    if (to_error_stream) {
+        write_all(STDERR_FILENO, shown);
+        return false;
+    }
     // Written while the screen is taken, the text is also kept for the user's own
     // screen, after it is given back.
     if (state.taken_late) {
-        state.after_exit.push_back(std::move(shown));
+        state.console_after_exit += shown;
         return false;
     }
     state.terminal->write(shown);
@@ -524,6 +555,8 @@ const std::string& executable_path() {
 bool input_interactive() { return state.input && state.input->interactive(); }
 
 bool has_terminal() { return state.terminal != nullptr; }
+
+bool owns_terminal() { return state.terminal && state.owns_terminal; }
 
 void ring_bell() {
     if (state.terminal) state.terminal->write("\a");

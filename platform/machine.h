@@ -78,10 +78,14 @@ void wait_for_input_virtual(int timeout_ms);
 bool input_interactive();
 // Whether the machine draws on a terminal.
 bool has_terminal();
-// Text the console writes at its cursor, for the user's own screen while the
-// terminal is not taken yet (it stays there after the program ends). False when
-// the terminal is taken or there is none.
-bool write_to_unheld_terminal(std::string_view text);
+// Whether that terminal is this program's own, not the screen of a parent
+// program that started it.
+bool owns_terminal();
+// Text the console writes at its cursor (code page 437) also reaches the user:
+// on the user's own screen while the terminal is not taken yet, after it is
+// given back when it was taken late, on the error stream without a terminal.
+// True when it was written to the user's screen now.
+bool stream_console_text(std::string_view text);
 // The console's last change was such text: it does not make the terminal be taken.
 void screen_text_streamed();
 // BEL to the terminal, when there is one.

@@ -55,6 +55,10 @@ void show_window(int x1, int x2, std::string_view text) {
         write_line_to_error_stream(text);
         return;
     }
+    // The window goes with the screen at exit; its line on the error stream
+    // stays for the user (held while the screen is taken). On a parent
+    // program's screen the parent tells what happened.
+    if (pc::owns_terminal()) write_line_to_error_stream(text);
     // An interrupt that arrives meanwhile ends the conversion at once instead of
     // after the key.
     read_key_or_click({.safe_point = act_on_interrupt, .signal_pending = interrupt_pending});

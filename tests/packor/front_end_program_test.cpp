@@ -375,6 +375,9 @@ TEST_F(StreamTextOnATerminal, TheVerboseTraceAndBanner) {
     run_to_the_end({"-verbose", gif.string(), (dir.path() / "out.jpg").string()}, 0, "GIF image");
     expect_left_on_the_screen("Packor, the GIF to JPEG converter, of Pictra");
     expect_left_on_the_screen("\nBuilt with ");
+    // The window's line goes with the screen, but stays on the error stream, after the banner.
+    expect_left_on_the_screen("64x48x256 GIF image\n");
+    EXPECT_LT(output.find("Built with "), output.rfind("64x48x256 GIF image"));
     expect_modes_restored();
 }
 

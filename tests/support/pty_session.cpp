@@ -69,11 +69,15 @@ void PtySession::expect_left_on_the_screen(std::string_view text) {
         if (c == '\n') on_terminal += '\r';
         on_terminal += c;
     }
-    const size_t at = output.find(on_terminal);
-    ASSERT_NE(at, std::string::npos) << "not on the terminal, or not with CR LF line ends: " << text;
-    const size_t entered = output.rfind("\x1b[?1049h", at);
+    // A CR before the terminal's own CR LF moves the cursor nowhere.
+    std::string seen = output;
+    for (size_t at = seen.find("\r\r\n"); at != std::string::npos; at = seen.find("\r\r\n", at)) seen.erase(at, 1);
+    const size_t at = seen.find(on_terminal);
+    ASSERT_NE(at, std::string::npos) << "not on the terminal, or not with CR LF line ends: " << text << "\n"
+                                     << testing::PrintToString(seen);
+    const size_t entered = seen.rfind("\x1b[?1049h", at);
     if (entered == std::string::npos) return;
-    const size_t left = output.find("\x1b[?1049l", entered);
+    const size_t left = seen.find("\x1b[?1049l", entered);
     EXPECT_TRUE(left != std::string::npos && left < at) << "written on the alternate screen: " << text;
 }
 

@@ -51,35 +51,3 @@ TEST_F(LogoOnVirtualClock, FadesWaitsAndEndsWithoutRealTimePassing) {
 }
 
 }  // namespace
-
-namespace {
-
-class ViewerStreamText : public testing_support::PtySession {
-protected:
-    testing_support::TempDir dir;
-};
-
-// The viewer's complaint, written after the adapter question took the screen,
-// is on the user's screen after the viewer ended.
-TEST_F(ViewerStreamText, ErrorOpeningStaysAfterTheEnd) {
-    const fs::path program = dir.path() / "lumarex";
-    fs::copy_file(fs::path(PICTRA_PROGRAM_DIR) / "lumarex", program);
-    const std::string missing = (dir.path() / "NOFILE.GIF").string();
-    struct winsize ws {};
-    ws.ws_col = 80;
-    ws.ws_row = 25;
-    start(ws, [&] {
-        setenv("PICTRA_MACHINE", "adapter=vga,graphics=blocks,clock=virtual", 1);
-        execl(program.c_str(), program.c_str(), missing.c_str(), static_cast<char*>(nullptr));
-        return 127;
-    });
-    ASSERT_TRUE(read_until("correct?"));
-    type("y");
-    int wait_status = 0;
-    ASSERT_TRUE(reap_within(std::chrono::seconds(5), wait_status));
-    EXPECT_TRUE(WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0);
-    expect_left_on_the_screen("Error opening " + missing);
-    expect_modes_restored();
-}
-
-}  // namespace

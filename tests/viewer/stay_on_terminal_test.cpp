@@ -85,7 +85,12 @@ size_t count_of(std::string_view text, std::string_view part) {
 
 TEST_P(StayOnTerminal, ThePictureFollowsTheReleaseOnlyWithStay) {
     const StayCase& c = GetParam();
-    const std::string rest = after_release(c.options);
+    std::string rest = after_release(c.options);
+    // The adapter question stands on the user's screen, its line still open: it
+    // is ended first (CR LF, through the terminal's own output processing).
+    const std::string line_end = "\r\r\n";
+    ASSERT_EQ(rest.substr(0, line_end.size()), line_end) << rest;
+    rest.erase(0, line_end.size());
     if (!c.picture_stays) {
         EXPECT_EQ(rest, "");
         return;
