@@ -64,6 +64,7 @@ struct MachineState {
     uint32_t undrawn_generation = 0;  // the screen's generation while nothing is drawn
     bool taken_late = false;  // the terminal was taken when due, not at boot
     bool owns_terminal = false;  // not a parent program's screen
+    bool screen_optional = false;  // not taken at all while the terminal is too small
     // While the screen is taken, the error stream (when it is the terminal) is
     // held in an unnamed file and written out after the terminal is given back.
     int error_stream = -1;  // the user's error stream, meanwhile
@@ -174,6 +175,11 @@ void restore_at_exit() {
     flush_after_exit();
 }
 
+bool terminal_too_small() {
+    TerminalSize size;
+    return state.terminal && state.terminal->size(size) && (size.columns < min_columns || size.rows < min_rows);
+}
+
 void show_too_small(const TerminalSize& size) {
     std::string notice = "\x1b[0m\x1b[H\x1b[2J" + state.program_name + ": the terminal is " +
                          std::to_string(size.columns) + "x" + std::to_string(size.rows) + "; it needs at least 80x25";
@@ -197,6 +203,8 @@ void handle_resize() {
 }
 
 void route(const InputEvent& event) {
+    // The user cannot see what a key or a click would act on.
+    if (state.too_small && !std::holds_alternative<ResizeEvent>(event)) return;
     if (auto* k = std::get_if<KeyEvent>(&event)) deliver_keystroke(k->character, k->scan);
     else if (auto* m = std::get_if<MouseEvent>(&event)) deliver_mouse(*m);
     else handle_resize();
@@ -238,16 +246,19 @@ void enter_terminal(bool owner) {
 void enter_terminal_when_due(bool awaiting_input) {
     if (!state.enter_pending) return;
     if (!awaiting_input && bios().generation == state.undrawn_generation && !screen_geometry().graphics) return;
+    if (state.screen_optional && terminal_too_small()) return;
     hold_error_stream();
     enter_terminal(true);
     state.taken_late = true;
     state.presenter->invalidate();
+    // Too small already: the notice, until the terminal grows.
+    if (terminal_too_small()) handle_resize();
 }
 
 int take_terminal(bool joined, bool at_once, bool draws_pictures) {
     auto terminal = std::make_unique<Terminal>(STDIN_FILENO);
     TerminalSize size;
-    if (terminal->size(size) && (size.columns < min_columns || size.rows < min_rows))
+    if (at_once && terminal->size(size) && (size.columns < min_columns || size.rows < min_rows))
         return fail_boot("the terminal is " + std::to_string(size.columns) + "x" + std::to_string(size.rows) +
                          "; it needs at least 80x25");
     bool owner = !(joined && std::getenv(terminal_taken_variable));
@@ -285,6 +296,7 @@ int boot(BootOptions options) {
         exit_hook = true;
     }
     state = MachineState{};
+    state.screen_optional = options.screen_optional;
     state.executable = options.executable ? *options.executable : read_own_executable();
     state.program_name = std::filesystem::path(state.executable).filename().string();
     if (state.program_name.empty()) state.program_name = "pictra";
@@ -407,7 +419,7 @@ int run_program(BootOptions options, int (*body)(int, char**), int argc, char** 
 void present() {
     if (!state.presenter || state.too_small) return;
     enter_terminal_when_due(false);
-    if (!state.terminal->entered()) return;
+    if (!state.terminal->entered() || state.too_small) return;
     if (screen_geometry().graphics) {
         state.graphics->present(now_ms(), terminal_area(state.terminal->output_fd()), current_frame);
         return;
@@ -557,6 +569,8 @@ bool input_interactive() { return state.input && state.input->interactive(); }
 bool has_terminal() { return state.terminal != nullptr; }
 
 bool owns_terminal() { return state.terminal && state.owns_terminal; }
+
+bool screen_too_small() { return state.too_small || (state.terminal && !state.terminal->entered() && terminal_too_small()); }
 
 void ring_bell() {
     if (state.terminal) state.terminal->write("\a");

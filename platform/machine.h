@@ -18,8 +18,13 @@ struct BootOptions {
     // Headless: no terminal is touched; input comes from `input` (or nothing).
     bool headless = false;
     std::unique_ptr<InputSource> input;
-    // The program refuses to run without a terminal on standard input (the shell).
+    // The program refuses to run without a terminal on standard input, or on one
+    // smaller than 80x25 (the shell). Others run on a terminal of any size.
     bool require_terminal = false;
+    // The program's screen only shows windows that also have a line form (the
+    // converters): on a terminal smaller than 80x25 the screen is not taken and
+    // screen_too_small() tells the program to use the lines.
+    bool screen_optional = false;
     // Host path of the running executable; unset reads /proc/self/exe.
     std::optional<std::string> executable;
     // Host directory the program was started in; unset is the process's own.
@@ -36,7 +41,8 @@ struct ProgramExit {
 };
 
 // Boots the machine. Returns 0, or the exit status after a clear message on the
-// error stream (bad profile, no terminal, terminal smaller than 80x25).
+// error stream (bad profile, no terminal or one smaller than 80x25 where the
+// program requires one).
 int boot(BootOptions options);
 // Presents the last screen, releases the terminal exactly as it was found.
 void shutdown();
@@ -81,6 +87,10 @@ bool has_terminal();
 // Whether that terminal is this program's own, not the screen of a parent
 // program that started it.
 bool owns_terminal();
+// The machine draws on a terminal smaller than its 80x25 screen: nothing drawn
+// is seen (the terminal shows a notice, if it is taken) and no key or click is
+// taken in until the terminal is large enough again.
+bool screen_too_small();
 // Text the console writes at its cursor (code page 437) also reaches the user:
 // on the user's own screen while the terminal is not taken yet, after it is
 // given back when it was taken late, on the error stream without a terminal.

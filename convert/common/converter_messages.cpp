@@ -30,9 +30,10 @@ constexpr int solid_frame = 1;
 // A text longer than this would reach the clipped frame's sides.
 constexpr size_t longest_shown = 76;
 
-// No terminal and nobody to type: the window cannot be seen, so its text goes
-// to the error stream, and nothing waits for a key.
-bool nobody_sees_windows() { return !pc::has_terminal() && !pc::input_interactive(); }
+// No terminal and nobody to type, or a terminal too small for the screen: the
+// window cannot be seen, so its text goes to the error stream, and nothing
+// waits for a key.
+bool nobody_sees_windows() { return (!pc::has_terminal() && !pc::input_interactive()) || pc::screen_too_small(); }
 
 void write_line_to_error_stream(std::string_view text) {
     std::string one_line(text);

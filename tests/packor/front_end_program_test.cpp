@@ -345,8 +345,7 @@ protected:
 
     // window_text: a window the run shows, answered with a key.
     void run_to_the_end(const std::vector<std::string>& arguments, int expected_status,
-                        const std::string& window_text = "") {
-        const struct winsize size {25, 80, 0, 0};
+                        const std::string& window_text = "", struct winsize size = {25, 80, 0, 0}) {
         start(size, [&] {
             exec_packor(arguments);
             return 127;
@@ -380,5 +379,27 @@ TEST_F(StreamTextOnATerminal, TheVerboseTraceAndBanner) {
     EXPECT_LT(output.find("Built with "), output.rfind("64x48x256 GIF image"));
     expect_modes_restored();
 }
+
+class OnASmallTerminal : public StreamTextOnATerminal, public testing::WithParamInterface<bool> {};
+
+// A terminal smaller than the screen cannot show a window or the progress: the
+// conversion runs all the same, a window's line on the error stream, no key
+// awaited, the terminal never taken.
+TEST_P(OnASmallTerminal, AConversionRunsAllTheSame) {
+    const bool verbose = GetParam();
+    const fs::path gif = dir.file("in.gif", front_end_test::gif_file(64, 48, false));
+    const fs::path jpg = dir.path() / "out.jpg";
+    std::vector<std::string> arguments{gif.string(), jpg.string()};
+    if (verbose) arguments.insert(arguments.begin(), "-verbose");
+    run_to_the_end(arguments, 0, "", {20, 60, 0, 0});
+    if (verbose) expect_left_on_the_screen("64x48x256 GIF image\n");
+    EXPECT_EQ(output.find("\x1b[?1049h"), std::string::npos) << "the screen was taken";
+    EXPECT_GT(fs::file_size(jpg), 0u);
+    expect_modes_restored();
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, OnASmallTerminal, testing::Bool(), [](const testing::TestParamInfo<bool>& p) {
+    return std::string(p.param ? "Verbose" : "WithProgress");
+});
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include "platform/console.h"
 #include "platform/bios/keyboard.h"
@@ -209,12 +211,40 @@ TEST_F(TerminalSession, AResizeBelow80x25ShowsANoticeAndALargerOneRepaints) {
     ASSERT_TRUE(read_until("Ready"));
     resize(70, 20);
     ASSERT_TRUE(read_until("the terminal is 70x20; it needs at least 80x25"));
+    type("a");  // typed at the notice, unseen: not acted on
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     resize(100, 30);
     ASSERT_TRUE(read_until("Ready"));
     type("x");
     int status = wait_status();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 'x');
+}
+
+// A program that does not require a full-size terminal starts on a small one:
+// its text before anything is drawn reaches the user's screen as it is; the
+// screen is taken with the notice once a key is awaited.
+TEST_F(TerminalSession, OnlyAProgramThatRequiresTheSizeIsRefused) {
+    start(70, 20, [] {
+        pc::BootOptions options = terminal_options();
+        options.require_terminal = false;
+        if (pc::boot(std::move(options)) != 0) return 99;
+        pc::write_text("Ready");
+        int key = pc::read_key();
+        pc::shutdown();
+        return key;
+    });
+    ASSERT_TRUE(read_until("Ready"));
+    ASSERT_TRUE(read_until("the terminal is 70x20; it needs at least 80x25"));
+    type("a");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    resize(80, 25);
+    ASSERT_TRUE(read_until("Ready"));
+    type("x");
+    int status = wait_status();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 'x');
+    expect_modes_restored();
 }
 
 TEST_F(TerminalSession, ATooSmallTerminalIsRefused) {

@@ -415,3 +415,35 @@ TEST_F(UnpackorTraceOnATerminal, TheCommentPrintoutStaysAfterTheEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+class UnpackorOnASmallTerminal : public testing_support::PtySession {
+protected:
+    testing_support::TempDir dir;
+};
+
+// Too small for the screen: the trace's windows are lines, no key is awaited,
+// the screen is never taken, and the picture is made.
+TEST_F(UnpackorOnASmallTerminal, AConversionRunsWithItsWindowsAsLines) {
+    unpackor_test::JpegOptions options = unpackor_test::jpeg_options(16, 16);
+    options.comments = {"kept"};
+    const fs::path jpg = dir.file("in.jpg", unpackor_test::make_jpeg(options));
+    const fs::path gif = dir.path() / "o.gif";
+    const std::string program = unpackor_test::program_path();
+    const struct winsize size {20, 60, 0, 0};
+    start(size, [&] {
+        testing_support::exec_program(program, {"-verbose", "-gif", jpg.string(), gif.string()});
+        return 127;
+    });
+    int wait_status = 0;
+    ASSERT_TRUE(reap_within(std::chrono::seconds(5), wait_status)) << "a window waits for a key";
+    EXPECT_TRUE(WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0);
+    expect_left_on_the_screen("Comment, length 4:\nkept\n");
+    expect_left_on_the_screen("End Of Image\n");
+    EXPECT_EQ(output.find("\x1b[?1049h"), std::string::npos) << "the screen was taken";
+    EXPECT_GT(fs::file_size(gif), 0u);
+    expect_modes_restored();
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 // outlives the emulated screen: run from a script, with no terminal, it reaches
 // the error stream in order with plain line ends; on a terminal it stays on the
 // user's own screen after the viewer ended.
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/headless_pc.h"
@@ -90,33 +92,60 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-class ViewerStreamText : public testing_support::PtySession {
+// The viewer on a (pseudo) terminal, asked to show a picture that is not there.
+class ViewerOnATerminal : public testing_support::PtySession {
 protected:
     testing_support::TempDir dir;
+    std::string missing = (dir.path() / "NOFILE.GIF").string();
+
+    void start_viewer(unsigned short columns, unsigned short rows) {
+        // A program directory of its own: the viewer asks about the adapter at its first start.
+        const fs::path program = dir.path() / "lumarex";
+        fs::copy_file(fs::path(PICTRA_PROGRAM_DIR) / "lumarex", program);
+        struct winsize ws {};
+        ws.ws_col = columns;
+        ws.ws_row = rows;
+        start(ws, [&] {
+            setenv("PICTRA_MACHINE", "adapter=vga,graphics=blocks,clock=virtual", 1);
+            execl(program.c_str(), program.c_str(), missing.c_str(), static_cast<char*>(nullptr));
+            return 127;
+        });
+    }
+    void expect_error_opening_after_the_end() {
+        int wait_status = 0;
+        ASSERT_TRUE(reap_within(std::chrono::seconds(5), wait_status));
+        EXPECT_TRUE(WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0);
+        // On a line of its own: the prompt that follows the viewer starts below it.
+        expect_left_on_the_screen("\nError opening " + missing + "\n");
+        expect_modes_restored();
+    }
 };
 
 // The viewer's complaint, written after the adapter question took the screen,
 // is on the user's screen after the viewer ended.
-TEST_F(ViewerStreamText, ErrorOpeningStaysAfterTheEnd) {
-    const fs::path program = dir.path() / "lumarex";
-    fs::copy_file(fs::path(PICTRA_PROGRAM_DIR) / "lumarex", program);
-    const std::string missing = (dir.path() / "NOFILE.GIF").string();
-    struct winsize ws {};
-    ws.ws_col = 80;
-    ws.ws_row = 25;
-    start(ws, [&] {
-        setenv("PICTRA_MACHINE", "adapter=vga,graphics=blocks,clock=virtual", 1);
-        execl(program.c_str(), program.c_str(), missing.c_str(), static_cast<char*>(nullptr));
-        return 127;
-    });
+TEST_F(ViewerOnATerminal, ErrorOpeningStaysAfterTheEnd) {
+    start_viewer(80, 25);
     ASSERT_TRUE(read_until("correct?"));
     type("y");
-    int wait_status = 0;
-    ASSERT_TRUE(reap_within(std::chrono::seconds(5), wait_status));
-    EXPECT_TRUE(WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0);
-    // On a line of its own: the prompt that follows the viewer starts below it.
-    expect_left_on_the_screen("\nError opening " + missing + "\n");
-    expect_modes_restored();
+    expect_error_opening_after_the_end();
+}
+
+// The viewer starts on a terminal smaller than its screen: its question is
+// written where the user is, the screen it waits on shows the notice, a key
+// typed at the notice is not taken for the answer, and once the terminal is
+// large enough the run goes on to its own end and status.
+TEST_F(ViewerOnATerminal, OnASmallOneWaitsUnseenKeysOutAndKeepsItsStatus) {
+    start_viewer(60, 20);
+    ASSERT_TRUE(read_until("correct?"));
+    ASSERT_TRUE(read_until("lumarex: the terminal is 60x20; it needs at least 80x25"));
+    type("n");  // a no would ask for the adapter
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const struct winsize full {25, 80, 0, 0};
+    ASSERT_EQ(ioctl(master, TIOCSWINSZ, &full), 0);
+    ASSERT_TRUE(read_until("correct?"));
+    type("y");
+    expect_error_opening_after_the_end();
+    EXPECT_EQ(output.find("selection"), std::string::npos) << "the unseen key was taken";
 }
 
 }  // namespace
