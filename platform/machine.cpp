@@ -231,9 +231,9 @@ void enter_terminal(bool owner) {
         setenv(terminal_taken_variable, "1", 1);
         state.set_taken_variable = true;
         if (state.signals_installed)
-            signals::update_restore(state.terminal->output_fd(), Terminal::restore_sequence(),
+            signals::update_restore(state.terminal->output_fd(), state.terminal->restore_sequence(),
                                     &state.terminal->saved_modes());
-        else signals::install_restore(state.terminal->output_fd(), Terminal::restore_sequence(),
+        else signals::install_restore(state.terminal->output_fd(), state.terminal->restore_sequence(),
                                  &state.terminal->saved_modes());
     } else {
         signals::install_restore(-1, {}, nullptr);
@@ -263,6 +263,10 @@ int take_terminal(bool joined, bool at_once, bool draws_pictures) {
                          "; it needs at least 80x25");
     bool owner = !(joined && std::getenv(terminal_taken_variable));
     state.owns_terminal = owner;
+    const ColourEnvironment colours = colour_environment();
+    const ColourForm colour_form = choose_colour_form(machine_profile().colors, colours);
+    PaletteChange palette = run_palette(colour_form, colours);
+    terminal->set_run_palette(std::move(palette.set), std::move(palette.reset));
     state.terminal = std::move(terminal);
     // A child on its parent's screen changes nothing, so it has nothing to put off.
     if (at_once || !owner) enter_terminal(owner);
@@ -274,7 +278,7 @@ int take_terminal(bool joined, bool at_once, bool draws_pictures) {
     }
     state.resize_fd = signals::open_resize_pipe();
     state.presenter = std::make_unique<TerminalPresenter>(
-        *state.terminal, choose_colour_form(machine_profile().colors, colour_environment()));
+        *state.terminal, colour_form);
     state.graphics = std::make_unique<GraphicsPresenter>(
         *state.terminal, draws_pictures ? ask_graphics_protocol(machine_profile().graphics, terminal_identity(),
                                                                 STDIN_FILENO, state.terminal->output_fd())

@@ -20,7 +20,7 @@ constexpr int restoring_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 // allocate, lock or call anything but async-signal-safe functions.
 struct RestoreData {
     int fd = -1;
-    char bytes[128] = {};
+    char bytes[256] = {};
     size_t length = 0;
     bool have_modes = false;
     struct termios modes {};

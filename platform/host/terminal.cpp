@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <string>
+#include <utility>
 
 namespace pc {
 namespace {
@@ -27,11 +29,6 @@ constexpr std::string_view mouse_off_sequence = "\x1b[?1000l\x1b[?1006l";
 // restore keeps Esc-prefixed Alt, which shells read as Alt too, where a reset
 // could undo the user's own setting. The cursor takes the terminal's shape again.
 constexpr std::string_view leave_sequence = "\x1b[0m\x1b[?7h\x1b[0 q\x1b[?1036;1039r\x1b[?25h\x1b[?1049l";
-// A signal handler cannot wait for the terminal: both at once.
-constexpr std::string_view signal_leave_sequence =
-    "\x1b[?1000l\x1b[?1006l\x1b[0m\x1b[?7h\x1b[0 q\x1b[?1036;1039r\x1b[?25h\x1b[?1049l";
-static_assert(signal_leave_sequence.substr(0, mouse_off_sequence.size()) == mouse_off_sequence &&
-              signal_leave_sequence.substr(mouse_off_sequence.size()) == leave_sequence);
 
 // After mouse reports were turned off, reports already on their way are read
 // away until the terminal has been quiet this long, within the limit.
@@ -104,6 +101,7 @@ void Terminal::enter(bool owner) {
         }
     }
     write(enter_sequence);
+    write(palette_set_);
 }
 
 void Terminal::restore() {
@@ -112,7 +110,7 @@ void Terminal::restore() {
     if (!owner_) return;
     write(mouse_off_sequence);
     drain_input();
-    write(leave_sequence);
+    write(palette_reset_ + std::string(leave_sequence));
     if (have_saved_) {
         while (tcsetattr(input_fd_, TCSAFLUSH, &saved_) != 0 && errno == EINTR) {
         }
@@ -156,6 +154,13 @@ void Terminal::drain_input() {
     }
 }
 
-std::string_view Terminal::restore_sequence() { return signal_leave_sequence; }
+void Terminal::set_run_palette(std::string set, std::string reset) {
+    palette_set_ = std::move(set);
+    palette_reset_ = std::move(reset);
+}
+
+std::string Terminal::restore_sequence() const {
+    return std::string(mouse_off_sequence) + palette_reset_ + std::string(leave_sequence);
+}
 
 }  // namespace pc

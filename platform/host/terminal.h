@@ -44,8 +44,11 @@ public:
     bool owner() const { return owner_; }
     bool entered() const { return entered_; }
     const struct termios& saved_modes() const { return saved_; }
+    // Colours the terminal shows for the run, and what gives its own back; set
+    // before enter().
+    void set_run_palette(std::string set, std::string reset);
     // What restore() writes, for a signal handler that cannot build it.
-    static std::string_view restore_sequence();
+    std::string restore_sequence() const;
 
 private:
     void drain_input();
@@ -58,6 +61,8 @@ private:
     bool broken_ = false;  // the terminal went away: write nothing more
     bool have_saved_ = false;
     struct termios saved_ {};
+    std::string palette_set_;
+    std::string palette_reset_;
 };
 
 }  // namespace pc

@@ -74,6 +74,12 @@ int ansi_foreground(int fg, int bg) {
 }
 
 bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+void append_hex_byte(std::string& s, uint32_t value) {
+    constexpr char digits[] = "0123456789abcdef";
+    s += digits[(value >> 4) & 0xF];
+    s += digits[value & 0xF];
+}
 bool ends_with(std::string_view s, std::string_view suffix) {
     return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
 }
@@ -158,6 +164,26 @@ void append_colour_sgr(std::string& s, ColourForm form, uint8_t attribute) {
             break;
     }
     s += 'm';
+}
+
+PaletteChange run_palette(ColourForm form, const ColourEnvironment& environment) {
+    const std::string& term = environment.term;
+    if (form != ColourForm::ansi16 || term.empty() || term == "dumb" || starts_with(term, "linux") ||
+        starts_with(term, "cons") || starts_with(term, "screen") || starts_with(term, "tmux"))
+        return {};
+    PaletteChange change{"\x1b]4", "\x1b]104"};
+    for (int vga = 0; vga < 16; ++vga) {
+        const int ansi = (vga & 8) + vga_to_ansi[vga & 7];
+        change.set += ';' + std::to_string(ansi) + ";rgb:";
+        for (int shift = 16; shift >= 0; shift -= 8) {
+            append_hex_byte(change.set, vga_rgb[vga] >> shift);
+            if (shift > 0) change.set += '/';
+        }
+        change.reset += ';' + std::to_string(vga);
+    }
+    change.set += "\x1b\\";
+    change.reset += "\x1b\\";
+    return change;
 }
 
 }  // namespace pc

@@ -32,4 +32,16 @@ ColourForm choose_colour_form(ColourChoice choice, const ColourEnvironment& envi
 // bit is not shown).
 void append_colour_sgr(std::string& s, ColourForm form, uint8_t attribute);
 
+// With the 16 ANSI colours, the terminal's palette is set to the VGA's colours
+// for the run (OSC 4) and its own given back at exit (OSC 104, which resets the
+// entries to the terminal's configured ones). Nothing where the sequence would
+// be shown as text or kept from the real terminal: the Linux console (whose
+// palette is the VGA's already), screen, tmux, a dumb terminal. A terminal may
+// ignore the sequence, so the foregrounds stay readable on its own grey too.
+struct PaletteChange {
+    std::string set;
+    std::string reset;
+};
+PaletteChange run_palette(ColourForm form, const ColourEnvironment& environment);
+
 }  // namespace pc

@@ -51,6 +51,14 @@ protected:
 
 using testing_support::terminal_options;
 
+// The VGA's 16 colours in the ANSI palette's order (red, green, blue bits), and
+// the reset of those 16 entries.
+const std::string palette_set =
+    "\x1b]4;0;rgb:00/00/00;4;rgb:00/00/aa;2;rgb:00/aa/00;6;rgb:00/aa/aa;1;rgb:aa/00/00;5;rgb:aa/00/aa;"
+    "3;rgb:aa/55/00;7;rgb:aa/aa/aa;8;rgb:55/55/55;12;rgb:55/55/ff;10;rgb:55/ff/55;14;rgb:55/ff/ff;"
+    "9;rgb:ff/55/55;13;rgb:ff/55/ff;11;rgb:ff/ff/55;15;rgb:ff/ff/ff\x1b\\";
+const std::string palette_reset = "\x1b]104;0;1;2;3;4;5;6;7;8;9;10;11;12;13;14;15\x1b\\";
+
 // Resets the mouse driver, says "Click" and waits for a press of the left
 // button; the driver's answer holds where it was.
 pc::Regs wait_for_a_click() {
@@ -180,10 +188,67 @@ TEST_F(TerminalSession, ASignalRestoresTheTerminalAndKillsTheProgram) {
     int status = wait_status();
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGTERM);
-    EXPECT_NE(output.find("\x1b[?1000l\x1b[?1006l\x1b[0m\x1b[?7h\x1b[0 q\x1b[?1036;1039r\x1b[?25h\x1b[?1049l"),
+    // TERM=xterm without more: the 16 ANSI colours, whose palette the run had set.
+    EXPECT_NE(output.find(std::string("\x1b[?1000l\x1b[?1006l") + palette_reset +
+                          "\x1b[0m\x1b[?7h\x1b[0 q\x1b[?1036;1039r\x1b[?25h\x1b[?1049l"),
               std::string::npos);
     expect_modes_restored();
 }
+
+struct PaletteCase {
+    const char* name;
+    const char* profile;
+    const char* term;
+    bool set;
+};
+
+class RunPalette : public TerminalSession, public testing::WithParamInterface<PaletteCase> {};
+
+// With the 16 ANSI colours the terminal's palette is the VGA's for the run and
+// its own again at exit; a terminal given exact colours keeps its palette, and
+// so does one that would show the sequence as text or not pass it on.
+TEST_P(RunPalette, IsSetForTheRunAndGivenBack) {
+    const PaletteCase& c = GetParam();
+    start(80, 25, [&c] {
+        setenv("TERM", c.term, 1);
+        unsetenv("COLORTERM");
+        unsetenv("XTERM_VERSION");
+        unsetenv("VTE_VERSION");
+        unsetenv("MLTERM");
+        if (pc::boot(terminal_options(c.profile)) != 0) return 99;
+        pc::write_text("Ready");
+        int key = pc::read_key();
+        pc::shutdown();
+        return key;
+    });
+    ASSERT_TRUE(read_until("Ready"));
+    type("x");
+    int status = wait_status();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 'x');
+    const size_t set = output.find(palette_set);
+    const size_t reset = output.find(palette_reset);
+    if (!c.set) {
+        EXPECT_EQ(output.find("\x1b]4;"), std::string::npos);
+        EXPECT_EQ(output.find("\x1b]104"), std::string::npos);
+        return;
+    }
+    ASSERT_NE(set, std::string::npos);
+    ASSERT_NE(reset, std::string::npos);
+    EXPECT_LT(output.find("\x1b[?1049h"), set) << "set on the screen of the run";
+    EXPECT_LT(set, output.find("Ready"));
+    EXPECT_LT(reset, output.find("\x1b[?1049l")) << "given back before the screen is";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, RunPalette,
+    testing::Values(PaletteCase{"SixteenColours", "", "xterm", true},
+                    PaletteCase{"SixteenChosen", "colors=16", "xterm-256color", true},
+                    PaletteCase{"TrueColour", "colors=truecolor", "xterm", false},
+                    PaletteCase{"TwoHundredFiftySix", "", "xterm-256color", false},
+                    PaletteCase{"LinuxConsole", "", "linux", false},
+                    PaletteCase{"InsideScreen", "", "screen", false}),
+    [](const testing::TestParamInfo<PaletteCase>& p) { return std::string(p.param.name); });
 
 TEST_F(TerminalSession, CtrlCEndsTheProgramWithTheTerminalRestored) {
     start(80, 25, [] {
