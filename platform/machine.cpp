@@ -105,7 +105,8 @@ bool terminal_reports_mouse() {
 
 void hold_error_stream() {
     if (!isatty(STDERR_FILENO)) return;
-    int held = ::open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    const char* directory = std::getenv("TMPDIR");
+    int held = ::open(directory && *directory ? directory : "/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (held < 0) return;
     std::fflush(stderr);
     int saved = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
@@ -120,6 +121,7 @@ void hold_error_stream() {
 
 void give_back_error_stream() {
     if (state.error_stream < 0) return;
+    signals::set_held_errors(-1, -1);
     std::fflush(stderr);
     dup2(state.error_stream, STDERR_FILENO);
     close(state.error_stream);
@@ -226,6 +228,8 @@ int fail_boot(const std::string& message) {
 
 void enter_terminal(bool owner) {
     state.enter_pending = false;
+    // What reaches the error stream while the screen is taken would vanish with it.
+    if (owner) hold_error_stream();
     state.terminal->enter(owner);
     if (owner) {
         setenv(terminal_taken_variable, "1", 1);
@@ -239,6 +243,8 @@ void enter_terminal(bool owner) {
         signals::install_restore(-1, {}, nullptr);
     }
     state.signals_installed = true;
+    // A signal that ends the run still gives the user what was held.
+    signals::set_held_errors(state.held_errors, state.error_stream);
 }
 
 // The screen is taken when the program first draws on it (or waits for a key,
@@ -247,7 +253,6 @@ void enter_terminal_when_due(bool awaiting_input) {
     if (!state.enter_pending) return;
     if (!awaiting_input && bios().generation == state.undrawn_generation && !screen_geometry().graphics) return;
     if (state.screen_optional && terminal_too_small()) return;
-    hold_error_stream();
     enter_terminal(true);
     state.taken_late = true;
     state.presenter->invalidate();

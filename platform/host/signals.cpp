@@ -25,6 +25,8 @@ struct RestoreData {
     bool have_modes = false;
     struct termios modes {};
     void (*hook)(int) = nullptr;
+    int held_errors = -1;
+    int error_stream = -1;
 };
 
 RestoreData restore_data;
@@ -64,6 +66,21 @@ void restore_terminal(int sig) {
             left -= static_cast<size_t>(n);
         }
         if (restore_data.have_modes) tcsetattr(restore_data.fd, TCSAFLUSH, &restore_data.modes);
+    }
+    if (restore_data.held_errors >= 0 && restore_data.error_stream >= 0) {
+        char buffer[512];
+        for (off_t at = 0;;) {
+            ssize_t n = pread(restore_data.held_errors, buffer, sizeof buffer, at);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            at += n;
+            for (ssize_t done = 0; done < n;) {
+                ssize_t w = write(restore_data.error_stream, buffer + done, static_cast<size_t>(n - done));
+                if (w < 0 && errno == EINTR) continue;
+                if (w <= 0) return;
+                done += w;
+            }
+        }
     }
 }
 
@@ -126,11 +143,19 @@ void install_restore(int fd, std::string_view restore_bytes, const struct termio
     installed = true;
 }
 
+void set_held_errors(int held_fd, int error_fd) {
+    restore_data.held_errors = held_fd;
+    restore_data.error_stream = error_fd;
+}
+
 void update_restore(int fd, std::string_view restore_bytes, const struct termios* modes) {
     // The handlers stay as they are: a program may have put its own in front of them.
     auto hook = restore_data.hook;
+    const int held = restore_data.held_errors, errors = restore_data.error_stream;
     restore_data = RestoreData{};
     restore_data.hook = hook;
+    restore_data.held_errors = held;
+    restore_data.error_stream = errors;
     restore_data.fd = fd;
     restore_data.length = std::min(restore_bytes.size(), sizeof restore_data.bytes);
     if (restore_data.length > 0) std::memcpy(restore_data.bytes, restore_bytes.data(), restore_data.length);

@@ -16,6 +16,9 @@ void install_restore(int fd, std::string_view restore_bytes, const struct termio
 // What the installed handlers put back, changed without touching the handlers.
 void update_restore(int fd, std::string_view restore_bytes, const struct termios* modes);
 void remove_restore();
+// After the terminal is put back, the handler writes what was held for the
+// error stream (from the start of held_fd) to error_fd. -1: nothing is held.
+void set_held_errors(int held_fd, int error_fd);
 
 // Called first in the handler (async-signal-safe code only), e.g. to remove
 // temporary files. nullptr for none.

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <thread>
@@ -194,6 +195,37 @@ TEST_F(TerminalSession, ASignalRestoresTheTerminalAndKillsTheProgram) {
               std::string::npos);
     expect_modes_restored();
 }
+
+class HeldErrorStream : public TerminalSession, public testing::WithParamInterface<bool> {};
+
+// What reaches the error stream while the screen is taken is held, and written
+// to the user's screen once it is given back: at the end of the run, and when a
+// signal ends it.
+TEST_P(HeldErrorStream, OutlivesTheScreen) {
+    const bool killed = GetParam();
+    start(80, 25, [killed] {
+        if (pc::boot(terminal_options()) != 0) return 99;
+        std::fputs("a line for later\n", stderr);
+        pc::write_text("Ready");
+        pc::read_key();
+        if (killed) return 98;
+        pc::shutdown();
+        return 0;
+    });
+    ASSERT_TRUE(read_until("Ready"));
+    if (killed) kill(child, SIGTERM);
+    else type("x");
+    wait_status();
+    read_to_end();
+    const size_t left = output.rfind("\x1b[?1049l");
+    ASSERT_NE(left, std::string::npos);
+    EXPECT_NE(output.find("a line for later\r\n", left), std::string::npos) << testing::PrintToString(output);
+    EXPECT_EQ(output.find("a line for later"), output.rfind("a line for later"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, HeldErrorStream, testing::Bool(), [](const testing::TestParamInfo<bool>& p) {
+    return std::string(p.param ? "BySignal" : "Normal");
+});
 
 struct PaletteCase {
     const char* name;
