@@ -377,8 +377,10 @@ void shutdown() {
     // A program that ends in a graphics mode (the viewer's /stay) leaves its
     // picture as the PC's monitor went on showing it: in the snapshot, and on the
     // user's own screen once the terminal is given back. A child program on its
-    // parent's screen leaves it to the parent.
-    const Frame left_on_screen = state.terminal && state.terminal->owner() ? current_frame() : Frame{};
+    // parent's screen leaves it to the parent. One that drew its picture and
+    // ended without waiting never took the screen, which is still its own.
+    const bool own_screen = state.terminal && state.owns_terminal;
+    const Frame left_on_screen = own_screen ? current_frame() : Frame{};
     shutdown_video();
     if (state.terminal) present();
     if (state.graphics) state.graphics->leave();

@@ -2,10 +2,12 @@
 # Drives pictra in a stock xterm on a virtual X server of the script's own: Alt+Q
 # saves a comment although xterm sends Alt+letter with the eighth bit set; the
 # main screen and a pop-up show the VGA colours, in true colour and through the
-# 256-colour table; a quit by mouse clicks leaves nothing for the shell's prompt.
+# 256-colour table; a quit by mouse clicks leaves nothing for the shell's prompt;
+# the viewer's /stay leaves its picture above the prompt, in half blocks in a
+# plain xterm and as sixel in `xterm -ti vt340`, chosen without any setting.
 # The screen is read from screenshots, a cell's colour at its centre.
 set -euo pipefail
-bin="$1"
+built="$1"
 tools="$2"
 for tool in Xvfb xterm xdotool import convert; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
@@ -24,12 +26,16 @@ xterm_cleanup() {
 trap xterm_cleanup EXIT
 fail() {
   echo "FAIL: $*"
-  if [ -n "${wid:-}" ] && import -window "$wid" "$work/fail.png" 2>/dev/null; then
+  if [ -n "${wid:-}" ] && timeout 5 import -window "$wid" "$work/fail.png" 2>/dev/null; then
     cp "$work/fail.png" "${TMPDIR:-/tmp}/pictra-xterm-fail-$$.png" && echo "screenshot: ${TMPDIR:-/tmp}/pictra-xterm-fail-$$.png"
   fi
   exit 1
 }
-bin="$(program_copy "$bin" "$work/bin" without_viewer)"
+bin="$(program_copy "$built" "$work/bin" without_viewer)"
+viewer_bin="$(program_copy "$built" "$work/viewer")"
+# The adapter as chosen at an earlier start (the VGA's 320x200 mode), so that the
+# viewer asks nothing and, with /stay, waits for nothing.
+printf 19 > "$viewer_bin/LUMAREX.CFG"
 
 # A display number of our own: free of a lock and a socket, and Xvfb still running
 # after it started (two scripts picking the same number at once: one retries).
@@ -63,31 +69,64 @@ mkdir -p "$work/pics"
 gif_without_comment() {
   printf 'GIF89a\x01\x00\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;' > "$1"
 }
+# quadrants_gif FILE: a 320x200 GIF (the whole VGA screen) of four areas: red and
+# green above; blue, and stripes of yellow and blue two pixels wide, below. Its
+# LZW codes stay 8 bits wide, each one byte, as a clear code comes before every
+# 50 pixels; a data block holds 250 pixels.
+quadrants_gif() {
+  local LC_ALL=C top bottom pixels="" at group
+  top="$(printf '\1%.0s' $(seq 160))$(printf '\2%.0s' $(seq 160))"
+  bottom="$(printf '\3%.0s' $(seq 160))$(printf '\4\4\3\3%.0s' $(seq 40))"
+  for _ in $(seq 100); do pixels+="$top"; done
+  for _ in $(seq 100); do pixels+="$bottom"; done
+  {
+    # 320x200, a table of 128 colours: black, red, green, blue, yellow, black...
+    printf 'GIF89a\x40\x01\xc8\x00\xf6\x00\x00'
+    printf '\x00\x00\x00\xff\x00\x00\x00\xff\x00\x00\x00\xff\xff\xff\x00'
+    head -c $((128 * 3 - 15)) /dev/zero
+    printf ',\x00\x00\x00\x00\x40\x01\xc8\x00\x00\x07'
+    for ((at = 0; at < ${#pixels}; at += 250)); do
+      printf '\xff'
+      for group in 0 50 100 150 200; do printf '\x80%s' "${pixels:at+group:50}"; done
+    done
+    printf '\x01\x81\x00;'
+  } > "$1"
+}
 
-# start_xterm DRAIN_SECONDS MACHINE_SETTINGS [ENV...]: pictra in a fresh xterm in
-# the pictures' directory; the wrapper notes the window, pictra's status, and
-# whatever reaches its stdin within DRAIN_SECONDS after pictra ended. Sets wid.
-start_xterm() {
-  local drain="$1" machine="$2"; shift 2
-  rm -f "$work/wid" "$work/status" "$work/left"
+# open_xterm ROWS DRAIN_SECONDS LOOK_SECONDS COMMAND [XTERM_OPTION...]: COMMAND in
+# a fresh xterm of 80 columns in the pictures' directory. The wrapper notes the
+# window and the command's status, prints the marker (six magenta cells) where
+# the shell's prompt would come, waits up to LOOK_SECONDS for the script to have
+# looked (the file "looked"), and notes whatever reaches its stdin within
+# DRAIN_SECONDS. Sets wid.
+open_xterm() {
+  local rows="$1" drain="$2" look="$3" command="$4"; shift 4
+  rm -f "$work/wid" "$work/status" "$work/left" "$work/looked"
   cat > "$work/run.sh" <<EOF
 #!/bin/bash
 printf '%s' "\$WINDOWID" > "$work/wid.tmp" && mv "$work/wid.tmp" "$work/wid"
 cd "$work/pics"
-PICTRA_MACHINE="$machine" "$bin/pictra"
+$command
 printf '%s' "\$?" > "$work/status"
+printf '\033[45m%6s\033[0m\n' ''
+for _ in \$(seq 1 $((look * 10))); do [ -e "$work/looked" ] && break; sleep 0.1; done
 IFS= read -t $drain -r -s -n 4096 rest
 printf 'LEFT<%s>' "\$rest" > "$work/left.tmp" && mv "$work/left.tmp" "$work/left"
 EOF
   chmod +x "$work/run.sh"
-  env -u COLORTERM LANG=C.UTF-8 LC_ALL=C.UTF-8 "$@" \
-    xterm -geometry 80x25 -e "$work/run.sh" >"$work/xterm.log" 2>&1 &
+  env -u COLORTERM LANG=C.UTF-8 LC_ALL=C.UTF-8 \
+    xterm -geometry "80x$rows" "$@" -e "$work/run.sh" >"$work/xterm.log" 2>&1 &
   xterm_pid=$!
   for _ in $(seq 1 50); do [ -s "$work/wid" ] && break; sleep 0.1; done
   [ -s "$work/wid" ] || fail "xterm did not start"
   wid="$(cat "$work/wid")"
   # Without a window manager the keyboard follows the pointer.
   xdotool mousemove --window "$wid" 240 160 2>/dev/null
+}
+# start_xterm DRAIN_SECONDS MACHINE_SETTINGS [ENV...]: pictra in a fresh 80x25 xterm.
+start_xterm() {
+  local drain="$1" machine="$2"; shift 2
+  open_xterm 25 "$drain" 0 "env PICTRA_MACHINE='$machine' $* '$bin/pictra'"
 }
 # end_xterm WHAT: waits for the wrapper to finish and xterm to close; nothing may
 # have reached the prompt.
@@ -102,7 +141,8 @@ end_xterm() {
   xterm_pid=""
 }
 
-shot() { import -window "$wid" "$work/shot.png" 2>/dev/null; }
+# A window that closed meanwhile would keep import waiting for ever.
+shot() { timeout 5 import -window "$wid" "$work/shot.png" 2>/dev/null; }
 # cell COLUMN ROW: the colour "r g b" at the cell's centre in the last screenshot.
 cell() {
   convert "$work/shot.png" -crop "1x1+$((border + $1 * cell_w + cell_w / 2))+$((border + $2 * cell_h + cell_h / 2))" \
@@ -126,6 +166,57 @@ wait_cell() {
   done
   fail "$5: cell $1,$2 is '$got', not '$3' within $4"
 }
+# until_shown WHAT FAULT_COMMAND...: polls screenshots (5 s at most) until
+# FAULT_COMMAND, which prints what is wrong with the last one, prints nothing.
+until_shown() {
+  local what="$1" fault="(no screenshot)" deadline=$((SECONDS + 5))
+  shift
+  while :; do
+    shot && fault="$("$@")" && [ -z "$fault" ] && return 0
+    [ "$SECONDS" -lt "$deadline" ] || fail "$what: $fault"
+    sleep 0.1
+  done
+}
+# marker_row: the first row whose leftmost cell is the marker's magenta, in the
+# last screenshot; nothing when there is none.
+marker_row() {
+  convert "$work/shot.png" -crop "1x$((stay_rows * cell_h))+$((border + cell_w / 2))+$border" -depth 8 txt:- |
+    sed -n 's/^0,\([0-9]*\): *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3 \4/p' |
+    awk -v ch="$cell_h" -v want="$magenta" 'BEGIN { split(want, m, " ") }
+      function off(a, b) { return a > b ? a - b : b - a }
+      off($2, m[1]) <= 10 && off($3, m[2]) <= 10 && off($4, m[3]) <= 10 { print int($1 / ch); exit }'
+}
+# mixed_cells FIRST_COLUMN LAST_COLUMN ROW: how many of those cells change colour
+# along a pixel line in their upper half, in the last screenshot.
+mixed_cells() {
+  convert "$work/shot.png" \
+    -crop "$((($2 - $1 + 1) * cell_w))x1+$((border + $1 * cell_w))+$((border + $3 * cell_h + cell_h / 4))" \
+    -depth 8 txt:- | sed -n 's/^\([0-9]*\),0: *(\([0-9]*,[0-9]*,[0-9]*\).*/\1 \2/p' |
+    awk -v cw="$cell_w" '{ c = int($1 / cw); if (!(c in seen)) seen[c] = $2; else if (seen[c] != $2) mixed[c] = 1 }
+                         END { n = 0; for (c in mixed) n++; print n }'
+}
+# staying_fault FORM: what is wrong, in the last screenshot, with the picture of
+# quadrants_gif that /stay left in FORM (blocks or sixel); nothing when it is
+# right. It stands from the top down to the marker: 80 columns (480 pixels) wide,
+# so 300 pixels in 23 rows tall. Its solid areas show in their colours; its
+# stripes, finer than a cell, come out as whole cells in half blocks (a cell's
+# every pixel line is of one colour) and as they are in sixel.
+staying_fault() {
+  local row probe column cell_row colour got mixed
+  row="$(marker_row)"
+  [ -n "$row" ] || { echo "no marker after the viewer"; return; }
+  [ "$row" = 23 ] || { echo "the marker is on row $row, not below the picture's 23 rows"; return; }
+  for probe in "20 3 255 0 0" "60 3 0 255 0" "20 20 0 0 255"; do
+    read -r column cell_row colour <<<"$probe"
+    got="$(cell "$column" "$cell_row")"
+    near "$got" "$colour" 10 || { echo "cell $column,$cell_row is '$got', not '$colour'"; return; }
+  done
+  mixed=$(($(mixed_cells 42 77 14) + $(mixed_cells 42 77 20)))
+  case "$1" in
+    blocks) [ "$mixed" -eq 0 ] || echo "$mixed of 72 cells of the stripes change colour along a pixel line: not half blocks" ;;
+    sixel) [ "$mixed" -ge 54 ] || echo "$mixed of 72 cells of the stripes show them finer than a cell: not sixel" ;;
+  esac
+}
 # Keys and clicks go through XTEST as a user's would: xterm discards synthetic
 # (SendEvent) input unless allowSendEvents is set, and that setting turns its
 # mouse reports off.
@@ -140,6 +231,8 @@ click() {
 blue="0 0 170"
 grey="170 170 170"
 yellow="255 255 85"
+magenta="205 0 205"  # xterm's own, for the wrapper's marker
+stay_rows=40         # the viewer's xterm: room for the picture and the marker below
 
 # 1. E on a GIF without a comment, y to write one, a line, Alt+Q (stock xterm
 #    sends it as U+00F1): the GIF holds the line afterwards.
@@ -198,4 +291,20 @@ for round in 1 2 3 4 5; do
   end_xterm "round $round of the click-quit"
   [ "$(cat "$work/status")" = 0 ] || fail "round $round: pictra ended with status $(cat "$work/status")"
 done
+
+# 4. lumarex PICTURE.GIF /stay from the shell, in a plain xterm and in `xterm -ti
+#    vt340` (which lists sixel in its device attributes), with no setting: after
+#    the viewer ended with status 0 and the marker came, the picture stands above
+#    it (see staying_fault), in half blocks and in sixel; nothing reached the prompt.
+quadrants_gif "$work/pics/STAY.GIF"
+while read -r form options; do
+  open_xterm "$stay_rows" 0.3 20 "env -u PICTRA_MACHINE '$viewer_bin/lumarex' STAY.GIF /stay" $options
+  until_shown "/stay in $form" staying_fault "$form"
+  [ "$(cat "$work/status")" = 0 ] || fail "/stay in $form: the viewer ended with status $(cat "$work/status")"
+  touch "$work/looked"
+  end_xterm "the viewer's /stay in $form"
+done <<'EOF'
+blocks
+sixel -ti vt340
+EOF
 echo PASS
