@@ -156,12 +156,16 @@ void append_colour_sgr(std::string& s, ColourForm form, uint8_t attribute) {
             s += ";48;5;";
             s += std::to_string(vga_in_256[static_cast<size_t>(bg)]);
             break;
-        case ColourForm::ansi16:
-            s += "\x1b[";
-            s += std::to_string(ansi_foreground(fg, bg));
+        case ColourForm::ansi16: {
+            // A bright foreground (SGR 90-97) is bold as well on the Linux console
+            // and stays so under the next colour: a normal one ends it.
+            const int foreground = ansi_foreground(fg, bg);
+            s += foreground < 90 ? "\x1b[22;" : "\x1b[";
+            s += std::to_string(foreground);
             s += ';';
             s += std::to_string(40 + vga_to_ansi[bg]);
             break;
+        }
     }
     s += 'm';
 }

@@ -10,6 +10,12 @@ namespace {
 
 using pc::ColourForm;
 
+// The 16-colour form: a normal foreground also ends the bold of a bright one.
+std::string ansi(int fg_code, int bg_code) {
+    return std::string(fg_code < 90 ? "\x1b[22;" : "\x1b[") + std::to_string(fg_code) + ';' + std::to_string(bg_code) +
+           'm';
+}
+
 std::string sgr(ColourForm form, int fg, int bg) {
     std::string s;
     pc::append_colour_sgr(s, form, static_cast<uint8_t>(fg + 16 * bg));
@@ -39,11 +45,11 @@ TEST(TerminalColours, EveryColourInEveryForm) {
         const std::string rgb = c.truecolor, cube = std::to_string(c.cube);
         EXPECT_EQ(sgr(ColourForm::truecolor, c.colour, 0), "\x1b[38;2;" + rgb + ";48;2;0;0;0m");
         EXPECT_EQ(sgr(ColourForm::palette256, c.colour, 0), "\x1b[38;5;" + cube + ";48;5;16m");
-        EXPECT_EQ(sgr(ColourForm::ansi16, c.colour, 0), "\x1b[" + std::to_string(c.ansi_fg) + ";40m");
+        EXPECT_EQ(sgr(ColourForm::ansi16, c.colour, 0), ansi(c.ansi_fg, 40));
         if (c.colour >= 8) continue;
         EXPECT_EQ(sgr(ColourForm::truecolor, 0, c.colour), "\x1b[38;2;0;0;0;48;2;" + rgb + "m");
         EXPECT_EQ(sgr(ColourForm::palette256, 0, c.colour), "\x1b[38;5;16;48;5;" + cube + "m");
-        EXPECT_EQ(sgr(ColourForm::ansi16, 0, c.colour), "\x1b[30;" + std::to_string(c.ansi_fg + 10) + "m");
+        EXPECT_EQ(sgr(ColourForm::ansi16, 0, c.colour), ansi(30, c.ansi_fg + 10));
     }
 }
 
@@ -54,8 +60,8 @@ TEST(TerminalColours, SixteenColoursStayReadableOnTheLightGrey) {
     const int on_grey[16] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 34, 32, 36, 31, 35, 33, 90};
     for (int fg = 0; fg < 16; ++fg) {
         SCOPED_TRACE(fg);
-        EXPECT_EQ(sgr(ColourForm::ansi16, fg, 7), "\x1b[" + std::to_string(on_grey[fg]) + ";47m");
-        EXPECT_EQ(sgr(ColourForm::ansi16, fg, 1), "\x1b[" + std::to_string(colour_cases[fg].ansi_fg) + ";44m");
+        EXPECT_EQ(sgr(ColourForm::ansi16, fg, 7), ansi(on_grey[fg], 47));
+        EXPECT_EQ(sgr(ColourForm::ansi16, fg, 1), ansi(colour_cases[fg].ansi_fg, 44));
     }
     // The blink bit shows nothing and changes no colour.
     std::string blinking;
