@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Drives pictra in a stock xterm on a virtual X server of the script's own: Alt+Q
 # saves a comment although xterm sends Alt+letter with the eighth bit set; the
-# main screen and a pop-up show the VGA colours, in true colour and through the
-# 256-colour table; a quit by mouse clicks leaves nothing for the shell's prompt;
+# main screen and a pop-up show the VGA colours, in true colour, through the
+# 256-colour table and through the 16 ANSI colours with the palette set for the
+# run; a quit by mouse clicks leaves nothing for the shell's prompt;
 # the viewer's /stay leaves its picture above the prompt, in half blocks in a
 # plain xterm and as sixel in `xterm -ti vt340`, chosen without any setting.
 # The screen is read from screenshots, a cell's colour at its centre.
@@ -278,6 +279,17 @@ done <<'EOF'
 - 3 COLORTERM=truecolor
 colors=256 10
 EOF
+
+# 2b. Through the 16 ANSI colours (colors=16) the terminal's palette is the VGA's
+#     for the run and its own again after it: the panel is the VGA's blue, and the
+#     wrapper's marker after the run has xterm's own magenta, not the VGA's.
+open_xterm 25 0.3 5 "env PICTRA_MACHINE='colors=16' '$bin/pictra'"
+wait_cell 40 10 "$blue" 3 "the panel in 16 colours"
+keys F3
+palette_fault() { [ "$(marker_row)" = 0 ] || echo "no marker in xterm's own magenta on row 0 (the cell is '$(cell 0 0)')"; }
+until_shown "the palette given back" palette_fault
+touch "$work/looked"
+end_xterm "a quit with F3 in 16 colours"
 
 # 3. A quit by clicks, several times: a right click (Esc) or a left click on the
 #    key label "ESC Quit Pictra", then a left click on <Y>; what reaches the prompt
