@@ -56,9 +56,11 @@ TEST(ViewerMemory, AFileOfFortyEightMegabytesCostsNoMoreThanASmallOne) {
 
     const long small_kb = peak_memory_kb(dir, small);
     const long large_kb = peak_memory_kb(dir, large);
-    // The count must be able to see a read of the whole file at all.
+    // The count must be able to see a read of the whole file at all: a real
+    // count, below the file's size (a sanitizer's own memory alone comes near
+    // half of it).
     ASSERT_GT(small_kb, 0);
-    ASSERT_LT(small_kb, padding_kb / 2);
+    ASSERT_LT(small_kb, padding_kb);
     EXPECT_LT(large_kb - small_kb, padding_kb / 16) << "small " << small_kb << " KB, large " << large_kb << " KB";
 }
 
