@@ -34,6 +34,8 @@ constexpr std::string_view leave_sequence = "\x1b[0m\x1b[?7h\x1b[0 q\x1b[?1036;1
 // away until the terminal has been quiet this long, within the limit.
 constexpr int drain_quiet_ms = 60;
 constexpr int drain_limit_ms = 300;
+// A mouse report older than this has had its release.
+constexpr int mouse_settle_ms = 2000;
 
 bool same_terminal(int a, int b) {
     if (!isatty(b)) return false;
@@ -109,12 +111,21 @@ void Terminal::restore() {
     entered_ = false;
     if (!owner_) return;
     write(mouse_off_sequence);
-    drain_input();
+    // A release follows its press within moments; without a report that recent
+    // nothing is on its way, and what waits was typed by the user.
+    const bool drain = mouse_reported_ && std::chrono::steady_clock::now() - last_mouse_report_ <
+                                              std::chrono::milliseconds(mouse_settle_ms);
+    if (drain) drain_input();
     write(palette_reset_ + std::string(leave_sequence));
     if (have_saved_) {
-        while (tcsetattr(input_fd_, TCSAFLUSH, &saved_) != 0 && errno == EINTR) {
+        while (tcsetattr(input_fd_, drain ? TCSAFLUSH : TCSADRAIN, &saved_) != 0 && errno == EINTR) {
         }
     }
+}
+
+void Terminal::note_mouse_report() {
+    mouse_reported_ = true;
+    last_mouse_report_ = std::chrono::steady_clock::now();
 }
 
 void Terminal::reassert() {

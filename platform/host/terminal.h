@@ -5,6 +5,7 @@
 // every way out (the signal handlers use the precomputed restore bytes).
 #include <termios.h>
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -32,9 +33,12 @@ public:
     // done and changes nothing.
     void enter(bool owner);
     // Puts back what enter() changed; harmless when repeated.
-    // Mouse reports are turned off and what the terminal still sends is read away
-    // (briefly, never waiting long) before the rest is put back.
+    // Mouse reports are turned off; after recent mouse activity what the terminal
+    // still sends is read away (briefly, never waiting long) before the rest is
+    // put back. Otherwise keys typed ahead are left for the next reader.
     void restore();
+    // A mouse report came in: one may still be on its way at exit.
+    void note_mouse_report();
     // The owner's mode sequences again, after a child program may have changed them.
     void reassert();
     void write(std::string_view bytes) override;
@@ -61,6 +65,8 @@ private:
     bool broken_ = false;  // the terminal went away: write nothing more
     bool have_saved_ = false;
     struct termios saved_ {};
+    std::chrono::steady_clock::time_point last_mouse_report_{};
+    bool mouse_reported_ = false;
     std::string palette_set_;
     std::string palette_reset_;
 };

@@ -140,6 +140,38 @@ TEST_F(TerminalSession, AMouseReleaseAfterTheQuitDoesNotReachTheNextReader) {
     EXPECT_EQ(std::string(buffer, static_cast<size_t>(n)), "\n");
 }
 
+// Keys typed while a program that saw no mouse is on its way out are the next
+// reader's: nothing reads them away, no flush drops them.
+TEST_F(TerminalSession, KeysTypedAheadAtTheEndReachTheNextReader) {
+    start(80, 25, [] {
+        if (pc::boot(terminal_options()) != 0) return 99;
+        pc::write_text("Ready");
+        pc::read_key();
+        // Long enough for the keys typed after the first to arrive meanwhile.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        pc::shutdown();
+        return 0;
+    });
+    ASSERT_TRUE(read_until("Ready"));
+    type("x");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    type("ls");
+    int status = wait_status();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    type("\n");
+    std::string next_reader_got;
+    while (next_reader_got.find('\n') == std::string::npos) {
+        struct pollfd p {slave, POLLIN, 0};
+        ASSERT_EQ(poll(&p, 1, 2000), 1) << next_reader_got;
+        char buffer[64];
+        ssize_t n = read(slave, buffer, sizeof buffer);
+        ASSERT_GT(n, 0);
+        next_reader_got.append(buffer, static_cast<size_t>(n));
+    }
+    EXPECT_EQ(next_reader_got, "ls\n");
+}
+
 TEST_F(TerminalSession, ALoneEscIsAnEscAndAClickIsReported) {
     start(80, 25, [] {
         if (pc::boot(terminal_options()) != 0) return 99;
