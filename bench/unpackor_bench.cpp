@@ -3,7 +3,7 @@
 // quantization of the file with nothing written, the limit; (b) unpackor's
 // sequence: the same decode and quantization, every row handed to our GIF
 // writer, the GIF written to a file. Medians of alternating runs; the ratio
-// b/a is the figure that matters (goal: within 1.3).
+// b/a is the figure that matters (goal: within 1.1).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -17,6 +17,7 @@
 
 #include "bench/bench_support.h"
 #include "convert/unpackor/gif_writer.h"
+#include "convert/unpackor/lzw_coding_thread.h"
 
 namespace {
 
@@ -106,7 +107,8 @@ unsigned unpackor_path(const std::filesystem::path& jpeg, const std::filesystem:
     File in = open_file(jpeg, "rb");
     File out = open_file(gif, "wb");
     Decompressor d(in.get());
-    unpackor::PictureSink* sink = unpackor::gif_writer_create(&d.cinfo);
+    unpackor::LzwCodingThread coding;
+    unpackor::PictureSink* sink = unpackor::gif_writer_create(&d.cinfo, coding);
     sink->output_file = out.get();
     jpeg_start_decompress(&d.cinfo);
     (*sink->begin_output)(&d.cinfo, sink);
@@ -142,7 +144,7 @@ int main(int argc, char** argv) {
                     static_cast<std::uintmax_t>(std::filesystem::file_size(gif)), runs);
         std::printf("  (a) library decode + two-pass quantization, nothing written: %8.1f ms\n", a);
         std::printf("  (b) unpackor: the same + GIF writer to a file:               %8.1f ms\n", b);
-        std::printf("  ratio b/a: %.3f (goal: at most 1.3)   [%u]\n", b / a, sink & 1u);
+        std::printf("  ratio b/a: %.3f (goal: at most 1.1)   [%u]\n", b / a, sink & 1u);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "unpackor_bench: %s\n", e.what());
         status = 1;

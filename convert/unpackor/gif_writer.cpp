@@ -4,11 +4,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <type_traits>
 
 #include "convert/common/converter_messages.h"
 #include "convert/common/library_object.h"
-#include "convert/unpackor/gif_lzw.h"
+#include "convert/unpackor/lzw_coding_thread.h"
 
 namespace unpackor {
 
@@ -20,7 +21,7 @@ constexpr int gif_colour_limit = 256;
 
 struct GifWriter : PictureSink {
     j_decompress_ptr cinfo = nullptr;
-    GifLzwCoder coder;
+    LzwCodingThread* coding = nullptr;
 };
 // The record lives in the library's pool, which never runs destructors.
 static_assert(std::is_trivially_destructible_v<GifWriter>);
@@ -36,6 +37,16 @@ void put_byte(FILE* file, int value) {
 void put_word(FILE* file, JDIMENSION value) {
     put_byte(file, static_cast<int>(value & 0xFF));
     put_byte(file, static_cast<int>((value >> 8) & 0xFF));
+}
+
+// The coder's sub-blocks, as the coding thread hands them back.
+void write_blocks(GifWriter& writer, std::span<const std::uint8_t> blocks) {
+    // The output may be a pipe that nobody empties: the write may block.
+    const bool written = [&] {
+        const convert::InterruptibleWait wait;
+        return std::fwrite(blocks.data(), 1, blocks.size(), writer.output_file) == blocks.size();
+    }();
+    if (!written) convert::raise_error(common(writer.cinfo), JERR_FILE_WRITE);
 }
 
 // A write error here is sticky in the stream and caught by the final check.
@@ -82,7 +93,7 @@ void write_header(GifWriter& writer, int colours, JSAMPARRAY map) {
     put_word(out, cinfo->output_height);
     put_byte(out, 0);  // no local table, not interlaced
     put_byte(out, minimum_code_size);
-    lzw_start(writer.coder, out, minimum_code_size + 1);
+    writer.coding->start(minimum_code_size + 1, cinfo->output_width);
 }
 
 void begin_output(j_decompress_ptr cinfo, PictureSink* sink) {
@@ -95,12 +106,13 @@ void begin_output(j_decompress_ptr cinfo, PictureSink* sink) {
 
 void write_rows(j_decompress_ptr cinfo, PictureSink* sink, JDIMENSION) {
     auto& writer = static_cast<GifWriter&>(*sink);
-    lzw_compress(writer.coder, writer.rows[0], cinfo->output_width);
+    writer.coding->put_row(std::span<const std::uint8_t>(writer.rows[0], cinfo->output_width),
+                           [&](std::span<const std::uint8_t> blocks) { write_blocks(writer, blocks); });
 }
 
 void end_output(j_decompress_ptr cinfo, PictureSink* sink) {
     auto& writer = static_cast<GifWriter&>(*sink);
-    lzw_finish(writer.coder);
+    writer.coding->finish([&](std::span<const std::uint8_t> blocks) { write_blocks(writer, blocks); });
     FILE* out = writer.output_file;
     put_byte(out, 0x00);  // block terminator
     put_byte(out, ';');   // trailer
@@ -113,10 +125,11 @@ void end_output(j_decompress_ptr cinfo, PictureSink* sink) {
 
 }  // namespace
 
-PictureSink* gif_writer_create(j_decompress_ptr cinfo) {
+PictureSink* gif_writer_create(j_decompress_ptr cinfo, LzwCodingThread& coding) {
     void* memory = (*cinfo->mem->alloc_small)(common(cinfo), JPOOL_IMAGE, sizeof(GifWriter));
     GifWriter* writer = std::construct_at(static_cast<GifWriter*>(memory));
     writer->cinfo = cinfo;
+    writer->coding = &coding;
     writer->begin_output = begin_output;
     writer->write_rows = write_rows;
     writer->end_output = end_output;
@@ -137,7 +150,6 @@ PictureSink* gif_writer_create(j_decompress_ptr cinfo) {
 
     writer->rows = (*cinfo->mem->alloc_sarray)(common(cinfo), JPOOL_IMAGE, cinfo->output_width, 1);
     writer->row_count = 1;
-    lzw_allocate(writer->coder, common(cinfo));
     return writer;
 }
 

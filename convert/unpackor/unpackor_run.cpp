@@ -17,6 +17,7 @@
 #include "convert/unpackor/comment_marker.h"
 #include "convert/unpackor/gif_writer.h"
 #include "convert/unpackor/jpeg_input_source.h"
+#include "convert/unpackor/lzw_coding_thread.h"
 #include "platform/machine.h"
 
 namespace {
@@ -85,7 +86,10 @@ int unpackor_main(int argc, char** argv) {
     const unpackor::SwitchScan real = unpackor::scan_switches(cinfo, argc, argv, true);
     if (real.requested_format != unpackor::format_gif)
         convert::raise_error(decompressor.common(), convert::msg_unsupported_output_format);
-    unpackor::PictureSink* sink = unpackor::gif_writer_create(cinfo);
+    // After the files and the object: whatever ends the run, the coding thread
+    // is stopped and joined first.
+    unpackor::LzwCodingThread coding;
+    unpackor::PictureSink* sink = unpackor::gif_writer_create(cinfo, coding);
     sink->output_file = output.get();
     // Before the library sets up its buffers, while nothing large is taken.
     convert::refuse_beyond_memory_limit(decompressor.common(), whole_picture_bytes(cinfo));

@@ -216,6 +216,16 @@ void act_on_deferred_interrupt() {
     deferred_signal = 0;
 }
 
+BlockedInThisThread::BlockedInThisThread() {
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (int s : restoring_signals) sigaddset(&blocked, s);
+    sigaddset(&blocked, SIGWINCH);
+    pthread_sigmask(SIG_BLOCK, &blocked, &previous_);
+}
+
+BlockedInThisThread::~BlockedInThisThread() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+
 int open_resize_pipe() {
     close_resize_pipe();
     if (pipe2(resize_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {

@@ -5,6 +5,7 @@
 // its parent sees how it died. A program with a clean-up no signal handler may do
 // defers SIGINT and SIGTERM to its own safe points instead. SIGWINCH is turned
 // into a byte on a self-pipe that the input waits on.
+#include <signal.h>
 #include <termios.h>
 
 #include <string_view>
@@ -53,6 +54,25 @@ bool interrupt_deferred();
 // A safe point: when a signal waits, the clean-up runs with it. The clean-up is
 // meant to end the program; should it return, the signal counts as acted on.
 void act_on_deferred_interrupt();
+
+// ---- threads of the program's own ----
+
+// While it lives, the calling thread blocks the signals handled here (SIGINT,
+// SIGTERM, SIGHUP, SIGQUIT, SIGWINCH): they wait for it, or go to another
+// thread. A thread started meanwhile inherits that and keeps it for its life,
+// so that the handlers, and the safe points they defer to, stay on the
+// threads that take signals. The faults' signals (SIGSEGV, SIGPIPE...) are
+// left alone: they belong to the thread that causes them.
+class BlockedInThisThread {
+public:
+    BlockedInThisThread();
+    ~BlockedInThisThread();
+    BlockedInThisThread(const BlockedInThisThread&) = delete;
+    BlockedInThisThread& operator=(const BlockedInThisThread&) = delete;
+
+private:
+    sigset_t previous_{};
+};
 
 // Opens the self-pipe and catches SIGWINCH; returns the pipe's read end, or -1.
 int open_resize_pipe();

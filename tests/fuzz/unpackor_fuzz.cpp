@@ -15,6 +15,7 @@
 #include "convert/common/converter_messages.h"
 #include "convert/unpackor/comment_marker.h"
 #include "convert/unpackor/gif_writer.h"
+#include "convert/unpackor/lzw_coding_thread.h"
 
 namespace {
 
@@ -97,7 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         err.trace_level = 0;
         if (static_cast<unsigned long long>(cinfo.image_width) * cinfo.image_height <= pixel_cap) {
             apply_settings(cinfo, choice);
-            unpackor::PictureSink* sink = unpackor::gif_writer_create(&cinfo);
+            unpackor::LzwCodingThread coding;
+            unpackor::PictureSink* sink = unpackor::gif_writer_create(&cinfo, coding);
             sink->output_file = null_output();
             jpeg_start_decompress(&cinfo);
             (*sink->begin_output)(&cinfo, sink);

@@ -14,6 +14,7 @@
 
 #include "convert/common/converter_messages.h"
 #include "convert/unpackor/gif_writer.h"
+#include "convert/unpackor/lzw_coding_thread.h"
 #include "tests/support/headless_pc.h"
 #include "tests/unpackor/unpackor_fixtures.h"
 
@@ -176,7 +177,8 @@ Bytes write_gif(const WriterInput& in, FILE* output = nullptr) {
     const bool rgb = !in.map.empty() && !in.grey_map;
     d.cinfo.out_color_space = rgb ? JCS_RGB : JCS_GRAYSCALE;
     if (!in.map.empty()) d.cinfo.quantize_colors = TRUE;
-    unpackor::PictureSink* sink = unpackor::gif_writer_create(&d.cinfo);
+    unpackor::LzwCodingThread coding;
+    unpackor::PictureSink* sink = unpackor::gif_writer_create(&d.cinfo, coding);
     if (!in.map.empty()) {
         const int n = static_cast<int>(in.map.size());
         d.cinfo.colormap = (*d.cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&d.cinfo), JPOOL_IMAGE,
@@ -395,11 +397,12 @@ TEST(UnpackorGifWriter, MoreThan256ColoursAreRefused) {
 
 TEST(UnpackorGifWriter, OnlyGreyAndRgbOutputCanBeWritten) {
     TestDecompressor d;
+    unpackor::LzwCodingThread coding;
     const Bytes jpeg = unpackor_test::make_jpeg({});
     d.read_header(jpeg);
     d.cinfo.out_color_space = JCS_YCbCr;
     try {
-        unpackor::gif_writer_create(&d.cinfo);
+        unpackor::gif_writer_create(&d.cinfo, coding);
         FAIL();
     } catch (const LibraryError& e) {
         EXPECT_EQ(e.text, "GIF output must be grayscale or RGB");
@@ -408,10 +411,11 @@ TEST(UnpackorGifWriter, OnlyGreyAndRgbOutputCanBeWritten) {
 
 TEST(UnpackorGifWriter, ColourOutputIsQuantizedToAtMost256) {
     TestDecompressor d;
+    unpackor::LzwCodingThread coding;
     const Bytes jpeg = unpackor_test::make_jpeg({});
     d.read_header(jpeg);
     d.cinfo.desired_number_of_colors = 1000;
-    unpackor::gif_writer_create(&d.cinfo);
+    unpackor::gif_writer_create(&d.cinfo, coding);
     EXPECT_TRUE(d.cinfo.quantize_colors);
     EXPECT_EQ(d.cinfo.desired_number_of_colors, 256);
     EXPECT_EQ(d.cinfo.output_components, 1);
@@ -419,31 +423,34 @@ TEST(UnpackorGifWriter, ColourOutputIsQuantizedToAtMost256) {
 
 TEST(UnpackorGifWriter, QuantizedGreyOutputIsAlsoHeldTo256) {
     TestDecompressor d;
+    unpackor::LzwCodingThread coding;
     const Bytes jpeg = unpackor_test::make_jpeg(unpackor_test::jpeg_options(8, 8, unpackor_test::Picture::grey_photo));
     d.read_header(jpeg);
     d.cinfo.quantize_colors = TRUE;
     d.cinfo.desired_number_of_colors = 300;
-    unpackor::gif_writer_create(&d.cinfo);
+    unpackor::gif_writer_create(&d.cinfo, coding);
     EXPECT_EQ(d.cinfo.desired_number_of_colors, 256);
 }
 
 TEST(UnpackorGifWriter, GreyOutputIsNotQuantized) {
     TestDecompressor d;
+    unpackor::LzwCodingThread coding;
     const Bytes jpeg = unpackor_test::make_jpeg({});
     d.read_header(jpeg);
     d.cinfo.out_color_space = JCS_GRAYSCALE;
-    unpackor::gif_writer_create(&d.cinfo);
+    unpackor::gif_writer_create(&d.cinfo, coding);
     EXPECT_FALSE(d.cinfo.quantize_colors);
 }
 
 TEST(UnpackorGifWriter, PicturesScaledBeyondWhatAGifDescribesAreRefused) {
     TestDecompressor d;
+    unpackor::LzwCodingThread coding;
     const Bytes jpeg = unpackor_test::make_jpeg(unpackor_test::jpeg_options(40000, 8, unpackor_test::Picture::flat));
     d.read_header(jpeg);
     d.cinfo.scale_num = 2;
     d.cinfo.scale_denom = 1;
     try {
-        unpackor::gif_writer_create(&d.cinfo);
+        unpackor::gif_writer_create(&d.cinfo, coding);
         FAIL() << "an 80000-pixel row was accepted";
     } catch (const LibraryError& e) {
         EXPECT_EQ(e.code, JERR_IMAGE_TOO_BIG);
