@@ -1,14 +1,21 @@
 // Whole conversions in-process: the GIF that unpackor writes, read back by
 // giflib, holds exactly the indices and colour map that the library's own
-// decoder and quantizer give for the same file and the same settings.
+// decoder and quantizer give for the same file and the same settings, and is
+// byte for byte what the reference writer makes of them (reference_gif.h):
+// the file stays what it always was, whatever runs the LZW coding.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/support/file_contents.h"
+#include "uilib/key_codes.h"
 #include "tests/support/headless_pc.h"
+#include "tests/unpackor/reference_gif.h"
 #include "tests/unpackor/unpackor_fixtures.h"
 
 namespace {
@@ -80,10 +87,18 @@ TEST_P(UnpackorConversion, GifHoldsWhatTheLibraryDecodes) {
     if (c.colours) {
         EXPECT_EQ(static_cast<int>(library.colours.size()), *c.colours);
     }
+    const Bytes written = testing_support::file_bytes(dir.path() / "out.gif");
+    const Bytes expected = unpackor_test::reference_gif(library);
+    EXPECT_EQ(written.size(), expected.size());
+    EXPECT_TRUE(written == expected) << "not the reference writer's bytes";
 }
 
 const JpegOptions photo = unpackor_test::jpeg_options(61, 37);
 const JpegOptions grey = unpackor_test::jpeg_options(45, 30, Picture::grey_photo);
+
+// Large enough for the string table to fill and be cleared many times over.
+const JpegOptions large_photo = unpackor_test::jpeg_options(320, 240);
+const JpegOptions large_flat = unpackor_test::jpeg_options(320, 240, Picture::flat);
 
 JpegOptions progressive_jpeg() {
     JpegOptions o = unpackor_test::jpeg_options(50, 40);
@@ -168,6 +183,24 @@ INSTANTIATE_TEST_SUITE_P(
                        {"-g", "-maxmemory", "4m"},
                        no_settings,
                        std::nullopt},
+        ConversionCase{"large_photo_table_cleared", large_photo, {"-gif"}, no_settings, std::nullopt},
+        ConversionCase{"large_photo_17_colours_one_pass",
+                       large_photo,
+                       {"-gif", "-colors", "17", "-onepass"},
+                       [](auto& c) {
+                           colours(c, 17);
+                           c.two_pass_quantize = FALSE;
+                       },
+                       std::nullopt},
+        ConversionCase{"large_photo_grey_levels",
+                       large_photo,
+                       {"-gif", "-grayscale"},
+                       [](auto& c) { c.out_color_space = JCS_GRAYSCALE; },
+                       std::nullopt},
+        ConversionCase{"large_flat_long_strings", large_flat, {"-gif", "-fast"}, fast, 216},
+        // Many rows of a few pixels: the rows go round the coder's ring again and again.
+        ConversionCase{"narrow_and_tall", unpackor_test::jpeg_options(3, 700), {"-gif"}, no_settings, std::nullopt},
+        ConversionCase{"one_wide_row", unpackor_test::jpeg_options(3000, 1), {"-gif"}, no_settings, std::nullopt},
         ConversionCase{"upper_case_switches",
                        photo,
                        {"-GIF", "-COLORS", "12", "-ONEPASS"},
@@ -261,6 +294,93 @@ TEST(UnpackorConversion, OnePassShowsThePercentageAlone) {
     EXPECT_EQ(trimmed(progress), "Progress:");
     EXPECT_EQ(line.substr(37, 4), " 97%") << line;
     EXPECT_EQ(trimmed(line), "97%");
+}
+
+}  // namespace
+
+namespace {
+
+// The JPEG files committed for the fuzzer (each behind one byte of its own
+// settings), under a few switch sets: sampling, restarts, progressive scans.
+struct CorpusSwitches {
+    const char* name;
+    std::vector<std::string> switches;
+    Settings settings;
+};
+
+class UnpackorCorpus : public testing::TestWithParam<CorpusSwitches> {};
+
+TEST_P(UnpackorCorpus, EveryFileIsTheReferenceWritersBytes) {
+    const std::filesystem::path corpus = std::filesystem::path(PICTRA_SOURCE_DIR) / "tests/fuzz/unpackor_corpus";
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+        const Bytes input = testing_support::file_bytes(entry.path());
+        ASSERT_GT(input.size(), 1u);
+        const Bytes jpeg(input.begin() + 1, input.end());
+        testing_support::TempDir dir;
+        dir.file("in.jpg", jpeg);
+        std::vector<std::string> arguments = GetParam().switches;
+        arguments.push_back((dir.path() / "in.jpg").string());
+        arguments.push_back((dir.path() / "out.gif").string());
+        {
+            testing_support::HeadlessPc machine;
+            ASSERT_EQ(unpackor_test::run_in_process(arguments), 0) << entry.path();
+        }
+        const Bytes expected = unpackor_test::reference_gif(unpackor_test::library_decode(jpeg, GetParam().settings));
+        EXPECT_TRUE(testing_support::file_bytes(dir.path() / "out.gif") == expected) << entry.path();
+        ++files;
+    }
+    EXPECT_GE(files, 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, UnpackorCorpus,
+                         testing::Values(CorpusSwitches{"defaults", {"-gif"}, no_settings},
+                                         CorpusSwitches{"onepass_ordered",
+                                                        {"-gif", "-onepass", "-dither", "ordered"},
+                                                        [](auto& c) {
+                                                            c.two_pass_quantize = FALSE;
+                                                            c.dither_mode = JDITHER_ORDERED;
+                                                        }},
+                                         CorpusSwitches{"grayscale",
+                                                        {"-gif", "-grayscale"},
+                                                        [](auto& c) { c.out_color_space = JCS_GRAYSCALE; }},
+                                         CorpusSwitches{"colors_17_fast",
+                                                        {"-gif", "-colors", "17", "-fast"},
+                                                        [](auto& c) {
+                                                            colours(c, 17);
+                                                            fast(c);
+                                                        }}),
+                         [](const testing::TestParamInfo<CorpusSwitches>& p) { return std::string(p.param.name); });
+
+}  // namespace
+
+namespace {
+
+std::size_t thread_count() {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+    return n;
+}
+
+// A full disk met while rows are still being decoded and coded: the library's
+// error exit ends the run at once with its message and status 1, and the
+// coding thread is stopped and joined on the way out. A picture whose whole
+// GIF fits in the last write meets it after the last row, the same way.
+TEST(UnpackorConversion, AWriteErrorEndsTheRunWithItsMessageAndNoThreadLeft) {
+    testing_support::TempDir dir;
+    dir.file("big.jpg", unpackor_test::make_jpeg(unpackor_test::jpeg_options(600, 400)));
+    dir.file("small.jpg", unpackor_test::make_jpeg(unpackor_test::jpeg_options(40, 30)));
+    for (const char* input : {"big.jpg", "small.jpg"}) {
+        testing_support::HeadlessPc machine;
+        std::string shown;
+        machine.input().check([&] { shown = testing_support::row_text(11); }).key(key::enter);
+        const std::size_t before = thread_count();
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(unpackor_test::run_in_process({"-gif", (dir.path() / input).string(), "/dev/full"}), 1) << input;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << input;
+        EXPECT_NE(shown.find("Output file write error --- out of disk space?"), std::string::npos) << shown;
+        EXPECT_EQ(thread_count(), before) << input;
+    }
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 // The GIF writer alone, fed palette indices directly: the header and colour
-// table, and the LZW code stream bit for bit against a plain reference coder
-// (a map of strings, the same clearing rule), read back by giflib.
+// table, and the LZW code stream bit for bit against the reference writer
+// (reference_gif.h), read back by giflib.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <random>
 #include <utility>
@@ -16,6 +16,7 @@
 #include "convert/unpackor/gif_writer.h"
 #include "convert/unpackor/lzw_coding_thread.h"
 #include "tests/support/headless_pc.h"
+#include "tests/unpackor/reference_gif.h"
 #include "tests/unpackor/unpackor_fixtures.h"
 
 namespace {
@@ -24,131 +25,7 @@ using unpackor_test::Bytes;
 using unpackor_test::Colour;
 using unpackor_test::LibraryError;
 using unpackor_test::TestDecompressor;
-
-// ---- an independent LZW coder for GIF ----
-
-// Codes as GIF's LZW sends them: a clear code first, a clear code whenever a
-// new string would need code 4096, the end code last.
-std::vector<int> reference_codes(const std::vector<std::uint8_t>& pixels, int minimum_code_size) {
-    const int clear = 1 << minimum_code_size;
-    std::vector<int> codes{clear};
-    std::map<std::pair<int, int>, int> table;
-    int next = clear + 2;
-    int prefix = -1;
-    for (const std::uint8_t p : pixels) {
-        if (prefix < 0) {
-            prefix = p;
-            continue;
-        }
-        const auto found = table.find({prefix, p});
-        if (found != table.end()) {
-            prefix = found->second;
-            continue;
-        }
-        codes.push_back(prefix);
-        if (next < 4096) {
-            table[{prefix, p}] = next++;
-        } else {
-            codes.push_back(clear);
-            table.clear();
-            next = clear + 2;
-        }
-        prefix = p;
-    }
-    if (prefix >= 0) codes.push_back(prefix);
-    codes.push_back(clear + 1);
-    return codes;
-}
-
-struct SizedCode {
-    int code;
-    int width;
-};
-
-// The width a GIF decoder reads each code with: it grows when the decoder's
-// table reaches the width's limit, up to 12, and starts again after a clear.
-std::vector<SizedCode> decoder_widths(const std::vector<int>& codes, int minimum_code_size) {
-    const int clear = 1 << minimum_code_size;
-    std::vector<SizedCode> sized;
-    int width = minimum_code_size + 1;
-    int next = clear + 2;
-    bool first = true;
-    for (const int code : codes) {
-        sized.push_back({code, width});
-        if (code == clear) {
-            width = minimum_code_size + 1;
-            next = clear + 2;
-            first = true;
-            continue;
-        }
-        if (first) {
-            first = false;
-            continue;
-        }
-        if (next < 4096) ++next;
-        if (next >= (1 << width) && width < 12) ++width;
-    }
-    return sized;
-}
-
-// Packed lowest bit first, cut into sub-blocks of 255, with the terminator.
-Bytes pack(const std::vector<SizedCode>& codes) {
-    Bytes data;
-    std::uint32_t buffer = 0;
-    int bits = 0;
-    for (const SizedCode& c : codes) {
-        buffer |= static_cast<std::uint32_t>(c.code) << bits;
-        bits += c.width;
-        while (bits >= 8) {
-            data.push_back(static_cast<std::uint8_t>(buffer));
-            buffer >>= 8;
-            bits -= 8;
-        }
-    }
-    if (bits > 0) data.push_back(static_cast<std::uint8_t>(buffer));
-    Bytes blocks;
-    for (size_t at = 0; at < data.size(); at += 255) {
-        const size_t n = std::min<size_t>(255, data.size() - at);
-        blocks.push_back(static_cast<std::uint8_t>(n));
-        blocks.insert(blocks.end(), data.begin() + static_cast<std::ptrdiff_t>(at),
-                      data.begin() + static_cast<std::ptrdiff_t>(at + n));
-    }
-    blocks.push_back(0);
-    return blocks;
-}
-
-// Reads codes back from the sub-blocks with the decoder's widths.
-std::vector<SizedCode> unpack(const Bytes& blocks, int minimum_code_size) {
-    Bytes data;
-    size_t at = 0;
-    while (at < blocks.size() && blocks[at] != 0) {
-        data.insert(data.end(), blocks.begin() + static_cast<std::ptrdiff_t>(at + 1),
-                    blocks.begin() + static_cast<std::ptrdiff_t>(at + 1 + blocks[at]));
-        at += 1 + blocks[at];
-    }
-    const int clear = 1 << minimum_code_size;
-    std::vector<SizedCode> codes;
-    int width = minimum_code_size + 1, next = clear + 2;
-    bool first = true;
-    size_t bit = 0;
-    while (bit + static_cast<size_t>(width) <= data.size() * 8) {
-        int code = 0;
-        for (int i = 0; i < width; ++i, ++bit) code |= ((data[bit / 8] >> (bit % 8)) & 1) << i;
-        codes.push_back({code, width});
-        if (code == clear + 1) break;
-        if (code == clear) {
-            width = minimum_code_size + 1;
-            next = clear + 2;
-            first = true;
-        } else if (first) {
-            first = false;
-        } else {
-            if (next < 4096) ++next;
-            if (next >= (1 << width) && width < 12) ++width;
-        }
-    }
-    return codes;
-}
+using unpackor_test::unpack;
 
 // ---- the writer fed directly ----
 
@@ -205,46 +82,14 @@ Bytes write_gif(const WriterInput& in, FILE* output = nullptr) {
     return bytes;
 }
 
-void put_word(Bytes& b, int v) {
-    b.push_back(static_cast<std::uint8_t>(v & 0xFF));
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-// The file a GIF87a writer must produce, from the reference coder.
+// The file a GIF87a writer must produce, from the reference writer.
 Bytes expected_file(const WriterInput& in) {
-    const int n = in.map.empty() ? 256 : static_cast<int>(in.map.size());
-    int b = 1;
-    while ((1 << b) < n) ++b;
-    const int minimum = std::max(2, b);
-    Bytes f = {'G', 'I', 'F', '8', '7', 'a'};
-    put_word(f, in.width);
-    put_word(f, in.height);
-    f.push_back(static_cast<std::uint8_t>(0x80 | ((b - 1) << 4) | (b - 1)));
-    f.push_back(0);
-    f.push_back(0);
-    for (int i = 0; i < (1 << b); ++i) {
-        Colour c{0, 0, 0};
-        if (i < n) {
-            if (in.map.empty())
-                c.fill(static_cast<std::uint8_t>(i));
-            else if (in.grey_map)
-                c.fill(in.map[static_cast<size_t>(i)][0]);
-            else
-                c = in.map[static_cast<size_t>(i)];
-        }
-        f.insert(f.end(), c.begin(), c.end());
-    }
-    f.push_back(',');
-    put_word(f, 0);
-    put_word(f, 0);
-    put_word(f, in.width);
-    put_word(f, in.height);
-    f.push_back(0);
-    f.push_back(static_cast<std::uint8_t>(minimum));
-    const Bytes stream = pack(decoder_widths(reference_codes(in.pixels, minimum), minimum));
-    f.insert(f.end(), stream.begin(), stream.end());
-    f.push_back(';');
-    return f;
+    unpackor_test::IndexedPicture picture;
+    picture.width = in.width;
+    picture.height = in.height;
+    picture.indices = in.pixels;
+    for (const Colour& c : in.map) picture.colours.push_back(in.grey_map ? Colour{c[0], c[0], c[0]} : c);
+    return unpackor_test::reference_gif(picture);
 }
 
 std::vector<Colour> distinct_colours(int n) {
@@ -474,6 +319,56 @@ TEST(UnpackorGifWriter, AFullDiskIsAnErrorWhereverItStrikes) {
             EXPECT_EQ(e.text, "Output file write error --- out of disk space?");
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+std::size_t thread_count() {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+    return n;
+}
+
+// An error of the library in the middle of the picture, raised here from its
+// progress hook inside jpeg_read_scanlines, where an error of its decoding
+// would come from: the error exit's way out passes the coding thread's owner,
+// which stops and joins the thread.
+TEST(UnpackorGifWriter, ALibraryErrorMidPictureLeavesNoThread) {
+    const std::size_t before = thread_count();
+    const Bytes jpeg = unpackor_test::make_jpeg(unpackor_test::jpeg_options(300, 200));
+    std::unique_ptr<FILE, int (*)(FILE*)> out(std::tmpfile(), std::fclose);
+    ASSERT_TRUE(out);
+    JDIMENSION rows_written = 0;
+    try {
+        TestDecompressor d;
+        d.read_header(jpeg);
+        d.cinfo.two_pass_quantize = FALSE;
+        jpeg_progress_mgr hook{};
+        hook.progress_monitor = [](j_common_ptr cinfo) {
+            if (reinterpret_cast<j_decompress_ptr>(cinfo)->output_scanline == 120)
+                convert::raise_error(cinfo, JERR_BAD_HUFF_TABLE);
+        };
+        d.cinfo.progress = &hook;
+        unpackor::LzwCodingThread coding;
+        unpackor::PictureSink* sink = unpackor::gif_writer_create(&d.cinfo, coding);
+        sink->output_file = out.get();
+        jpeg_start_decompress(&d.cinfo);
+        (*sink->begin_output)(&d.cinfo, sink);
+        EXPECT_EQ(thread_count(), before + 1);
+        while (d.cinfo.output_scanline < d.cinfo.output_height) {
+            const JDIMENSION rows = jpeg_read_scanlines(&d.cinfo, sink->rows, sink->row_count);
+            (*sink->write_rows)(&d.cinfo, sink, rows);
+            rows_written += rows;
+        }
+        ADD_FAILURE() << "the error did not end the picture";
+    } catch (const LibraryError& e) {
+        EXPECT_EQ(e.code, JERR_BAD_HUFF_TABLE);
+        EXPECT_EQ(e.text, "Bogus Huffman table definition");
+    }
+    EXPECT_EQ(rows_written, 120u);
+    EXPECT_EQ(thread_count(), before);
 }
 
 }  // namespace
