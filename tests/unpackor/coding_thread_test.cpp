@@ -20,25 +20,14 @@
 #include <vector>
 
 #include "convert/unpackor/lzw_coding_thread.h"
+#include "tests/unpackor/process_threads.h"
 #include "tests/unpackor/reference_gif.h"
 
 namespace {
 
 using unpackor_test::Bytes;
 
-// Threads of this process, the test's and any a sanitizer runs (the thread
-// sanitizer starts its own with the first thread of the program's).
-std::vector<std::string> threads() {
-    static const bool settled = [] {
-        std::thread([] {}).join();
-        return true;
-    }();
-    EXPECT_TRUE(settled);
-    std::vector<std::string> ids;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
-        ids.push_back(entry.path().filename().string());
-    return ids;
-}
+using unpackor_test::process_threads;
 
 struct RowsCase {
     const char* name;
@@ -108,7 +97,7 @@ struct WriteFailed {};
 // The writing side's error ends the run where it strikes, in the middle of
 // the picture; the owner then stops and joins the thread.
 TEST(LzwCodingThread, AWriteErrorMidPictureLeavesNoThread) {
-    const std::vector<std::string> before = threads();
+    const std::vector<std::string> before = process_threads();
     const RowsCase c{"noise", 1000, 400, 256, false};
     const Bytes pixels = pixels_for(c);
     int rows_put = 0;
@@ -126,35 +115,35 @@ TEST(LzwCodingThread, AWriteErrorMidPictureLeavesNoThread) {
     }
     EXPECT_TRUE(thrown);
     EXPECT_LT(rows_put, c.height) << "the error waited for the end";
-    EXPECT_EQ(threads(), before);
+    EXPECT_EQ(process_threads(), before);
 }
 
 // As when an error exit unwinds the stack past the owner: the rows not yet
 // coded are dropped and the thread is gone when the owner is.
 TEST(LzwCodingThread, AnOwnerGoneMidPictureStopsTheThreadPromptly) {
-    const std::vector<std::string> before = threads();
+    const std::vector<std::string> before = process_threads();
     const Bytes pixels = pixels_for({"noise", 2000, 100, 256, false});
     const auto start = std::chrono::steady_clock::now();
     {
         unpackor::LzwCodingThread coding;
         coding.start(9, 2000);
-        EXPECT_EQ(threads().size(), before.size() + 1);
+        EXPECT_EQ(process_threads().size(), before.size() + 1);
         for (size_t y = 0; y < 50; ++y)
             coding.put_row(std::span<const std::uint8_t>(pixels).subspan(y * 2000, 2000),
                            [](std::span<const std::uint8_t>) {});
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-    EXPECT_EQ(threads(), before);
+    EXPECT_EQ(process_threads(), before);
 }
 
 // The signals whose handling waits for a safe point on the first thread:
 // blocked on the coding thread, so that no handler ever runs there.
 TEST(LzwCodingThread, TheThreadTakesNoDeferredSignals) {
-    const std::vector<std::string> before = threads();
+    const std::vector<std::string> before = process_threads();
     unpackor::LzwCodingThread coding;
     coding.start(9, 16);
     std::vector<std::string> coder;
-    for (const std::string& id : threads())
+    for (const std::string& id : process_threads())
         if (std::find(before.begin(), before.end(), id) == before.end()) coder.push_back(id);
     ASSERT_EQ(coder.size(), 1u);
     // A new thread starts with every signal blocked until the C library gives

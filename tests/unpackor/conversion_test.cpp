@@ -15,6 +15,7 @@
 #include "tests/support/file_contents.h"
 #include "uilib/key_codes.h"
 #include "tests/support/headless_pc.h"
+#include "tests/unpackor/process_threads.h"
 #include "tests/unpackor/reference_gif.h"
 #include "tests/unpackor/unpackor_fixtures.h"
 
@@ -356,12 +357,6 @@ INSTANTIATE_TEST_SUITE_P(Switches, UnpackorCorpus,
 
 namespace {
 
-std::size_t thread_count() {
-    std::size_t n = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++n;
-    return n;
-}
-
 // A full disk met while rows are still being decoded and coded: the library's
 // error exit ends the run at once with its message and status 1, and the
 // coding thread is stopped and joined on the way out. A picture whose whole
@@ -374,12 +369,12 @@ TEST(UnpackorConversion, AWriteErrorEndsTheRunWithItsMessageAndNoThreadLeft) {
         testing_support::HeadlessPc machine;
         std::string shown;
         machine.input().check([&] { shown = testing_support::row_text(11); }).key(key::enter);
-        const std::size_t before = thread_count();
+        const std::size_t before = unpackor_test::process_threads().size();
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(unpackor_test::run_in_process({"-gif", (dir.path() / input).string(), "/dev/full"}), 1) << input;
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << input;
         EXPECT_NE(shown.find("Output file write error --- out of disk space?"), std::string::npos) << shown;
-        EXPECT_EQ(thread_count(), before) << input;
+        EXPECT_EQ(unpackor_test::process_threads().size(), before) << input;
     }
 }
 

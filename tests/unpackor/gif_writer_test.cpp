@@ -16,6 +16,7 @@
 #include "convert/unpackor/gif_writer.h"
 #include "convert/unpackor/lzw_coding_thread.h"
 #include "tests/support/headless_pc.h"
+#include "tests/unpackor/process_threads.h"
 #include "tests/unpackor/reference_gif.h"
 #include "tests/unpackor/unpackor_fixtures.h"
 
@@ -325,18 +326,12 @@ TEST(UnpackorGifWriter, AFullDiskIsAnErrorWhereverItStrikes) {
 
 namespace {
 
-std::size_t thread_count() {
-    std::size_t n = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++n;
-    return n;
-}
-
 // An error of the library in the middle of the picture, raised here from its
 // progress hook inside jpeg_read_scanlines, where an error of its decoding
 // would come from: the error exit's way out passes the coding thread's owner,
 // which stops and joins the thread.
 TEST(UnpackorGifWriter, ALibraryErrorMidPictureLeavesNoThread) {
-    const std::size_t before = thread_count();
+    const std::size_t before = unpackor_test::process_threads().size();
     const Bytes jpeg = unpackor_test::make_jpeg(unpackor_test::jpeg_options(300, 200));
     std::unique_ptr<FILE, int (*)(FILE*)> out(std::tmpfile(), std::fclose);
     ASSERT_TRUE(out);
@@ -356,7 +351,7 @@ TEST(UnpackorGifWriter, ALibraryErrorMidPictureLeavesNoThread) {
         sink->output_file = out.get();
         jpeg_start_decompress(&d.cinfo);
         (*sink->begin_output)(&d.cinfo, sink);
-        EXPECT_EQ(thread_count(), before + 1);
+        EXPECT_EQ(unpackor_test::process_threads().size(), before + 1);
         while (d.cinfo.output_scanline < d.cinfo.output_height) {
             const JDIMENSION rows = jpeg_read_scanlines(&d.cinfo, sink->rows, sink->row_count);
             (*sink->write_rows)(&d.cinfo, sink, rows);
@@ -368,7 +363,7 @@ TEST(UnpackorGifWriter, ALibraryErrorMidPictureLeavesNoThread) {
         EXPECT_EQ(e.text, "Bogus Huffman table definition");
     }
     EXPECT_EQ(rows_written, 120u);
-    EXPECT_EQ(thread_count(), before);
+    EXPECT_EQ(unpackor_test::process_threads().size(), before);
 }
 
 }  // namespace
