@@ -47,9 +47,8 @@ void RowRing::put(std::span<const std::uint8_t> row, const BlockWriter& write) {
         }
         take_coded(coded, write);
     }
-    Slot& slot = slots_[row_number % slots_.size()];
-    const std::size_t length = std::min(row.size(), slot.indices.size());
-    std::copy_n(row.begin(), length, slot.indices.begin());
+    // Exactly the row given; a row of the picture's width takes no new memory.
+    slots_[row_number % slots_.size()].indices.assign(row.begin(), row.end());
     bool wake = false;
     {
         std::lock_guard lock(mutex_);
