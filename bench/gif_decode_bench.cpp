@@ -37,6 +37,7 @@ public:
         if (offset >= screen_.size()) return;
         std::memcpy(screen_.data() + offset, indices.data(), std::min<size_t>(indices.size(), width_));
     }
+    uint32_t rows_shown() const override { return static_cast<uint32_t>(screen_.size() / width_); }
     void wait_ms(uint32_t) override {}
     bool take_key() override { return false; }
     uint8_t sample() const { return screen_[screen_.size() / 2]; }
