@@ -104,6 +104,10 @@ TEST(Snapshot, AFileThatCannotBeWrittenIsReported) {
     testing_support::TempDir dir;
     EXPECT_FALSE(pc::write_screen_snapshot((dir.path() / "missing" / "x.png").string()));
     EXPECT_FALSE(pc::write_png_rgb((dir.path() / "y.png").string(), 2, 2, std::vector<uint8_t>(11)));
+    // A device that takes no byte: the failure shows however late it comes.
+    if (std::filesystem::exists("/dev/full")) {
+        EXPECT_FALSE(pc::write_png_rgb("/dev/full", 64, 64, std::vector<uint8_t>(64 * 64 * 3, 0x55)));
+    }
 }
 
 // The zlib level class a PNG's first image data chunk was compressed with:
