@@ -1,6 +1,7 @@
 #include "platform/host/png_snapshot.h"
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <memory>
@@ -56,11 +57,14 @@ bool write_png_rgb(const std::string& path, int width, int height, std::span<con
         return false;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
     if (!file) return false;
+    struct stat opened {};
+    const bool regular = fstat(fileno(file.get()), &opened) == 0 && S_ISREG(opened.st_mode);
     bool ok = write_rows(file.get(), width, height, rgb.data());
     ok = std::fflush(file.get()) == 0 && ok;
     ok = std::fclose(file.release()) == 0 && ok;
-    // No half-written picture is left behind to be taken for a snapshot.
-    if (!ok) std::remove(path.c_str());
+    // No half-written picture is left behind to be taken for a snapshot; but
+    // a path that names a device (or a link to one) is not ours to remove.
+    if (!ok && regular) std::remove(path.c_str());
     return ok;
 }
 

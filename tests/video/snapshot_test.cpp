@@ -104,10 +104,21 @@ TEST(Snapshot, AFileThatCannotBeWrittenIsReported) {
     testing_support::TempDir dir;
     EXPECT_FALSE(pc::write_screen_snapshot((dir.path() / "missing" / "x.png").string()));
     EXPECT_FALSE(pc::write_png_rgb((dir.path() / "y.png").string(), 2, 2, std::vector<uint8_t>(11)));
-    // A device that takes no byte: the failure shows however late it comes.
-    if (std::filesystem::exists("/dev/full")) {
-        EXPECT_FALSE(pc::write_png_rgb("/dev/full", 64, 64, std::vector<uint8_t>(64 * 64 * 3, 0x55)));
-    }
+}
+
+// A snapshot path that leads to a device which takes no byte: the failure is
+// reported, and the path is left alone. It is reached through a link of the
+// test's own, so that a writer that removed what it could not write would
+// remove the link and never the machine's device.
+TEST(Snapshot, AFullDeviceIsReportedAndNotRemoved) {
+    namespace fs = std::filesystem;
+    if (!fs::is_character_file("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    testing_support::TempDir dir;
+    const fs::path link = dir.path() / "full.png";
+    fs::create_symlink("/dev/full", link);
+    EXPECT_FALSE(pc::write_png_rgb(link.string(), 64, 64, std::vector<uint8_t>(64 * 64 * 3, 0x55)));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 
 // The zlib level class a PNG's first image data chunk was compressed with:
