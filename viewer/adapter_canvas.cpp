@@ -47,9 +47,11 @@ void AdapterCanvas::fade_in() { lumarex::fade_in(palette_, [] { pc::sleep_ms(fad
 
 int AdapterCanvas::fade_out() { return lumarex::fade_out(palette_, [] { pc::sleep_ms(fade_step_ms); }); }
 
+uint32_t AdapterCanvas::rows_shown() const { return static_cast<uint32_t>(screen_size(video_.adapter_mode).height); }
+
 void AdapterCanvas::draw_row(uint16_t y, std::span<const uint8_t> indices) {
     const ScreenSize screen = screen_size(video_.adapter_mode);
-    if (y >= screen.height) return;
+    if (y >= rows_shown()) return;
     size_t left = std::min(indices.size(), static_cast<size_t>(screen.width));
     const uint8_t* from = indices.data();
     if (video_.adapter_mode == modes::vga) {

@@ -23,6 +23,8 @@ public:
     void load_dac(PaletteChoice which) override;
     void fade_in() override;
     void draw_row(uint16_t y, std::span<const uint8_t> indices) override;
+    // The mode's screen: the viewer neither pans nor scrolls.
+    uint32_t rows_shown() const override;
     void wait_ms(uint32_t ms) override;
     bool take_key() override;
 

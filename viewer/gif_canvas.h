@@ -38,6 +38,12 @@ public:
     // its screen.
     virtual void draw_row(uint16_t y, std::span<const uint8_t> indices) = 0;
 
+    // The rows from the top that can ever be seen, once the image is prepared:
+    // draw_row drops every row from this one on, and nothing brings such a row
+    // into view later. The decoder passes over the data of an image once all
+    // its rows still to come lie there.
+    virtual uint32_t rows_shown() const = 0;
+
     virtual void wait_ms(uint32_t ms) = 0;
 
     // True when a key was waiting; the key is consumed.

@@ -66,18 +66,31 @@ void GifRowOrder::advance() {
     }
 }
 
-void GifRowWriter::start_image(uint16_t width, uint16_t height, bool interlaced) {
+bool GifRowOrder::none_left_above(uint32_t limit) const {
+    const uint32_t end = std::min(height_, limit);
+    if (y_ < end) return false;
+    if (!interlaced_) return true;
+    // A later pass starts again near the top, between the rows of the earlier ones.
+    for (int pass = pass_ + 1; pass <= 4; ++pass)
+        if (pass_first_row[pass] < end) return false;
+    return true;
+}
+
+void GifRowWriter::start_image(uint16_t width, uint16_t height, bool interlaced, uint32_t rows_shown) {
     // Grows only: a file of many images allocates once for its widest.
     if (row_.size() < width) row_.resize(width);
     width_ = width;
     filled_ = 0;
+    rows_shown_ = rows_shown;
     order_.start(height, interlaced);
+    complete_ = width_ == 0 || order_.none_left_above(rows_shown_);
 }
 
 void GifRowWriter::flush_row() {
     if (!order_.done()) {
         canvas_.draw_row(order_.row(), std::span<const uint8_t>(row_.data(), width_));
         order_.advance();
+        complete_ = order_.none_left_above(rows_shown_);
     }
     filled_ = 0;
 }
@@ -200,7 +213,7 @@ bool FileDecoder::show_image() {
 
     canvas_.prepare_image(width, height, first_image_);
     first_image_ = false;
-    rows_.start_image(width, height, (flags & interlaced_flag) != 0);
+    rows_.start_image(width, height, (flags & interlaced_flag) != 0, canvas_.rows_shown());
     if (flags & table_present) {
         read_colour_table(input_, canvas_, flags);
         if (input_.ended()) return false;

@@ -174,6 +174,8 @@ class GifRowOrder {
 public:
     void start(uint16_t height, bool interlaced);
     bool done() const { return y_ >= height_; }
+    // No row still to come, of this pass or a later one, lies above row `limit`.
+    bool none_left_above(uint32_t limit) const;
     uint16_t row() const { return static_cast<uint16_t>(y_); }
     void advance();
 
@@ -191,10 +193,12 @@ class GifRowWriter {
 public:
     explicit GifRowWriter(GifCanvas& canvas) : canvas_(canvas) {}
 
-    void start_image(uint16_t width, uint16_t height, bool interlaced);
+    // rows_shown: the canvas's rows that can be seen (GifCanvas::rows_shown).
+    void start_image(uint16_t width, uint16_t height, bool interlaced, uint32_t rows_shown);
 
-    // All rows of the image have been drawn; further pixels would be dropped.
-    bool complete() const { return width_ == 0 || order_.done(); }
+    // Every row of the image that can be seen has been drawn; further pixels
+    // would be dropped, or would only make rows the canvas drops.
+    bool complete() const { return complete_; }
 
     // Only while !complete().
     void put(uint8_t pixel) {
@@ -214,7 +218,7 @@ public:
             n -= k;
             if (filled_ == width_) {
                 flush_row();
-                if (order_.done()) return;
+                if (complete_) return;
             }
         }
     }
@@ -235,6 +239,9 @@ private:
     std::vector<uint8_t> row_;
     size_t width_ = 0;
     size_t filled_ = 0;
+    uint32_t rows_shown_ = 0;
+    // Looked at for every code: kept up to date at each row rather than worked out.
+    bool complete_ = true;
     GifRowOrder order_;
 };
 

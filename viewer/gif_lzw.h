@@ -1,7 +1,8 @@
 #pragma once
 // The LZW decoder for one image's data: from the minimum-code-size byte to
 // the end code, every pixel into the row writer, then the rest of the data
-// passed over up to its terminator.
+// passed over up to its terminator. Once the row writer has drawn the last
+// row that can be seen, the rest is passed over undecoded.
 //
 // Streams that are not well formed end the image instead of decoding
 // garbage: a code above the next free slot, a code after a clear code that

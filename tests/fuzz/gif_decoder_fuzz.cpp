@@ -32,10 +32,13 @@ public:
         // Touch every pixel so that the sanitizers see the whole row.
         for (uint8_t v : indices) checksum_ += v;
     }
+    uint32_t rows_shown() const override { return rows_shown_; }
     void wait_ms(uint32_t) override {}
     bool take_key() override { return false; }
 
     unsigned checksum_ = 0;
+    // Half the inputs on a screen of every row, half on one of 16 rows.
+    uint32_t rows_shown_ = 65536;
 
 private:
     uint16_t width_ = 0;
@@ -46,6 +49,7 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckingCanvas canvas;
+    if (size & 2) canvas.rows_shown_ = 16;
     const lumarex::GifOutcome outcome =
         lumarex::decode_gif_bytes(std::span<const uint8_t>(data, size), canvas, {.fade = (size & 1) != 0});
     if (outcome == lumarex::GifOutcome::key_pressed) std::abort();

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 #include "platform/host/png_snapshot.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/png_file.h"
 #include "video_fixture.h"
 
@@ -101,6 +104,64 @@ TEST(Snapshot, AFileThatCannotBeWrittenIsReported) {
     testing_support::TempDir dir;
     EXPECT_FALSE(pc::write_screen_snapshot((dir.path() / "missing" / "x.png").string()));
     EXPECT_FALSE(pc::write_png_rgb((dir.path() / "y.png").string(), 2, 2, std::vector<uint8_t>(11)));
+}
+
+// A snapshot path that leads to a device which takes no byte: the failure is
+// reported, and the path is left alone. It is reached through a link of the
+// test's own, so that a writer that removed what it could not write would
+// remove the link and never the machine's device.
+TEST(Snapshot, AFullDeviceIsReportedAndNotRemoved) {
+    namespace fs = std::filesystem;
+    if (!fs::is_character_file("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    testing_support::TempDir dir;
+    const fs::path link = dir.path() / "full.png";
+    fs::create_symlink("/dev/full", link);
+    EXPECT_FALSE(pc::write_png_rgb(link.string(), 64, 64, std::vector<uint8_t>(64 * 64 * 3, 0x55)));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
+// The zlib level class a PNG's first image data chunk was compressed with:
+// 0 for the fastest level, 2 for the library's default.
+std::optional<int> compression_class(const std::vector<uint8_t>& png) {
+    size_t at = 8;  // the signature
+    while (at + 12 <= png.size()) {
+        const size_t length = (size_t{png[at]} << 24) | (size_t{png[at + 1]} << 16) | (size_t{png[at + 2]} << 8) | png[at + 3];
+        const std::string type(png.begin() + static_cast<std::ptrdiff_t>(at + 4), png.begin() + static_cast<std::ptrdiff_t>(at + 8));
+        if (type == "IDAT" && length >= 2 && at + 10 <= png.size()) return png[at + 9] >> 6;
+        at += 12 + length;
+    }
+    return std::nullopt;
+}
+
+// Snapshots are written at the fastest level, and read back exactly: grainy
+// and flat pictures, and sizes whose rows are no multiple of anything.
+TEST(Snapshot, WrittenFastAndReadBackPixelForPixel) {
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        bool grainy;
+    };
+    const Case cases[] = {{"one pixel", 1, 1, true}, {"3x2", 3, 2, true}, {"grainy 800x600", 800, 600, true},
+                          {"flat 640x480", 640, 480, false}};
+    testing_support::TempDir dir;
+    uint32_t state = 7;
+    for (const Case& c : cases) {
+        std::vector<uint8_t> rgb(static_cast<size_t>(c.width) * static_cast<size_t>(c.height) * 3);
+        for (size_t i = 0; i < rgb.size(); ++i) {
+            state = state * 1103515245u + 12345u;
+            rgb[i] = c.grainy ? static_cast<uint8_t>(state >> 16) : static_cast<uint8_t>((i / 3 / 97) * 40);
+        }
+        const auto file = dir.path() / "picture.png";
+        ASSERT_TRUE(pc::write_png_rgb(file.string(), c.width, c.height, rgb)) << c.name;
+        EXPECT_EQ(compression_class(testing_support::file_bytes(file)), 0) << c.name;
+        const std::optional<PngPicture> back = read_png(file);
+        ASSERT_TRUE(back) << c.name;
+        EXPECT_EQ(back->width, c.width) << c.name;
+        EXPECT_EQ(back->height, c.height) << c.name;
+        EXPECT_TRUE(back->rgb == rgb) << c.name;
+    }
 }
 
 TEST(DacScaling, SixBitsToEight) {

@@ -154,6 +154,18 @@ std::vector<uint8_t> lzw_encode(std::span<const uint8_t> pixels, int minimum_cod
     return bits.finish();
 }
 
+namespace {
+
+void put_comments(std::vector<uint8_t>& out, const std::vector<std::string>& comments) {
+    for (const std::string& comment : comments) {
+        out.push_back(0x21);
+        out.push_back(0xFE);
+        put_blocks(out, std::span(reinterpret_cast<const uint8_t*>(comment.data()), comment.size()), {});
+    }
+}
+
+}  // namespace
+
 std::vector<uint8_t> build_gif(const GifFile& file) {
     std::vector<uint8_t> out;
     const std::string_view signature =
@@ -172,13 +184,10 @@ std::vector<uint8_t> build_gif(const GifFile& file) {
     out.push_back(file.aspect);
     out.insert(out.end(), file.global_table.begin(), file.global_table.end());
 
-    for (const std::string& comment : file.comments) {
-        out.push_back(0x21);
-        out.push_back(0xFE);
-        put_blocks(out, std::span(reinterpret_cast<const uint8_t*>(comment.data()), comment.size()), {});
-    }
+    put_comments(out, file.comments);
     out.insert(out.end(), file.before_images.begin(), file.before_images.end());
     for (const GifImage& image : file.images) {
+        put_comments(out, image.comments);
         if (image.has_control) {
             out.push_back(0x21);
             out.push_back(0xF9);

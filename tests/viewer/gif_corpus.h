@@ -43,6 +43,7 @@ struct GifImage {
     // Sub-block lengths, used in turn (all 255 when empty).
     std::vector<uint8_t> block_sizes;
     bool terminator = true;    // the zero-length sub-block after the data
+    std::vector<std::string> comments;  // comment extensions before the image and its graphic control
     bool has_control = false;  // a graphic control extension before the image
     uint8_t disposal = 0;
     uint16_t delay = 0;

@@ -92,6 +92,61 @@ TEST(GifDecoder, InterlacedRowsArriveInPassOrder) {
     }
 }
 
+// Rows the canvas cannot show are not decoded: drawing stops after the last row
+// still to come that lands on the screen, in an interlaced image after its
+// later passes have filled the rows between, and a comment and an image behind
+// the data passed over are still read and drawn.
+TEST(GifDecoder, RowsNoScreenShowsAreNotDecoded) {
+    struct Case {
+        int height;
+        bool interlaced;
+        uint32_t shown;
+        std::vector<uint16_t> order;
+    };
+    const std::vector<Case> cases = {
+        {10, false, 4, {0, 1, 2, 3}},
+        {10, false, 9, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+        {10, false, 10, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {10, false, 11, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {10, false, 0, {}},
+        {11, true, 1, {0}},
+        {11, true, 2, {0, 8, 4, 2, 6, 10, 1}},
+        {11, true, 3, {0, 8, 4, 2, 6, 10, 1}},
+        {11, true, 4, {0, 8, 4, 2, 6, 10, 1, 3}},
+        {11, true, 5, {0, 8, 4, 2, 6, 10, 1, 3}},
+        {11, true, 10, {0, 8, 4, 2, 6, 10, 1, 3, 5, 7, 9}},
+        {11, true, 11, {0, 8, 4, 2, 6, 10, 1, 3, 5, 7, 9}},
+        {20, true, 9, {0, 8, 16, 4, 12, 2, 6, 10, 14, 18, 1, 3, 5, 7}},
+        {3, true, 1, {0}},
+        {3, true, 2, {0, 2, 1}},
+    };
+    for (const Case& c : cases) {
+        GifFile file = gif_test::single_image(5, c.height, 4, 4, 2, 3);
+        file.images[0].interlaced = c.interlaced;
+        file.images.push_back(make_image(3, 1, {3, 2, 1}, 2));
+        file.images[1].comments = {"after the rows passed over"};
+        RecordingCanvas canvas(5, c.height);
+        canvas.shown_rows = c.shown;
+        const std::string name = std::to_string(c.height) + (c.interlaced ? " interlaced rows on " : " rows on ") +
+                                 std::to_string(c.shown);
+        EXPECT_EQ(decode_gif_bytes(build_gif(file), canvas), GifOutcome::trailer) << name;
+        std::vector<uint16_t> expected = c.order;
+        if (c.shown == 0) {
+            EXPECT_TRUE(canvas.rows.empty()) << name;
+            continue;
+        }
+        expected.push_back(0);  // the second image
+        EXPECT_EQ(canvas.rows, expected) << name;
+        for (uint16_t y : c.order) {
+            const auto row = static_cast<std::ptrdiff_t>(y) * 5;
+            EXPECT_TRUE(std::equal(canvas.screen.begin() + row + (y == 0 ? 3 : 0), canvas.screen.begin() + row + 5,
+                                   file.images[0].pixels.begin() + row + (y == 0 ? 3 : 0)))
+                << name << ", row " << y;
+        }
+        EXPECT_TRUE(std::equal(canvas.screen.begin(), canvas.screen.begin() + 3, file.images[1].pixels.begin())) << name;
+    }
+}
+
 // Three images: a delay of 150 and disposal 2 before the second, nothing
 // before the third, so disposal 2 stays in force for it.
 GifFile animation() {

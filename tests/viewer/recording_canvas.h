@@ -23,6 +23,7 @@ public:
     void load_dac(lumarex::PaletteChoice which) override;
     void fade_in() override;
     void draw_row(uint16_t y, std::span<const uint8_t> indices) override;
+    uint32_t rows_shown() const override { return shown_rows; }
     void wait_ms(uint32_t ms) override;
     bool take_key() override;
 
@@ -40,6 +41,9 @@ public:
     std::string failure;
     int keys_waiting = 0;
     bool log_rows = true;
+    // What the decoder is told can be seen: every row an image can have unless
+    // a test gives the screen an edge.
+    uint32_t shown_rows = 65536;
     // Every draw_row carried exactly the prepared image's width.
     bool rows_had_image_width = true;
 
