@@ -445,6 +445,7 @@ struct UntaggedCase {
     const char* name;
     std::vector<std::string> files;  // host names
     Script tag;                      // the keys that tag, and what happens before D
+    std::string list;                // the stored list then
     std::vector<std::string> left;   // the host names after D and Y
 };
 
@@ -455,12 +456,12 @@ std::vector<UntaggedCase> untagged_cases(const fs::path& dir) {
          [](auto& in) {
              in.check([] { EXPECT_EQ(name_at(3, 3), "AB~1.GIF"); }).key(key::space);
          },
-         {"b.gif"}},
+         "AB~1.GIF,", {"b.gif"}},
         // An emptied EMS list keeps the bytes of a longer one behind its terminator:
         // "LONGNAME.GIF," under "A.GIF," leaves "ME.GIF,".
         {"a_shorter_list_over_a_longer", {"A.GIF", "LONGNAME.GIF", "ME.GIF"},
          [](auto& in) { in.key(key::down).key(key::space).key(key::home).key(key::space); },
-         {"LONGNAME.GIF", "ME.GIF"}},
+         "A.GIF,", {"LONGNAME.GIF", "ME.GIF"}},
         // The tagged "Holiday one.jpg" goes away and "Holiday new.jpg" takes its
         // alias: that one was never tagged, and B.GIF is still deleted.
         {"an_alias_handed_out_again", {"B.GIF", "Holiday one.jpg", "Holiday two.jpg"},
@@ -471,13 +472,13 @@ std::vector<UntaggedCase> untagged_cases(const fs::path& dir) {
                  EXPECT_EQ(pc::dos::host_path("D:HOLIDA~1.JPG"), (dir / "Holiday new.jpg").string());
              });
          },
-         {"Holiday new.jpg", "Holiday two.jpg"}},
+         "B.GIF,HOLIDA~1.JPG,", {"Holiday new.jpg", "Holiday two.jpg"}},
         // A tagged file that went away is skipped, without a notice.
         {"a_tagged_file_gone", {"A.GIF", "B.GIF", "C.GIF"},
          [dir](auto& in) {
              in.key(key::space).key(key::space).check([dir] { fs::remove(dir / "A.GIF"); });
          },
-         {"C.GIF"}},
+         "A.GIF,B.GIF,", {"C.GIF"}},
     };
 }
 
@@ -493,6 +494,7 @@ TEST_P(UntaggedFiles, StayAfterTheBatchDelete) {
     prepare_shell(shell);
     auto& in = machine.input();
     c.tag(in);
+    in.check([&] { EXPECT_EQ(stored_tag_list(shell), c.list); });
     in.key('d').check(expect_batch_question).key('y').check([] {
         EXPECT_EQ(row_text(11).find(get_message(msg::press_any_key)), std::string::npos) << "no notice";
     });
