@@ -7,6 +7,7 @@
 struct Shell;
 
 void open_command(Shell& shell);    // Enter
+void tag_command(Shell& shell);     // Space
 void delete_command(Shell& shell);  // D, Alt+D
 void edit_command(Shell& shell);    // E
 void about_command(Shell& shell);   // I

@@ -5,10 +5,15 @@
 #include "shell/commands.h"
 #include "shell/notices.h"
 #include "shell/shell.h"
+#include "shell/tagging.h"
 #include "uilib/colors.h"
 #include "uilib/textui.h"
 
 void delete_command(Shell& shell) {
+    if (shell.tag_mode) {
+        delete_tagged_files(shell);
+        return;
+    }
     save_screen(shell);
     std::string name = cursor_name(shell);
     if (refused_on_directory(shell, name)) return;

@@ -12,12 +12,15 @@
 
 namespace {
 
-// The commands that act on the name under the cursor.
-bool acts_on_cursor_name(int key) {
+// The commands that act on the name under the cursor; D and Alt+D act on the
+// tagged files instead while there are tags.
+bool acts_on_cursor_name(int key, bool tag_mode) {
     switch (key) {
-        case key::enter:
         case 'D':
         case key::alt_d:
+            return !tag_mode;
+        case key::enter:
+        case key::space:
         case 'E':
         case 'R':
         case 'S':
@@ -53,11 +56,14 @@ void main_loop(Shell& shell) {
 
         // An empty cell (a page without names) gives them nothing to act on;
         // an empty name would stand for the directory itself.
-        if (acts_on_cursor_name(key) && cursor_name(shell).empty()) continue;
+        if (acts_on_cursor_name(key, shell.tag_mode) && cursor_name(shell).empty()) continue;
 
         switch (key) {
             case key::enter:
                 open_command(shell);
+                break;
+            case key::space:
+                tag_command(shell);
                 break;
             case 'D':
             case key::alt_d:

@@ -10,6 +10,7 @@
 #include "shell/file_panel.h"
 #include "shell/notices.h"
 #include "shell/shell.h"
+#include "shell/tagging.h"
 #include "uilib/colors.h"
 #include "uilib/key_codes.h"
 #include "uilib/textui.h"
@@ -20,16 +21,6 @@ constexpr int status_row = 20;
 constexpr size_t status_width = 78;
 constexpr int counter_column = 4;
 constexpr int arrows_column = 62;
-
-void clear_tag_list(Shell& shell) {
-    shell.tag_mode = false;
-    if (shell.store.ems_frame == 0) {
-        empty_swap_file(shell.store.vm5);
-    } else {
-        ems_map(shell.store.tag_handle, 0, 0);
-        frame_bytes(shell.store)[0] = 0;
-    }
-}
 
 // The location line, at most room characters; a host directory can be far longer
 // than the status row, so its front is cut, keeping the part that tells where one is.
@@ -87,7 +78,7 @@ void paint_main_screen(Shell& shell) {
 
 void rebuild_panel(Shell& shell) {
     const auto& c = shell.config;
-    clear_tag_list(shell);
+    drop_tags(shell);
     shell.cursor_column = panel_first_column;
     shell.cursor_row = panel_first_row;
     pc::set_window(2, 2, 79, 19);

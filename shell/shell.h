@@ -2,6 +2,7 @@
 // The state the shell holds for its whole run, and the stages of the run.
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "shell/listing_store.h"
@@ -26,6 +27,8 @@ struct Shell {
     float dos_version = 0;
     ListingStore store;
     bool tag_mode = false;
+    // The host file each tagged name led to when it was tagged.
+    std::map<std::string, std::string> tagged_host_paths;
     ShellConfig config;
     std::array<uint8_t, 4000> saved_screen{};
     uint8_t startup_attribute = color::attribute(color::light_gray, color::black);

@@ -12,12 +12,14 @@ int wait_key() {
 
 void push_key(int code) {
     const auto character = static_cast<uint8_t>(code & 0xFF);
+    // Ahead of the keys typed meanwhile: behind them, a pushed extended key's
+    // prefix would join the first of them (a Space held down would read as Alt+D).
     if (code > 256) {
         // The console's push-back byte is read before the BIOS buffer, so the next
-        // read sees the extended-key prefix and then the scan byte stored here.
+        // read sees the extended-key prefix and then the byte stored here.
         pc::push_back(0);
-        pc::store_keystroke(character, code == key::down ? 0x32 : 0);
+        pc::store_keystroke_ahead(character, code == key::down ? 0x32 : 0);
     } else {
-        pc::store_keystroke(character, 0);
+        pc::store_keystroke_ahead(character, 0);
     }
 }

@@ -91,6 +91,21 @@ bool store_keystroke(uint8_t character, uint8_t scan) {
     return buffer_put(static_cast<uint16_t>(scan << 8 | character));
 }
 
+void store_keystroke_ahead(uint8_t character, uint8_t scan) {
+    BiosData& b = bios();
+    const auto before = [](uint8_t slot) {
+        return static_cast<uint8_t>((slot + keyboard_buffer_slots - 1) % keyboard_buffer_slots);
+    };
+    const uint8_t head = static_cast<uint8_t>(b.keyboard_head % keyboard_buffer_slots);
+    if (next_slot(static_cast<uint8_t>(b.keyboard_tail % keyboard_buffer_slots)) == head) {
+        const uint8_t last = before(static_cast<uint8_t>(b.keyboard_tail % keyboard_buffer_slots));
+        state.host_queue.push_front(b.keyboard_buffer[last]);
+        b.keyboard_tail = last;
+    }
+    b.keyboard_head = before(head);
+    b.keyboard_buffer[b.keyboard_head] = static_cast<uint16_t>(scan << 8 | character);
+}
+
 void deliver_keystroke(uint8_t character, uint8_t scan) {
     uint16_t pair = static_cast<uint16_t>(scan << 8 | character);
     // Keys already waiting on the host side go first, to keep the typing order.

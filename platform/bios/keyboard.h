@@ -15,6 +15,10 @@ int read_key();
 void push_back(int byte);
 // Keyboard service 05h: stores a pair in the BIOS buffer; false when it is full.
 bool store_keystroke(uint8_t character, uint8_t scan);
+// Stores a pair at the head of the BIOS buffer, to be read before the keys
+// already waiting there. With the buffer full, its last pair goes back to the
+// front of the host queue, so no key is lost.
+void store_keystroke_ahead(uint8_t character, uint8_t scan);
 
 // The host side. A keystroke that came from the input source: into the BIOS
 // buffer, or, while that is full (a paste), into a host queue that refills the

@@ -172,6 +172,8 @@ const Room kRooms[] = {
     {msg::sorting, 1, 15, "sort box (31,10)-(47,13)"},
     {msg::cannot_read_picture, 1, 27, "box (25,10)-(53,13)"},
     {msg::about_description, 1, 36, "about box"},
+    {msg::delete_tagged_question, 57, 72, "batch delete box, L + 4 wide and centred, must reach \"<N>\" at 66-68"},
+    {msg::deleting_tagged, 12, 74, "batch delete box L + 4 wide; names of 12 are shown in a field of L spaces"},
     {msg::editor_cannot_hold_comment, 1, 74, "notice box of the widest file notice, 74 with a blank on each side"},
     {msg::editor_cannot_hold_how, 1, 74, "notice box of the widest file notice, 74 with a blank on each side"},
     {msg::shortened_save_loss, 1, 76, "shortened-save question, box (d - 2, 10)-(81 - d, 13)"},
@@ -265,6 +267,8 @@ TEST(MessageLayout, LabelsDrawnOverCentredMessagesLandOnTheirPlace) {
         {msg::save_changed_comment_question, 57, "<N>", "   "},
         {msg::delete_file_question, 55, "<Y>", "   "},
         {msg::delete_file_question, 64, "<N>", "   "},
+        {msg::delete_tagged_question, 60, "<Y>", "   "},
+        {msg::delete_tagged_question, 66, "<N>", "   "},
     };
     for (const auto& l : labels)
         EXPECT_EQ(under(l.message, l.column, l.label.size()), l.expected)
@@ -282,6 +286,7 @@ TEST(MessageLayout, YesNoQuestionsKeepAGapBeforeTheAnswers) {
         {msg::new_comment_question, centred_start(built_messages()[msg::new_comment_question]), 53},
         {msg::save_changed_comment_question, centred_start(built_messages()[msg::save_changed_comment_question]), 48},
         {msg::delete_file_question, centred_start(built_messages()[msg::delete_file_question]), 55},
+        {msg::delete_tagged_question, centred_start(built_messages()[msg::delete_tagged_question]), 60},
     };
     for (const auto& q : questions) {
         const std::string& text = built_messages().at(static_cast<size_t>(q.message));
@@ -292,6 +297,12 @@ TEST(MessageLayout, YesNoQuestionsKeepAGapBeforeTheAnswers) {
 }
 
 TEST(MessageLayout, BoxesSizedByAQuestionReachItsAnswers) {
+    // Batch delete: draw_box(-1, -1, L + 4, 3): "<N>" at 66-68 must lie inside, and
+    // the question inside its frame.
+    const int w67 = static_cast<int>(built_messages()[msg::delete_tagged_question].size()) + 4;
+    const int x1 = (80 - w67) / 2;
+    EXPECT_GE(x1 + w67 - 2, 68);
+    EXPECT_LE(x1 + 1, centred_start(built_messages()[msg::delete_tagged_question]));
     // Single delete: box (38 - h, 10)-(h + 41, 13) with h = L/2, "<N>" at 64-66.
     EXPECT_GE(static_cast<int>(built_messages()[msg::delete_file_question].size()) / 2 + 41 - 1, 66);
     // New-comment offers: box right edge 42 + h (edit) or 81 - d (copy), "<N>" at 62-64.

@@ -56,12 +56,6 @@ std::vector<std::pair<std::string, uintmax_t>> files_below(const fs::path& direc
     return files;
 }
 
-std::array<uint8_t, 4000> screen_cells() {
-    std::array<uint8_t, 4000> cells;
-    std::memcpy(cells.data(), pc::bios().cells, cells.size());
-    return cells;
-}
-
 }  // namespace
 
 class OpenCommand : public shell_test::StoreForms {};
@@ -340,11 +334,12 @@ TEST_P(OnAnEmptyCell, ACommandChangesNothingAndAsksNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandKeys, OnAnEmptyCell,
-                         testing::Combine(testing::Values(key::enter, 'D', 'd', key::alt_d, 'E', 'R', 'S', 'V', 'W'),
+                         testing::Combine(testing::Values(key::enter, key::space, 'D', 'd', key::alt_d, 'E', 'R', 'S', 'V', 'W'),
                                           shell_test::store_forms()),
                          [](const testing::TestParamInfo<std::tuple<int, const char*>>& p) {
                              const int key = std::get<0>(p.param);
                              return (key == key::enter   ? std::string("Enter")
+                                     : key == key::space ? std::string("Space")
                                      : key == key::alt_d ? std::string("AltD")
                                                          : std::string(1, static_cast<char>(key))) +
                                     "_" + shell_test::form_name(std::get<1>(p.param));

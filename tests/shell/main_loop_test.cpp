@@ -19,12 +19,6 @@ using namespace shell_test;
 
 namespace {
 
-std::array<uint8_t, 4000> snapshot() {
-    std::array<uint8_t, 4000> cells;
-    std::memcpy(cells.data(), pc::bios().cells, cells.size());
-    return cells;
-}
-
 bool quit_box_shown() { return text_at(49, 11, 3) == "<Y>" && text_at(58, 11, 3) == "<N>"; }
 
 }  // namespace
@@ -207,7 +201,7 @@ TEST_P(QuitQuestion, OnlyYesNoAndEnterEndIt) {
     dir.file("A.GIF");
     HeadlessPc machine("", dir.path());
     std::array<uint8_t, 4000> before{};
-    machine.input().check([&] { before = snapshot(); });
+    machine.input().check([&] { before = screen_cells(); });
     machine.input().key(key::escape).check([] {
         EXPECT_TRUE(quit_box_shown());
         std::string question = get_message(msg::quit_question);
@@ -216,7 +210,7 @@ TEST_P(QuitQuestion, OnlyYesNoAndEnterEndIt) {
         EXPECT_EQ(pc::bios().cursor_row, 10);
     });
     for (int key : {key::escape, static_cast<int>('x'), key::f1, key::down, static_cast<int>(' ')}) machine.input().key(key).check([] { EXPECT_TRUE(quit_box_shown()); });
-    machine.input().key('n').check([&] { EXPECT_EQ(snapshot(), before); });
+    machine.input().key('n').check([&] { EXPECT_EQ(screen_cells(), before); });
     machine.input().key(key::escape).key(key::enter);
     EXPECT_EQ(run_shell(), 0);
     EXPECT_TRUE(machine.input().done());
@@ -241,10 +235,10 @@ TEST_P(MainLoop, LowerCaseQuestionMarkAndFunctionKeysShowHelp) {
     TempDir dir;
     HeadlessPc machine("", dir.path());
     std::array<uint8_t, 4000> before{};
-    machine.input().check([&] { before = snapshot(); });
+    machine.input().check([&] { before = screen_cells(); });
     for (int key : {static_cast<int>('?'), key::f1, key::f2}) {
-        machine.input().key(key).check([&] { EXPECT_NE(snapshot(), before); });
-        machine.input().key('x').check([&] { EXPECT_EQ(snapshot(), before); });
+        machine.input().key(key).check([&] { EXPECT_NE(screen_cells(), before); });
+        machine.input().key('x').check([&] { EXPECT_EQ(screen_cells(), before); });
     }
     machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);

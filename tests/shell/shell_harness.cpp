@@ -1,9 +1,13 @@
 #include "tests/shell/shell_harness.h"
 
+#include <cstring>
+
+#include "platform/hardware/text_screen.h"
 #include "platform/dos/dos.h"
 #include "platform/machine.h"
 #include "shell/listing_store.h"
 #include "uilib/textui.h"
+#include "shell/main_screen.h"
 #include "shell/shell.h"
 
 namespace shell_test {
@@ -19,6 +23,19 @@ int run_shell() {
 }
 
 void prepare_shell(Shell& shell) { ready_shell(shell); }
+
+void run_main_loop(Shell& shell) {
+    if (mouse_reset()) mouse_set_ratio(4, 8);
+    paint_main_screen(shell);
+    shell.redraw = true;
+    main_loop(shell);
+}
+
+std::array<uint8_t, 4000> screen_cells() {
+    std::array<uint8_t, 4000> cells;
+    std::memcpy(cells.data(), pc::bios().cells, cells.size());
+    return cells;
+}
 
 std::optional<std::pair<int, int>> bar_position() {
     for (int k = 0; k < 5; ++k)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/bios/keyboard.h"
 #include "platform/hardware/text_screen.h"
 #include "tests/support/headless_pc.h"
 #include "uilib/key_codes.h"
@@ -41,6 +42,26 @@ TEST_F(Keys, PushedKeyComesBeforeTypedOnes) {
     push_key(key::up);
     EXPECT_EQ(wait_key(), key::up);
     EXPECT_EQ(wait_key(), 'x');
+}
+
+// Keys typed while a command ran are in the BIOS buffer already: the pushed key
+// still comes first, whole, and then every one of them in order -- also when
+// they fill the buffer.
+TEST_F(Keys, PushedKeyComesBeforeKeysAlreadyInTheBuffer) {
+    for (int typed : {1, 15}) {
+        for (int i = 0; i < typed; ++i) ASSERT_TRUE(pc::store_keystroke(' ', 0x39));
+        push_key(key::down);
+        EXPECT_EQ(wait_key(), key::down) << typed;
+        for (int i = 0; i < typed; ++i) EXPECT_EQ(wait_key(), ' ') << typed << " " << i;
+        EXPECT_FALSE(pc::key_available());
+        push_key('a');
+        machine.input().key('b');
+        ASSERT_TRUE(pc::key_available());
+        push_key('c');
+        EXPECT_EQ(wait_key(), 'c');
+        EXPECT_EQ(wait_key(), 'a');
+        EXPECT_EQ(wait_key(), 'b');
+    }
 }
 
 }  // namespace
