@@ -1,5 +1,6 @@
 #include "platform/dos/dos_made_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,41 +60,24 @@ std::optional<MadeFileName> made_file_name(std::string_view source, std::string_
 }
 
 MadeFile::MadeFile(MadeFileName name) : name_(std::move(name)) {
-    using namespace detail;
-    const std::string directory = host_parent(name_.host_path);
-    const std::string stem = scratch_stem() + std::string(temporary_extension);
-    temporary_host_ = in_directory(directory, stem);
-    held_ = create_locked(temporary_host_, 0666, error_);
-    if (!held_) {
-        if (error_ == 0) error_ = EIO;
-        temporary_host_.clear();
-        return;
-    }
     std::string_view dos_directory, last;
-    split_last_component(name_.dos_path, dos_directory, last);
-    // A hidden host name is reached by a DOS path through the name itself.
-    temporary_dos_ = std::string(dos_directory) + stem;
-}
-
-MadeFile::~MadeFile() {
-    if (!committed_ && !temporary_host_.empty()) {
-        // Only while the name still names this file: someone may have put
-        // another one there meanwhile.
-        struct stat held {}, named {};
-        if (::fstat(held_.get(), &held) == 0 && ::lstat(temporary_host_.c_str(), &named) == 0 &&
-            held.st_dev == named.st_dev && held.st_ino == named.st_ino)
-            ::unlink(temporary_host_.c_str());
-    }
+    detail::split_last_component(name_.dos_path, dos_directory, last);
+    temporary_ = TemporaryFile(dos_directory);
+    error_ = temporary_.error();
 }
 
 int MadeFile::commit() {
     using namespace detail;
-    if (!held_) return error_;
+    if (!temporary_.is_open()) return error_;
     if (committed_) return 0;
     int error = 0;
-    if (!flush_fd(held_.get(), error)) return error_ = error;
+    // The child that wrote the content has closed it; the data reach the disk
+    // before the name does.
+    UniqueFd data(::open(temporary_.host_path().c_str(), O_RDONLY | O_CLOEXEC));
+    if (!data || !flush_fd(data.get(), error)) return error_ = data ? error : errno;
     if (fault_due(FileFault::rename, error)) return error_ = error;
-    if (::rename(temporary_host_.c_str(), name_.host_path.c_str()) != 0) return error_ = errno;
+    if (::rename(temporary_.host_path().c_str(), name_.host_path.c_str()) != 0) return error_ = errno;
+    temporary_.forget_name();
     committed_ = true;
     flush_directory(host_parent(name_.host_path), error);
     return 0;

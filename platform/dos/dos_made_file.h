@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos/dos_host.h"
+#include "platform/dos/dos_temporary_file.h"
 
 namespace pc::dos {
 
@@ -32,15 +32,15 @@ class MadeFile {
 public:
     explicit MadeFile(MadeFileName name);
     // Without a commit the temporary goes and the target stays as it was.
-    ~MadeFile();
+    ~MadeFile() = default;
     MadeFile(const MadeFile&) = delete;
     MadeFile& operator=(const MadeFile&) = delete;
 
     // Whether the temporary could be made; else error() says why.
-    bool is_open() const { return static_cast<bool>(held_); }
+    bool is_open() const { return temporary_.is_open(); }
     int error() const { return error_; }
     // The temporary's DOS path, for the program that writes the content.
-    const std::string& dos_path() const { return temporary_dos_; }
+    const std::string& dos_path() const { return temporary_.dos_path(); }
     // Puts the temporary in the target's place (a file there is replaced),
     // flushed to the disk with its directory. 0 or a C library error number;
     // after a failure the target is as it was.
@@ -48,9 +48,7 @@ public:
 
 private:
     MadeFileName name_;
-    std::string temporary_host_;
-    std::string temporary_dos_;
-    detail::UniqueFd held_;
+    TemporaryFile temporary_;
     int error_ = 0;
     bool committed_ = false;
 };
