@@ -86,7 +86,7 @@ void view_command(Shell& shell) {
         }
         shell.target_name = shown_gif.dos_path();
         picture = shell.target_name;
-        if (!convert_jpeg_to_gif(shell, path, picture, true)) {
+        if (!convert_jpeg_for_viewing(shell, path, picture)) {
             restore_screen(shell);
             hide_cursor(1);
             return;

@@ -2,13 +2,13 @@
 // shown through a GIF in a temporary file of the program directory, which
 // exists while the viewer runs and never after, however the command ends.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "pictra/message_ids.h"
+#include "tests/shell/child_programs.h"
 #include "tests/shell/jpeg_library.h"
 #include "tests/shell/shell_harness.h"
 #include "tests/shell/store_forms.h"
@@ -21,43 +21,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A program directory of its own: the data files, a stand-in for the shell's
-// executable, the real converter when wanted, and a viewer that notes what it
-// was given and what the file it got began with.
-struct ProgramDir {
-    ProgramDir(TempDir& dir, bool with_converter, bool with_viewer) : bin(dir.dir("bin")), log(bin / "viewer.log") {
-        for (const char* f : {"PICTRA.MSG", "PICTRA.HLI", "PICTRA.HLP"})
-            fs::copy_file(fs::path(PICTRA_PROGRAM_DIR) / f, bin / f);
-        dir.file("bin/pictra");
-        if (with_converter) fs::copy_file(fs::path(PICTRA_PROGRAM_DIR) / "unpackor", bin / "unpackor");
-        if (with_viewer) {
-            const fs::path viewer =
-                dir.file("bin/lumarex", "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" + log.string() + "'\nfor f in '" +
-                                            bin.string() + "'/.PICTRA-*.TMP; do head -c 6 \"$f\"; done >> '" +
-                                            log.string() + "'\n");
-            chmod(viewer.c_str(), 0755);
-        }
-    }
-    // The hidden temporaries left in the program directory.
-    std::vector<std::string> temporaries() const {
-        std::vector<std::string> found;
-        for (const auto& e : fs::directory_iterator(bin))
-            if (e.path().filename().string().rfind(".PICTRA-", 0) == 0) found.push_back(e.path().filename());
-        return found;
-    }
-    fs::path bin;
-    fs::path log;
-};
-
 class ViewJpeg : public StoreForms {};
 INSTANTIATE_TEST_SUITE_P(Stores, ViewJpeg, store_forms(), store_form_name);
 
 TEST_P(ViewJpeg, ShowsTheConvertedGifAndLeavesNothing) {
     TempDir dir;
-    ProgramDir programs(dir, true, true);
+    ProgramDir programs(dir, {"unpackor"}, true);
     dir.file("pics/A.JPG", library_jpeg(16, 16, false, {"a comment"}));
-    HeadlessPc machine("", dir.path() / "pics", programs.bin / "pictra");
-    machine.input().key(key::down).key('v').check([&] { EXPECT_TRUE(programs.temporaries().empty()); });
+    HeadlessPc machine("", dir.path() / "pics", programs.pictra());
+    machine.input().key(key::down).key('v').check([&] { EXPECT_TRUE(hidden_temporaries(programs.bin).empty()); });
     machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
     const std::string log = file_contents(programs.log);
@@ -65,7 +37,7 @@ TEST_P(ViewJpeg, ShowsTheConvertedGifAndLeavesNothing) {
     ASSERT_NE(log.find("\\.PICTRA-"), std::string::npos) << log;
     // While it ran, the one temporary there held the converter's GIF.
     EXPECT_NE(log.find(".TMP\nGIF87a"), std::string::npos) << log;
-    EXPECT_TRUE(programs.temporaries().empty());
+    EXPECT_TRUE(hidden_temporaries(programs.bin).empty());
     EXPECT_TRUE(fs::exists(dir.path() / "pics" / "A.JPG"));
 }
 
@@ -76,9 +48,10 @@ TEST_P(ViewJpeg, AMissingViewerOrConverterIsReportedAndLeavesNothing) {
     for (const Case c : {Case{true, false}, Case{false, true}}) {
         SCOPED_TRACE(c.converter ? "no viewer" : "no converter");
         TempDir dir;
-        ProgramDir programs(dir, c.converter, c.viewer);
+        ProgramDir programs(dir, {}, c.viewer);
+        if (c.converter) std::filesystem::copy_file(std::filesystem::path(PICTRA_PROGRAM_DIR) / "unpackor", programs.bin / "unpackor");
         dir.file("pics/A.JPG", library_jpeg(16, 16, false, {}));
-        HeadlessPc machine("", dir.path() / "pics", programs.bin / "pictra");
+        HeadlessPc machine("", dir.path() / "pics", programs.pictra());
         machine.input().key(key::down).key('v').check([&] {
             // The messages are there once the shell has read its message file.
             const std::string row11 = c.converter ? "LUMAREX.TSK not found" : get_message(msg::converter_cannot_start);
@@ -88,7 +61,7 @@ TEST_P(ViewJpeg, AMissingViewerOrConverterIsReportedAndLeavesNothing) {
         });
         machine.input().key('x').key(key::f3);
         EXPECT_EQ(run_shell(), 0);
-        EXPECT_TRUE(programs.temporaries().empty());
+        EXPECT_TRUE(hidden_temporaries(programs.bin).empty());
         // Without its GIF there is nothing to show: the viewer is not started
         // (it showed only the shell's logo at the start).
         if (!c.converter) {
