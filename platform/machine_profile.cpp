@@ -111,6 +111,7 @@ bool apply(std::string_view key, std::string_view value, MachineProfile& p, std:
         return true;
     }
     if (key == "windows") return parse_switch(value, p.windows) || bad("on or off");
+    if (key == "os2window") return parse_switch(value, p.os2_window) || bad("on or off");
     if (key == "dos") return parse_dos_version(value, p.dos_major, p.dos_minor) || bad("major.minor, e.g. 6.22");
     if (key == "oem") return parse_int(value, 0, 255, p.oem) || bad("0 to 255");
     if (key == "diskettes") return parse_int(value, 1, 2, p.diskettes) || bad("1 or 2");

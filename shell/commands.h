@@ -13,6 +13,7 @@ void edit_command(Shell& shell);    // E
 void about_command(Shell& shell);   // I
 void rename_command(Shell& shell);  // R
 void size_command(Shell& shell);    // S
+void convert_command(Shell& shell); // T
 void view_command(Shell& shell);    // V
 void write_command(Shell& shell);   // W
 

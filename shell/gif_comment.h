@@ -5,6 +5,7 @@
 // written back.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,6 +26,12 @@ std::string read_signature(Shell& shell, pc::dos::File& picture);
 uint64_t find_gif_comment(pc::dos::File& picture);
 // 1 when a comment was shown (to_screen) or appended to target_name, else 0.
 int copy_gif_comment(Shell& shell, const std::string& path, bool to_screen);
+// The comment's sub-blocks from position (find_gif_comment's answer) on, each
+// handed to take in turn, up to its terminator, a sub-block whose first byte
+// is 80h or above, or the picture's end. False when the seek failed or take
+// said stop.
+bool read_gif_comment_blocks(pc::dos::File& picture, uint64_t position,
+                             const std::function<bool(std::span<const uint8_t>)>& take);
 // The E command on a GIF.
 void edit_gif_comment(Shell& shell, const std::string& path);
 // Writes text as the picture's new comment extension; false (after a notice,

@@ -89,8 +89,22 @@ int copy_gif_comment(Shell& shell, const std::string& path, bool to_screen) {
         no_comment_notice(shell);
         return 0;
     }
-    if (!picture.seek(static_cast<int64_t>(position), SEEK_SET)) return 0;
     CommentSink sink{shell.target_name, {}};
+    const bool read = read_gif_comment_blocks(picture, position, [&](std::span<const uint8_t> bytes) {
+        if (!to_screen) return sink.append(bytes);
+        auto end = std::find(bytes.begin(), bytes.end(), uint8_t{0});
+        write_comment_text(
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), static_cast<size_t>(end - bytes.begin())));
+        return true;
+    });
+    if (!read) return 0;
+    if (!to_screen && !sink.finish()) return 0;
+    return 1;
+}
+
+bool read_gif_comment_blocks(pc::dos::File& picture, uint64_t position,
+                             const std::function<bool(std::span<const uint8_t>)>& take) {
+    if (!picture.seek(static_cast<int64_t>(position), SEEK_SET)) return false;
     std::array<uint8_t, 256> block{};
     for (;;) {
         int size = picture.get_byte();
@@ -98,18 +112,10 @@ int copy_gif_comment(Shell& shell, const std::string& path, bool to_screen) {
         size_t got = picture.read(std::span(block).first(static_cast<size_t>(size)));
         // A picture that ends inside the sub-block gives what it still holds.
         if (got == 0 || block[0] >= 0x80) break;
-        if (to_screen) {
-            auto bytes = std::span(block).first(got);
-            auto end = std::find(bytes.begin(), bytes.end(), uint8_t{0});
-            write_comment_text(std::string_view(reinterpret_cast<const char*>(block.data()),
-                                                static_cast<size_t>(end - bytes.begin())));
-        } else if (!sink.append(std::span(block).first(got))) {
-            return 0;
-        }
+        if (!take(std::span(block).first(got))) return false;
         if (got < static_cast<size_t>(size)) break;
     }
-    if (!to_screen && !sink.finish()) return 0;
-    return 1;
+    return true;
 }
 
 void comment_pause(Shell& shell) {

@@ -4,6 +4,7 @@
 // both step along.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -63,5 +64,14 @@ bool skip_bytes(pc::dos::File& picture, size_t count);
 // The COM segments that hold text: as many segments as the limit needs (one for
 // an empty text), each 0xFF 0xFE, the length high byte first, the bytes.
 std::vector<uint8_t> comment_segments(std::span<const uint8_t> text);
+
+// Where a rebuilt JPEG's bytes go, in order.
+using ByteSink = std::function<void(std::span<const uint8_t>)>;
+enum class Outcome { built, damaged, read_failed };
+// The picture stands after its first two bytes. Writes it whole to sink with
+// the text's COM segments directly before the first frame (or start of scan):
+// every other segment and the rest of the file as they are. A read failure
+// leaves its error number in error.
+Outcome insert_comment(pc::dos::File& picture, const ByteSink& sink, std::span<const uint8_t> text, int& error);
 
 }  // namespace jpeg

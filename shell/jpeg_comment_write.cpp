@@ -6,6 +6,7 @@
 // write, the program killed) the picture is either the old one whole or the new
 // one whole.
 #include <algorithm>
+#include <functional>
 #include <cerrno>
 #include <initializer_list>
 #include <span>
@@ -32,32 +33,35 @@ constexpr size_t block_bytes = 1 << 20;
 // work file is written in large blocks.
 class BlockWriter {
 public:
-    explicit BlockWriter(FileRebuild& out) : out_(out) { buffer_.reserve(block_bytes); }
+    explicit BlockWriter(const jpeg::ByteSink& out) : out_(out) { buffer_.reserve(block_bytes); }
 
     void put(std::span<const uint8_t> bytes) {
         if (buffer_.size() + bytes.size() > block_bytes) flush();
         if (bytes.size() >= block_bytes)
-            out_.write(bytes);
+            out_(bytes);
         else
             buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
     }
     void put(std::initializer_list<uint8_t> bytes) { put(std::span(bytes.begin(), bytes.size())); }
 
     void flush() {
-        if (!buffer_.empty()) out_.write(buffer_);
+        if (!buffer_.empty()) out_(buffer_);
         buffer_.clear();
     }
 
 private:
-    FileRebuild& out_;
+    const jpeg::ByteSink& out_;
     std::vector<uint8_t> buffer_;
 };
 
-enum class Outcome { built, damaged, read_failed };
+using jpeg::Outcome;
 
-// The picture stands after its first two bytes. Copies the segments up to the
-// insertion point, puts the comment there and copies the rest unchanged.
-Outcome build(pc::dos::File& picture, BlockWriter& out, std::span<const uint8_t> text, int& error) {
+}  // namespace
+
+namespace jpeg {
+
+Outcome insert_comment(pc::dos::File& picture, const ByteSink& sink, std::span<const uint8_t> text, int& error) {
+    BlockWriter out(sink);
     out.put({0xFF, jpeg::marker_start_of_image});
     std::vector<uint8_t> body;
     uint8_t marker = 0;
@@ -86,6 +90,10 @@ Outcome build(pc::dos::File& picture, BlockWriter& out, std::span<const uint8_t>
     }
     return Outcome::built;
 }
+
+}  // namespace jpeg
+
+namespace {
 
 // An open failure of the picture or of the work file: one line, yellow on black.
 void one_line_notice(std::string_view text) {
@@ -133,9 +141,9 @@ bool insert_stored_comment(Shell& shell, const std::string& path) {
         not_a_jpeg_notice(shell, path);
         return false;
     }
-    BlockWriter writer(rebuild);
+    const jpeg::ByteSink sink = [&rebuild](std::span<const uint8_t> bytes) { rebuild.write(bytes); };
     int error = 0;
-    Outcome outcome = build(picture, writer, text, error);
+    Outcome outcome = jpeg::insert_comment(picture, sink, text, error);
     picture.close();
     // Unless committed, the work file goes when rebuild does.
     if (outcome == Outcome::damaged) {

@@ -24,6 +24,7 @@ bool acts_on_cursor_name(int key, bool tag_mode) {
         case 'E':
         case 'R':
         case 'S':
+        case 'T':
         case 'V':
         case 'W':
             return true;
@@ -71,6 +72,9 @@ void main_loop(Shell& shell) {
                 break;
             case 'E':
                 edit_command(shell);
+                break;
+            case 'T':
+                convert_command(shell);
                 break;
             case 'I':
                 about_command(shell);

@@ -3,6 +3,10 @@
 
 #include "pictra/message_ids.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_temporary_file.h"
+#include "shell/conversions.h"
+#include "shell/notices.h"
+#include "uilib/message_format.h"
 #include "shell/commands.h"
 #include "shell/picture_size.h"
 #include "shell/shell.h"
@@ -62,18 +66,38 @@ void view_command(Shell& shell) {
         return;
     }
     if (refused_on_directory(shell, name)) return;
-    // A JPEG is shown through a GIF made by the converter, which comes later.
-    if (extension_of(name) == ".JPG") {
-        restore_screen(shell);
-        return;
-    }
     std::string path = file_path(shell, name);
     PictureSize size;
-    gif_dimensions(shell, path, &size);
+    // The viewer shows GIFs only: a JPEG is shown through a GIF the converter
+    // makes in a temporary file of the program directory, gone when the
+    // command ends, whatever ends it.
+    pc::dos::TemporaryFile shown_gif;
+    std::string picture = path;
+    if (extension_of(name) == ".JPG") {
+        jpeg_dimensions(shell, path, &size);
+        shown_gif = pc::dos::TemporaryFile(shell.program_dir);
+        // Without its GIF, or without a converter to make it, there is nothing
+        // to show: the viewer is not started on an empty file.
+        if (!shown_gif.is_open()) {
+            file_error_notice(format_text("Error opening %s", {path_without_drive(shell.program_dir)}), shown_gif.error());
+            restore_screen(shell);
+            hide_cursor(1);
+            return;
+        }
+        shell.target_name = shown_gif.dos_path();
+        picture = shell.target_name;
+        if (!convert_jpeg_for_viewing(shell, path, picture)) {
+            restore_screen(shell);
+            hide_cursor(1);
+            return;
+        }
+    } else {
+        gif_dimensions(shell, path, &size);
+    }
     if (shell.dos_version > 10.0f && running_in_window() != 0 && (size.width > 320 || size.height > 200)) {
         show_help(13, color::yellow, color::black, color::white);
     } else {
-        auto result = start_viewer(shell, path);
+        auto result = start_viewer(shell, picture);
         if (result.error != 0) report_start_failure(result.error);
     }
     restore_screen(shell);

@@ -308,7 +308,9 @@ struct ExecResult {
 // directory part, then along the host PATH. args is the argument vector (args[0] the program name as DOS passes
 // it), handed over unchanged. The child shares the text screen and gets the
 // drives' current directories in PICTRA_DOS_DIRS; afterwards the terminal is
-// repainted. A child ended by a signal reports status 1.
+// repainted. A child ended by a signal reports status 1. OS/2's window probe
+// ISWINDOW.COM (in any directory) is answered by the machine: status 1 when the
+// profile says os2window=on, else 0.
 ExecResult exec_program(std::string_view program, const std::vector<std::string>& args);
 
 }  // namespace pc::dos

@@ -15,6 +15,7 @@
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/dos_state.h"
 #include "platform/machine.h"
+#include "platform/machine_profile.h"
 
 extern char** environ;
 
@@ -31,6 +32,8 @@ constexpr std::array<SystemProgram, 3> system_programs{{
     {"PACKOR.TSK", "packor"},
     {"UNPACKOR.TSK", "unpackor"},
 }};
+
+constexpr std::string_view window_probe = "ISWINDOW.COM";
 
 enum class Candidate { missing, not_a_program, program };
 
@@ -108,6 +111,14 @@ int start_error(int spawn_errno) {
 
 ExecResult exec_program(std::string_view program, const std::vector<std::string>& args) {
     ExecResult result;
+    // OS/2's probe whether its DOS box runs in a window has no host program:
+    // the machine answers as the box would, with the profile's setting.
+    std::string_view directory, last;
+    detail::split_last_component(program, directory, last);
+    if (detail::upper_ascii(last) == window_probe) {
+        result.status = machine_profile().os2_window ? 1 : 0;
+        return result;
+    }
     std::string host = find_program(program, result.error);
     if (result.error != 0) return result;
 

@@ -71,6 +71,22 @@ TEST_F(DosPrograms, ExitStatusesAndStartErrors) {
     }
 }
 
+// OS/2's window probe has no host program: the machine answers it from the
+// profile, under any directory and in any case.
+TEST_F(DosPrograms, TheWindowProbeIsAnsweredByTheMachine) {
+    for (const bool window : {false, true}) {
+        pc::MachineProfile profile = dos_testing::profile_with({{'C', disk.path().string()}});
+        profile.os2_window = window;
+        pc::set_machine_profile(profile);
+        for (const char* name : {"ISWINDOW.COM", "C:\\OS2\\iswindow.com"}) {
+            auto r = exec_program(name, {name});
+            EXPECT_EQ(r.error, 0) << name;
+            EXPECT_EQ(r.status, window ? 1 : 0) << name;
+        }
+    }
+    pc::set_machine_profile(pc::MachineProfile{});
+}
+
 TEST_F(DosPrograms, ArgumentsAndDirectoriesReachTheChild) {
     auto out = disk.path() / "out.txt";
     script("lumarex", "printf '%s|' \"$0\" \"$@\" > '" + out.string() + "'; printf '%s' \"$PICTRA_DOS_DIRS\" >> '" +

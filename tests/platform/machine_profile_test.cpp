@@ -23,7 +23,7 @@ TEST(MachineProfile, EmptyTextGivesTheDefaults) {
 TEST(MachineProfile, ReadsEveryKey) {
     std::string error;
     auto p = pc::parse_machine_profile(
-        "ems=off,emspages=12,mouse=on,video=mono,windows=on,dos=7.1,oem=255,diskettes=2,cdrom=e,"
+        "ems=off,emspages=12,mouse=on,video=mono,windows=on,os2window=on,dos=7.1,oem=255,diskettes=2,cdrom=e,"
         "adapter=trident,clock=virtual,snapshot=/tmp/s.png,lpt1=/tmp/p1,lpt3=/tmp/p3",
         error);
     ASSERT_TRUE(p) << error;
@@ -32,6 +32,7 @@ TEST(MachineProfile, ReadsEveryKey) {
     EXPECT_EQ(p->mouse, MachineProfile::Mouse::on);
     EXPECT_TRUE(p->mono);
     EXPECT_TRUE(p->windows);
+    EXPECT_TRUE(p->os2_window);
     EXPECT_EQ(p->dos_major, 7);
     EXPECT_EQ(p->dos_minor, 10);
     EXPECT_EQ(p->oem, 255);

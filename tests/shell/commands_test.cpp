@@ -256,6 +256,37 @@ TEST_P(ViewCommand, AMissingViewerIsReported) {
     EXPECT_EQ(run_shell(), 0);
 }
 
+// Under OS/2 (DOS version 10 and above) the viewer is not started for a picture
+// larger than 320x200 when the DOS box runs in a window, as its probe says.
+TEST_P(ViewCommand, InAnOs2WindowALargePictureGetsTheWindowNotice) {
+    struct Case {
+        const char* machine;
+        bool large;
+        bool notice;
+    };
+    const Case cases[] = {
+        {"dos=20.0,os2window=on", true, true},
+        {"dos=20.0,os2window=off", true, false},
+        {"dos=20.0,os2window=on", false, false},
+        {"dos=7.1,os2window=on", true, false},
+    };
+    const std::string small("GIF89a\x01\x00\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;", 35);
+    const std::string large("GIF89a\x80\x02\xe0\x01\x00\x00\x00,\x00\x00\x00\x00\x80\x02\xe0\x01\x00\x02\x02\x44\x01\x00;", 35);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.machine) + (c.large ? ", 640x480" : ", 1x1"));
+        TempDir dir;
+        auto bin = program_dir_without_viewer(dir);
+        dir.file("pics/A.GIF", c.large ? large : small);
+        HeadlessPc machine(c.machine, dir.path() / "pics", bin / "pictra");
+        machine.input().key(key::down).key('v').check([&c] {
+            EXPECT_EQ(screen_text().find("Picture too large for a window") != std::string::npos, c.notice);
+            EXPECT_EQ(row_has(11, "LUMAREX.TSK not found"), !c.notice);
+        });
+        machine.input().key('x').key(key::f3);
+        EXPECT_EQ(run_shell(), 0);
+    }
+}
+
 class PictureCommands : public shell_test::StoreForms {};
 INSTANTIATE_TEST_SUITE_P(Stores, PictureCommands, shell_test::store_forms(), shell_test::store_form_name);
 
