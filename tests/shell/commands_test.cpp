@@ -270,8 +270,9 @@ TEST_P(ViewCommand, InAnOs2WindowALargePictureGetsTheWindowNotice) {
         {"dos=20.0,os2window=on", false, false},
         {"dos=7.1,os2window=on", true, false},
     };
-    const std::string small("GIF89a\x01\x00\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;", 35);
-    const std::string large("GIF89a\x80\x02\xe0\x01\x00\x00\x00,\x00\x00\x00\x00\x80\x02\xe0\x01\x00\x02\x02\x44\x01\x00;", 35);
+    const std::string small = bytes("GIF89a\x01\x00\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;");
+    // 640x480, the same one-pixel data: the size is all the window test reads.
+    const std::string large = bytes("GIF89a\x80\x02\xe0\x01\x00\x00\x00,\x00\x00\x00\x00\x80\x02\xe0\x01\x00\x02\x02\x44\x01\x00;");
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.machine) + (c.large ? ", 640x480" : ", 1x1"));
         TempDir dir;
