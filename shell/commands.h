@@ -14,6 +14,9 @@ void about_command(Shell& shell);   // I
 void rename_command(Shell& shell);  // R
 void size_command(Shell& shell);    // S
 void convert_command(Shell& shell); // T
+// The operations of T and V on each tagged file, for the walk over the tags.
+void convert_tagged_file(Shell& shell, char drive, const std::string& name);
+void view_tagged_file(Shell& shell, char drive, const std::string& name);
 void view_command(Shell& shell);    // V
 void write_command(Shell& shell);   // W
 

@@ -3,9 +3,16 @@
 #include "shell/commands.h"
 #include "shell/conversions.h"
 #include "shell/shell.h"
+#include "shell/tagging.h"
 
 void convert_command(Shell& shell) {
     save_screen(shell);
+    if (shell.tag_mode) {
+        for_each_tagged(shell, shell.current_drive, convert_tagged_file);
+        restore_screen(shell);
+        shell.redraw = true;
+        return;
+    }
     const std::string name = cursor_name(shell);
     if (refused_on_directory(shell, name)) return;
     const std::string path = file_path(shell, name);
@@ -16,4 +23,12 @@ void convert_command(Shell& shell) {
     restore_screen(shell);
     // The new file is listed.
     shell.redraw = true;
+}
+
+void convert_tagged_file(Shell& shell, char drive, const std::string& name) {
+    const std::string path = std::string(1, drive) + ":" + name;
+    if (extension_of(name) == ".GIF")
+        convert_gif_to_jpeg(shell, path);
+    else
+        convert_jpeg_to_gif_beside(shell, path);
 }

@@ -12,20 +12,20 @@
 
 namespace {
 
-// The commands that act on the name under the cursor; D and Alt+D act on the
-// tagged files instead while there are tags.
+// The commands that act on the name under the cursor; D, Alt+D, T and V act on
+// the tagged files instead while there are tags.
 bool acts_on_cursor_name(int key, bool tag_mode) {
     switch (key) {
         case 'D':
         case key::alt_d:
+        case 'T':
+        case 'V':
             return !tag_mode;
         case key::enter:
         case key::space:
         case 'E':
         case 'R':
         case 'S':
-        case 'T':
-        case 'V':
         case 'W':
             return true;
         default:

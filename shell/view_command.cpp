@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "pictra/message_ids.h"
+#include "platform/console.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_temporary_file.h"
 #include "shell/conversions.h"
@@ -10,6 +11,7 @@
 #include "shell/commands.h"
 #include "shell/picture_size.h"
 #include "shell/shell.h"
+#include "shell/tagging.h"
 #include "uilib/colors.h"
 #include "uilib/textui.h"
 
@@ -24,13 +26,28 @@ int running_in_window() {
     return result.error == 0 ? result.status : 0;
 }
 
-pc::dos::ExecResult start_viewer(const Shell& shell, const std::string& picture) {
+// The viewer from the program directory, else by its bare name (searched in the
+// current directory and along the PATH), on the picture with the options.
+pc::dos::ExecResult start_viewer(const Shell& shell, const std::string& picture,
+                                 const std::vector<std::string>& options) {
     std::vector<std::string> args{shell.program_dir + viewer_program, picture};
-    if (shell.config.viewer_fade & 1) args.emplace_back("/fade");
+    args.insert(args.end(), options.begin(), options.end());
     auto result = pc::dos::exec_program(args[0], args);
     if (result.error == 0) return result;
     args[0] = viewer_program;
     return pc::dos::exec_program(viewer_program, args);
+}
+
+// A batch view whose viewer could not be started: one notice for the picture,
+// centred, for the errors a user can mend.
+void report_batch_start_failure(int error) {
+    if (error != pc::dos::error_no_such_file && error != pc::dos::error_not_enough_memory) return;
+    const std::string first = error == pc::dos::error_no_such_file ? format_text("%s not found", {viewer_program})
+                                                                   : get_message(msg::not_enough_memory);
+    draw_box(-1, -1, message_length(msg::press_any_key) + 4, 4, color::yellow, color::black, 1);
+    put_text_at(-1, 11, first, color::yellow, color::black);
+    put_message_at(-1, 12, msg::press_any_key, color::yellow, color::black);
+    wait_key();
 }
 
 void report_start_failure(int error) {
@@ -60,6 +77,13 @@ void report_start_failure(int error) {
 
 void view_command(Shell& shell) {
     save_screen(shell);
+    if (shell.tag_mode) {
+        for_each_tagged(shell, shell.current_drive, view_tagged_file);
+        shell.redraw = true;
+        restore_screen(shell);
+        hide_cursor(1);
+        return;
+    }
     std::string name = cursor_name(shell);
     if (name.empty()) {
         restore_screen(shell);
@@ -97,9 +121,29 @@ void view_command(Shell& shell) {
     if (shell.dos_version > 10.0f && running_in_window() != 0 && (size.width > 320 || size.height > 200)) {
         show_help(13, color::yellow, color::black, color::white);
     } else {
-        auto result = start_viewer(shell, picture);
+        const std::vector<std::string> fade =
+            shell.config.viewer_fade & 1 ? std::vector<std::string>{"/fade"} : std::vector<std::string>{};
+        auto result = start_viewer(shell, picture, fade);
         if (result.error != 0) report_start_failure(result.error);
     }
     restore_screen(shell);
     hide_cursor(1);
+}
+
+void view_tagged_file(Shell& shell, char drive, const std::string& name) {
+    std::string picture = std::string(1, drive) + ":" + name;
+    pc::dos::TemporaryFile shown_gif;
+    if (extension_of(name) == ".JPG") {
+        shown_gif = pc::dos::TemporaryFile(shell.program_dir);
+        if (!shown_gif.is_open()) return;
+        pc::set_attribute(color::attribute(color::black, shell.config.panel_background & 7));
+        pc::clear_window();
+        hide_cursor(1);
+        shell.target_name = shown_gif.dos_path();
+        if (!convert_jpeg_for_viewing(shell, picture, shell.target_name)) return;
+        picture = shell.target_name;
+    }
+    // The slide show's delay instead of the fade, and no window test.
+    const auto result = start_viewer(shell, picture, {shell.config.slide_delay.substr(0, 1)});
+    if (result.error != 0) report_batch_start_failure(result.error);
 }

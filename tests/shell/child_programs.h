@@ -1,8 +1,8 @@
 #pragma once
 // A program directory of a test's own for the shell's child programs: the data
 // files, a stand-in for the shell's executable, the real converters when wanted,
-// and a viewer that notes what it was given and what the hidden temporaries of
-// the program directory began with while it ran.
+// and a viewer that notes, run after run, its first two arguments and what the
+// hidden temporaries of the program directory began with while it ran.
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -25,7 +25,7 @@ struct ProgramDir {
         for (const char* c : converters) fs::copy_file(fs::path(PICTRA_PROGRAM_DIR) / c, bin / c);
         if (with_viewer) {
             const fs::path viewer =
-                dir.file("bin/lumarex", "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" + log.string() + "'\nfor f in '" +
+                dir.file("bin/lumarex", "#!/bin/sh\nprintf '%s %s\\n' \"$1\" \"$2\" >> '" + log.string() + "'\nfor f in '" +
                                             bin.string() + "'/.PICTRA-*.TMP; do head -c 6 \"$f\"; done >> '" +
                                             log.string() + "'\n");
             chmod(viewer.c_str(), 0755);

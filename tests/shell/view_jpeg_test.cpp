@@ -36,7 +36,9 @@ TEST_P(ViewJpeg, ShowsTheConvertedGifAndLeavesNothing) {
     // The viewer got a DOS path of a hidden file in the program directory.
     ASSERT_NE(log.find("\\.PICTRA-"), std::string::npos) << log;
     // While it ran, the one temporary there held the converter's GIF.
-    EXPECT_NE(log.find(".TMP\nGIF87a"), std::string::npos) << log;
+    const size_t given = log.find(".TMP");
+    ASSERT_NE(given, std::string::npos) << log;
+    EXPECT_EQ(log.find("\nGIF87a", given), log.find('\n', given)) << log;
     EXPECT_TRUE(hidden_temporaries(programs.bin).empty());
     EXPECT_TRUE(fs::exists(dir.path() / "pics" / "A.JPG"));
 }

@@ -1,0 +1,109 @@
+// T and V on the tagged files, through the whole shell with the real converters
+// and a stand-in viewer: each tagged picture in tagging order, the others left
+// alone, the tags gone afterwards.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "pictra/message_ids.h"
+#include "tests/shell/child_programs.h"
+#include "tests/shell/gif_fixtures.h"
+#include "tests/shell/jpeg_library.h"
+#include "tests/shell/shell_harness.h"
+#include "tests/shell/store_forms.h"
+#include "tests/support/file_contents.h"
+#include "uilib/textui.h"
+
+using namespace testing_support;
+using namespace shell_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string gif_with_comment(const std::string& comment) {
+    using namespace gif_fixtures;
+    return header() + comment_extension(comment) + image() + trailer;
+}
+
+class BatchCommands : public StoreForms {
+protected:
+    TempDir dir;
+    fs::path pics = dir.dir("pics");
+
+    // The panel lists .., A.GIF, B.JPG, C.GIF: A and B are tagged, in that order.
+    void put_pictures() {
+        dir.file("pics/A.GIF", gif_with_comment("from A"));
+        dir.file("pics/B.JPG", library_jpeg(8, 8, false, {}));
+        dir.file("pics/C.GIF", gif_with_comment("from C"));
+    }
+    static void tag_a_and_b(pc::ScriptedInput& input) { input.key(key::down).key(' ').key(' '); }
+};
+INSTANTIATE_TEST_SUITE_P(Stores, BatchCommands, store_forms(), store_form_name);
+
+TEST_P(BatchCommands, TConvertsEachTaggedPictureAndNoOther) {
+    put_pictures();
+    ProgramDir programs(dir, {"packor", "unpackor"}, false);
+    HeadlessPc machine("", pics, programs.pictra());
+    tag_a_and_b(machine.input());
+    // F3 only once the walk is over: a key typed meanwhile would stop it.
+    machine.input().key('t').check([] {}).key(key::f3);
+    EXPECT_EQ(run_shell(), 0);
+    EXPECT_EQ(library_read(file_contents(pics / "A.JPG")).comments, std::vector<std::string>{"from A"});
+    EXPECT_EQ(file_contents(pics / "B.GIF").substr(0, 6), "GIF87a");
+    EXPECT_FALSE(fs::exists(pics / "C.JPG"));
+    EXPECT_TRUE(hidden_temporaries(pics).empty());
+}
+
+// A key typed while the batch runs stops it after the current picture; the key
+// commands nothing.
+TEST_P(BatchCommands, AKeyStopsTAfterTheCurrentPicture) {
+    put_pictures();
+    ProgramDir programs(dir, {"packor", "unpackor"}, false);
+    HeadlessPc machine("", pics, programs.pictra());
+    tag_a_and_b(machine.input());
+    machine.input().key('t').key(key::f3).check([] {}).key(key::f3);
+    EXPECT_EQ(run_shell(), 0);
+    EXPECT_TRUE(fs::exists(pics / "A.JPG"));
+    EXPECT_FALSE(fs::exists(pics / "B.GIF"));
+    EXPECT_TRUE(hidden_temporaries(pics).empty());
+}
+
+TEST_P(BatchCommands, VShowsEachTaggedPictureWithTheSlideDelay) {
+    put_pictures();
+    ProgramDir programs(dir, {"unpackor"}, true);
+    HeadlessPc machine("", pics, programs.pictra());
+    tag_a_and_b(machine.input());
+    machine.input().key('v').check([] {}).key(key::f3);
+    EXPECT_EQ(run_shell(), 0);
+    const std::string log = file_contents(programs.log);
+    // The logo at the start, then A, then B through its temporary GIF, each with the delay.
+    const size_t a = log.find("A.GIF 5\n");
+    const size_t b = log.find(".TMP 5\nGIF87a");
+    ASSERT_NE(a, std::string::npos) << log;
+    ASSERT_NE(b, std::string::npos) << log;
+    EXPECT_LT(a, b);
+    EXPECT_EQ(log.find("C.GIF"), std::string::npos) << log;
+    EXPECT_TRUE(hidden_temporaries(programs.bin).empty());
+}
+
+// Without a viewer, one notice for each tagged picture; the batch goes on.
+TEST_P(BatchCommands, AMissingViewerIsToldForEachTaggedPicture) {
+    put_pictures();
+    ProgramDir programs(dir, {"unpackor"}, false);
+    HeadlessPc machine("", pics, programs.pictra());
+    tag_a_and_b(machine.input());
+    machine.input().key('v').check([] {
+        EXPECT_NE(row_text(11).find("LUMAREX.TSK not found"), std::string::npos) << row_text(11);
+    });
+    machine.input().key('x').check([] {
+        EXPECT_NE(row_text(11).find("LUMAREX.TSK not found"), std::string::npos) << row_text(11);
+        EXPECT_NE(row_text(12).find(get_message(msg::press_any_key)), std::string::npos) << row_text(12);
+    });
+    machine.input().key('x').check([] {}).key(key::f3);
+    EXPECT_EQ(run_shell(), 0);
+    EXPECT_TRUE(hidden_temporaries(programs.bin).empty());
+}
+
+}  // namespace
