@@ -34,11 +34,12 @@ bool converted(const pc::dos::ExecResult& result) {
     return result.error == 0 && (result.status == 0 || result.status == 2);
 }
 
-pc::dos::ExecResult run_converter(const Shell& shell, const char* name, std::vector<std::string> arguments) {
+pc::dos::ExecResult run_converter(Shell& shell, const char* name, std::vector<std::string> arguments) {
     const std::string program = shell.program_dir + name;
     arguments.insert(arguments.begin(), program);
     const auto result = pc::dos::exec_program(program, arguments);
     if (result.error != 0) converter_start_failure(result.error);
+    if (result.interrupted || result.signal != 0) shell.child_interrupted = true;
     return result;
 }
 

@@ -35,6 +35,8 @@ struct Shell {
     int startup_mode = 3;
     std::array<ClickRegion, main_region_count> regions{};
     std::string target_name;  // the output file of the operation under way
+    // A child program was ended by a signal or the interrupt key: a batch stops.
+    bool child_interrupted = false;
 };
 
 // The shell program: start-up, main loop, clean-up. Returns the exit status.

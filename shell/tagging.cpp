@@ -56,8 +56,11 @@ void drop_tags(Shell& shell) {
 }
 
 void for_each_tagged(Shell& shell, char drive, const TaggedOperation& operation) {
+    shell.child_interrupted = false;
     for (const std::string& name : tagged_names(shell.store)) {
         operation(shell, drive, name);
+        // Ctrl+C, or a child killed, ends the batch: the shell stays.
+        if (shell.child_interrupted) return;
         pc::present();
         if (pc::key_available()) {
             wait_key();

@@ -20,6 +20,7 @@ void tag_file(Shell& shell, int x, int y);
 void drop_tags(Shell& shell);
 // Runs operation on every tagged name in tagging order. A key pressed meanwhile
 // ends the walk after the current name; the key is taken, so it commands nothing.
+// A child program ended by a signal or by the interrupt key ends it too.
 // The list is read whole first: an operation may map another area of the store.
 void for_each_tagged(Shell& shell, char drive, const TaggedOperation& operation);
 

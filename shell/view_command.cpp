@@ -28,14 +28,16 @@ int running_in_window() {
 
 // The viewer from the program directory, else by its bare name (searched in the
 // current directory and along the PATH), on the picture with the options.
-pc::dos::ExecResult start_viewer(const Shell& shell, const std::string& picture,
-                                 const std::vector<std::string>& options) {
+pc::dos::ExecResult start_viewer(Shell& shell, const std::string& picture, const std::vector<std::string>& options) {
     std::vector<std::string> args{shell.program_dir + viewer_program, picture};
     args.insert(args.end(), options.begin(), options.end());
     auto result = pc::dos::exec_program(args[0], args);
-    if (result.error == 0) return result;
-    args[0] = viewer_program;
-    return pc::dos::exec_program(viewer_program, args);
+    if (result.error != 0) {
+        args[0] = viewer_program;
+        result = pc::dos::exec_program(viewer_program, args);
+    }
+    if (result.interrupted || result.signal != 0) shell.child_interrupted = true;
+    return result;
 }
 
 // A batch view whose viewer could not be started: one notice for the picture,

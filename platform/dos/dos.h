@@ -299,6 +299,10 @@ void int21_30(Regs& r);
 struct ExecResult {
     int status = 0;  // exit status of the child when error is 0
     int error = 0;   // 0, or error_no_such_file / error_not_enough_memory / error_not_a_program
+    int signal = 0;  // the signal that ended the child, if one did (status is then 1)
+    // The interrupt key (SIGINT, SIGQUIT) was pressed while the child ran: the
+    // terminal sent it to the child, and the caller stayed to hear of it.
+    bool interrupted = false;
 };
 
 // Starts a program and waits for it to end, as EXEC (function 4Bh) does. The DOS
@@ -308,7 +312,9 @@ struct ExecResult {
 // directory part, then along the host PATH. args is the argument vector (args[0] the program name as DOS passes
 // it), handed over unchanged. The child shares the text screen and gets the
 // drives' current directories in PICTRA_DOS_DIRS; afterwards the terminal is
-// repainted. A child ended by a signal reports status 1. OS/2's window probe
+// repainted. A child ended by a signal reports status 1 and the signal. While the
+// child runs, the caller takes SIGINT and SIGQUIT only as a note (interrupted):
+// the interrupt key ends the child, as system() leaves it. OS/2's window probe
 // ISWINDOW.COM (in any directory) is answered by the machine: status 1 when the
 // profile says os2window=on, else 0.
 ExecResult exec_program(std::string_view program, const std::vector<std::string>& args);

@@ -1,11 +1,13 @@
 // Start-and-wait: a DOS program name resolved to a host executable, run with
 // posix_spawn while the caller waits.
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <csignal>
 #include <cerrno>
 #include <cstdlib>
 
@@ -34,6 +36,34 @@ constexpr std::array<SystemProgram, 3> system_programs{{
 }};
 
 constexpr std::string_view window_probe = "ISWINDOW.COM";
+
+volatile std::sig_atomic_t interrupt_noted = 0;
+void note_interrupt(int) { interrupt_noted = 1; }
+
+// For a child's run: SIGINT and SIGQUIT are noted instead of acted on, and the
+// dispositions they had come back afterwards.
+class NotedInterrupts {
+public:
+    NotedInterrupts() {
+        interrupt_noted = 0;
+        struct sigaction note {};
+        note.sa_handler = note_interrupt;
+        sigemptyset(&note.sa_mask);
+        ::sigaction(SIGINT, &note, &previous_int_);
+        ::sigaction(SIGQUIT, &note, &previous_quit_);
+    }
+    ~NotedInterrupts() {
+        ::sigaction(SIGINT, &previous_int_, nullptr);
+        ::sigaction(SIGQUIT, &previous_quit_, nullptr);
+    }
+    NotedInterrupts(const NotedInterrupts&) = delete;
+    NotedInterrupts& operator=(const NotedInterrupts&) = delete;
+    bool interrupted() const { return interrupt_noted != 0; }
+
+private:
+    struct sigaction previous_int_ {};
+    struct sigaction previous_quit_ {};
+};
 
 enum class Candidate { missing, not_a_program, program };
 
@@ -141,6 +171,8 @@ ExecResult exec_program(std::string_view program, const std::vector<std::string>
     envp.push_back(nullptr);
 
     if (pc::booted()) pc::present();
+    // A handler, not SIG_IGN: the child gets the default action back at its exec.
+    const NotedInterrupts noted;
     pid_t pid = 0;
     int rc = ::posix_spawn(&pid, host.c_str(), nullptr, nullptr, argv.data(), envp.data());
     if (rc != 0) {
@@ -157,8 +189,11 @@ ExecResult exec_program(std::string_view program, const std::vector<std::string>
         result.status = 1;
     else if (WIFEXITED(status))
         result.status = WEXITSTATUS(status);
-    else
+    else {
         result.status = 1;  // ended by a signal: a failure as far as DOS can tell
+        if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+    }
+    result.interrupted = noted.interrupted();
     if (pc::booted()) pc::repaint_terminal();
     return result;
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -85,6 +86,36 @@ TEST_F(DosPrograms, TheWindowProbeIsAnsweredByTheMachine) {
         }
     }
     pc::set_machine_profile(pc::MachineProfile{});
+}
+
+// The interrupt key reaches the child and the caller alike: the caller stays and
+// hears of it; a child that a signal ends says which.
+TEST_F(DosPrograms, AnInterruptOrASignalIsToldAndTheCallerStays) {
+    struct Case {
+        const char* body;
+        int status;
+        int signal;
+        bool interrupted;
+    };
+    const Case cases[] = {
+        {"kill -INT $PPID; exit 3", 3, 0, true},
+        {"kill -QUIT $PPID; exit 0", 0, 0, true},
+        {"kill -KILL $$", 1, SIGKILL, false},
+        {"exit 0", 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        const auto program = script("child.sh", c.body);
+        auto r = exec_program(dos(program), {"CHILD.SH"});
+        EXPECT_EQ(r.error, 0);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.signal, c.signal);
+        EXPECT_EQ(r.interrupted, c.interrupted);
+    }
+    // The dispositions are back: a SIGINT now would end this process as before.
+    struct sigaction now {};
+    sigaction(SIGINT, nullptr, &now);
+    EXPECT_NE(now.sa_handler, SIG_IGN);
 }
 
 TEST_F(DosPrograms, ArgumentsAndDirectoriesReachTheChild) {

@@ -2,6 +2,7 @@
 // and a stand-in viewer: each tagged picture in tagging order, the others left
 // alone, the tags gone afterwards.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -68,6 +69,30 @@ TEST_P(BatchCommands, AKeyStopsTAfterTheCurrentPicture) {
     EXPECT_TRUE(fs::exists(pics / "A.JPG"));
     EXPECT_FALSE(fs::exists(pics / "B.GIF"));
     EXPECT_TRUE(hidden_temporaries(pics).empty());
+}
+
+// Ctrl+C at the terminal during a conversion (the converter and the shell both
+// get it), or a converter killed: the batch stops there and the shell stays.
+TEST_P(BatchCommands, AnInterruptOrAKilledConverterStopsTheBatch) {
+    for (const char* end : {"kill -INT $PPID; exit 1", "kill -KILL $$"}) {
+        SCOPED_TRACE(end);
+        TempDir run;
+        const fs::path run_pics = run.dir("pics");
+        run.file("pics/A.GIF", gif_with_comment("a"));
+        run.file("pics/C.GIF", gif_with_comment("c"));
+        ProgramDir programs(run, {}, false);
+        const fs::path started = programs.bin / "started";
+        chmod(run.file("bin/packor", "#!/bin/sh\necho \"$1\" >> '" + started.string() + "'\n" + end + "\n").c_str(),
+              0755);
+        HeadlessPc machine("", run_pics, programs.pictra());
+        machine.input().key(key::down).key(' ').key(' ').key('t').check([] {}).key(key::f3);
+        EXPECT_EQ(run_shell(), 0);
+        const std::string log = file_contents(started);
+        EXPECT_NE(log.find("A.GIF"), std::string::npos) << log;
+        EXPECT_EQ(log.find("C.GIF"), std::string::npos) << log;
+        EXPECT_FALSE(fs::exists(run_pics / "A.JPG"));
+        EXPECT_TRUE(hidden_temporaries(run_pics).empty());
+    }
 }
 
 TEST_P(BatchCommands, VShowsEachTaggedPictureWithTheSlideDelay) {
