@@ -1,5 +1,6 @@
 #include "shell/conversions.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <functional>
@@ -44,16 +45,21 @@ pc::dos::ExecResult run_converter(Shell& shell, const char* name, std::vector<st
 }
 
 // The file of that name is there already: asks whether the new one may take
-// its place. Any key but Y is a no.
-bool replace_confirmed(const Shell& shell, const std::string& dos_path) {
+// its place. Any key but Y is a no; in a batch A and O answer yes and no for
+// every file still to come.
+bool replace_confirmed(Shell& shell, const std::string& dos_path) {
+    if (shell.converting_batch && shell.replace_for_all) return *shell.replace_for_all;
     const auto& c = shell.config;
     const std::string first = get_message(msg::conversion_target_exists);
     const std::string shown = cut_from_front(dos_path, widest_box_line);
     const std::string question = get_message(msg::replace_it_question);
     constexpr std::string_view marks = "  <Y>  <N>";
     const size_t last_length = question.size() + marks.size();
-    const auto box = box_sides_for({first.size(), shown.size(), last_length});
-    draw_box(box.left, 10, box.right, 14, color::raised, c.popup_background, 2);
+    const std::string for_all = "<A> " + get_message(msg::yes_for_all) + "   <O> " + get_message(msg::no_for_all);
+    const bool batch = shell.converting_batch;
+    const auto box = batch ? box_sides_for({first.size(), shown.size(), last_length, for_all.size()})
+                           : box_sides_for({first.size(), shown.size(), last_length});
+    draw_box(box.left, 10, box.right, batch ? 15 : 14, color::raised, c.popup_background, 2);
     put_text_at(-1, 11, first, c.popup_color, c.popup_background);
     put_text_at(-1, 12, shown, c.popup_color, c.popup_background);
     const int x = static_cast<int>((80 - last_length) / 2);  // where put_text_at would centre it
@@ -65,12 +71,22 @@ bool replace_confirmed(const Shell& shell, const std::string& dos_path) {
     const auto cell = [](int column) { return static_cast<int16_t>(column - 1); };
     const ClickRegion answers[] = {{cell(yes_x), cell(yes_x + 2), 12, 12, 'Y'},
                                    {cell(yes_x + 5), cell(yes_x + 7), 12, 12, 'N'}};
-    return ask_yes_no({.answers = answers, .any_key_answers = true});
+    if (!batch) return ask_yes_no({.answers = answers, .any_key_answers = true});
+    const int all_x = static_cast<int>((80 - for_all.size()) / 2);
+    put_text_at(all_x, 14, for_all, c.popup_color, c.popup_background);
+    const int no_all_x = all_x + static_cast<int>(for_all.find("<O>"));
+    put_text_at(all_x, 14, "<A>", c.popup_highlight, c.popup_background);
+    put_text_at(no_all_x, 14, "<O>", c.popup_highlight, c.popup_background);
+    const ClickRegion batch_answers[] = {answers[0], answers[1], {cell(all_x), cell(all_x + 2), 13, 13, 'A'},
+                                         {cell(no_all_x), cell(no_all_x + 2), 13, 13, 'O'}};
+    const int key = std::toupper(read_key_or_click({batch_answers}));
+    if (key == 'A' || key == 'O') shell.replace_for_all = key == 'A';
+    return key == 'Y' || key == 'A';
 }
 
 // The file a conversion of path makes, after the question when one of its name
 // is there; nothing when there is none to make.
-std::optional<pc::dos::MadeFileName> conversion_target(const Shell& shell, const std::string& path,
+std::optional<pc::dos::MadeFileName> conversion_target(Shell& shell, const std::string& path,
                                                        std::string_view extension) {
     auto target = pc::dos::made_file_name(path, extension);
     if (!target) {

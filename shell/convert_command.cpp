@@ -8,7 +8,10 @@
 void convert_command(Shell& shell) {
     save_screen(shell);
     if (shell.tag_mode) {
+        shell.converting_batch = true;
+        shell.replace_for_all.reset();
         for_each_tagged(shell, shell.current_drive, convert_tagged_file);
+        shell.converting_batch = false;
         restore_screen(shell);
         shell.redraw = true;
         return;

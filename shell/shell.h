@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "shell/listing_store.h"
@@ -37,6 +38,10 @@ struct Shell {
     std::string target_name;  // the output file of the operation under way
     // A child program was ended by a signal or the interrupt key: a batch stops.
     bool child_interrupted = false;
+    // T on the tagged files: the replace question offers one answer for the
+    // rest of the batch, kept here once given.
+    bool converting_batch = false;
+    std::optional<bool> replace_for_all;
 };
 
 // The shell program: start-up, main loop, clean-up. Returns the exit status.

@@ -57,6 +57,39 @@ TEST_P(BatchCommands, TConvertsEachTaggedPictureAndNoOther) {
     EXPECT_TRUE(hidden_temporaries(pics).empty());
 }
 
+// In a batch the replace question can answer for every file still to come.
+TEST_P(BatchCommands, TheReplaceQuestionAnswersForTheRestOfTheBatch) {
+    for (const int answer : {int{'a'}, int{'o'}}) {
+        SCOPED_TRACE(static_cast<char>(answer));
+        TempDir run;
+        const fs::path run_pics = run.dir("pics");
+        run.file("pics/A.GIF", gif_with_comment("from A"));
+        run.file("pics/A.JPG", "old a");
+        run.file("pics/B.GIF", "old b");
+        run.file("pics/B.JPG", library_jpeg(8, 8, false, {}));
+        ProgramDir programs(run, {"packor", "unpackor"}, false);
+        HeadlessPc machine("", run_pics, programs.pictra());
+        // .., A.GIF, A.JPG, B.GIF, B.JPG: A.GIF and B.JPG tagged.
+        machine.input().key(key::down).key(' ').key(key::down).key(key::down).key(' ').key('t').check([] {
+            EXPECT_NE(row_text(13).find(get_message(msg::replace_it_question)), std::string::npos) << row_text(13);
+            EXPECT_NE(row_text(14).find("<A> " + get_message(msg::yes_for_all) + "   <O> " + get_message(msg::no_for_all)),
+                      std::string::npos)
+                << row_text(14);
+        });
+        // One answer: no second question waits for a key.
+        machine.input().key(answer).check([] {}).key(key::f3);
+        EXPECT_EQ(run_shell(), 0);
+        if (answer == 'a') {
+            EXPECT_EQ(library_read(file_contents(run_pics / "A.JPG")).comments, std::vector<std::string>{"from A"});
+            EXPECT_EQ(file_contents(run_pics / "B.GIF").substr(0, 6), "GIF87a");
+        } else {
+            EXPECT_EQ(file_contents(run_pics / "A.JPG"), "old a");
+            EXPECT_EQ(file_contents(run_pics / "B.GIF"), "old b");
+        }
+        EXPECT_TRUE(hidden_temporaries(run_pics).empty());
+    }
+}
+
 // A key typed while the batch runs stops it after the current picture; the key
 // commands nothing.
 TEST_P(BatchCommands, AKeyStopsTAfterTheCurrentPicture) {
