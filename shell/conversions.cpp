@@ -14,6 +14,7 @@
 #include "pictra/message_ids.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_made_file.h"
+#include "shell/commands.h"
 #include "shell/gif_comment.h"
 #include "shell/jpeg_comment.h"
 #include "shell/notices.h"
@@ -93,7 +94,12 @@ std::optional<pc::dos::MadeFileName> conversion_target(Shell& shell, const std::
         file_error_notice(format_text("Error opening %s", {path_without_drive(path)}), ENOENT);
         return std::nullopt;
     }
-    if (target->exists && !replace_confirmed(shell, target->dos_path)) return std::nullopt;
+    if (target->exists) {
+        const bool replace = replace_confirmed(shell, target->dos_path);
+        // The question's box goes before the conversion's, which may be smaller.
+        restore_screen(shell);
+        if (!replace) return std::nullopt;
+    }
     return target;
 }
 

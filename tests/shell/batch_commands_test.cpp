@@ -63,7 +63,7 @@ TEST_P(BatchCommands, TheReplaceQuestionAnswersForTheRestOfTheBatch) {
         SCOPED_TRACE(static_cast<char>(answer));
         TempDir run;
         const fs::path run_pics = run.dir("pics");
-        run.file("pics/A.GIF", gif_with_comment("from A"));
+        run.file("pics/A.GIF", gif_fixtures::header() + gif_fixtures::image() + gif_fixtures::trailer);
         run.file("pics/A.JPG", "old a");
         run.file("pics/B.GIF", "old b");
         run.file("pics/B.JPG", library_jpeg(8, 8, false, {}));
@@ -76,11 +76,20 @@ TEST_P(BatchCommands, TheReplaceQuestionAnswersForTheRestOfTheBatch) {
                       std::string::npos)
                 << row_text(14);
         });
-        // One answer: no second question waits for a key.
-        machine.input().key(answer).check([] {}).key(key::f3);
+        // One answer: no second question waits for a key. With A the first GIF
+        // (without a comment) says so over the conversion box alone: nothing of
+        // the question's taller box is left below it.
+        machine.input().key(answer).check([answer] {
+            if (answer == 'a') {
+                EXPECT_NE(row_text(11).find(get_message(msg::no_comment)), std::string::npos) << row_text(11);
+                EXPECT_EQ(char_at(16, 15), ' ');
+            }
+        });
+        if (answer == 'a') machine.input().key('x').check([] {}).key('x');
+        machine.input().check([] {}).key(key::f3);
         EXPECT_EQ(run_shell(), 0);
         if (answer == 'a') {
-            EXPECT_EQ(library_read(file_contents(run_pics / "A.JPG")).comments, std::vector<std::string>{"from A"});
+            EXPECT_TRUE(library_read(file_contents(run_pics / "A.JPG")).ok);
             EXPECT_EQ(file_contents(run_pics / "B.GIF").substr(0, 6), "GIF87a");
         } else {
             EXPECT_EQ(file_contents(run_pics / "A.JPG"), "old a");
