@@ -184,6 +184,15 @@ const Room kRooms[] = {
     {msg::cut_short_copy_of, 1, 74, "notice box line"},
     {msg::cut_short_copy_kept, 1, 74, "notice box line"},
     {msg::image_tmp_kept, 1, 74, "notice box line"},
+    {msg::converter_cannot_start, 1, 37, "start failure box (20,10)-(60,13), a blank inside its frame"},
+    {msg::converter_not_found, 1, 37, "start failure box, row 12"},
+    {msg::converter_damaged, 1, 37, "start failure box, row 12"},
+    {msg::not_enough_memory, 1, 25, "start failure box, row 12; the batch view's box, L(15) + 4 wide"},
+    {msg::please_wait, 1, 43, "conversion box (16,10)-(62,14), a blank inside its frame"},
+    {msg::conversion_target_exists, 1, 74, "replace question, a box sized by its lines"},
+    {msg::replace_it_question, 1, 64, "replace question's row with \"  <Y>  <N>\" after it"},
+    {msg::yes_for_all, 1, 28, "replace question in a batch: \"<A> \", this, \"   <O> \" and message 85 on one row"},
+    {msg::no_for_all, 1, 28, "same row"},
 };
 
 TEST(MessageRoom, EveryMessageFitsWhereItIsShown) {
