@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_faults.h"
 #include "platform/dos/dos_host.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_paths.h"
@@ -174,7 +175,8 @@ ExecResult exec_program(std::string_view program, const std::vector<std::string>
     // A handler, not SIG_IGN: the child gets the default action back at its exec.
     const NotedInterrupts noted;
     pid_t pid = 0;
-    int rc = ::posix_spawn(&pid, host.c_str(), nullptr, nullptr, argv.data(), envp.data());
+    int rc = 0;
+    if (!detail::fault_due(FileFault::spawn, rc)) rc = ::posix_spawn(&pid, host.c_str(), nullptr, nullptr, argv.data(), envp.data());
     if (rc != 0) {
         result.error = start_error(rc);
         if (pc::booted()) pc::repaint_terminal();

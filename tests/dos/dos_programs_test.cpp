@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <cerrno>
 #include <cstdlib>
+#include <utility>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -116,6 +118,20 @@ TEST_F(DosPrograms, AnInterruptOrASignalIsToldAndTheCallerStays) {
     struct sigaction now {};
     sigaction(SIGINT, nullptr, &now);
     EXPECT_NE(now.sa_handler, SIG_IGN);
+}
+
+// A start the host refuses (a fault planned at the n-th start) reports its kind.
+TEST_F(DosPrograms, AStartTheHostRefusesReportsItsKind) {
+    for (const auto& [error, expected] : {std::pair{ENOMEM, pc::dos::error_not_enough_memory},
+                                          std::pair{ENOENT, pc::dos::error_no_such_file},
+                                          std::pair{EACCES, pc::dos::error_not_a_program}}) {
+        SCOPED_TRACE(error);
+        pc::dos::inject_file_fault(pc::dos::FileFault::spawn, 2, error);
+        EXPECT_EQ(exec_program(dos("/bin/true"), {"TRUE"}).error, 0);
+        EXPECT_EQ(exec_program(dos("/bin/true"), {"TRUE"}).error, expected);
+        EXPECT_EQ(exec_program(dos("/bin/true"), {"TRUE"}).error, 0) << "a fault fires once";
+    }
+    pc::dos::clear_file_faults();
 }
 
 TEST_F(DosPrograms, ArgumentsAndDirectoriesReachTheChild) {

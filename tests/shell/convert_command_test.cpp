@@ -143,7 +143,8 @@ TEST_P(ConvertCommand, NothingIsLostWhenNoPictureIsMade) {
         int reason;  // the start failure's message, or 0
     };
     for (const Case c : {Case{"missing", msg::converter_not_found}, Case{"not a program", msg::converter_damaged},
-                         Case{"failing", 0}, Case{"rename fails", 0}}) {
+                         Case{"no memory to start it", msg::not_enough_memory}, Case{"failing", 0},
+                         Case{"rename fails", 0}}) {
         SCOPED_TRACE(c.what);
         dir.file("pics/A.JPG", "another picture");
         fs::remove(programs.bin / "packor");
@@ -152,9 +153,11 @@ TEST_P(ConvertCommand, NothingIsLostWhenNoPictureIsMade) {
         if (what == "failing") {
             chmod(dir.file("bin/packor", "#!/bin/sh\nexit 1\n").c_str(), 0755);
         }
-        if (what == "rename fails") fs::copy_file(fs::path(PICTRA_PROGRAM_DIR) / "packor", programs.bin / "packor");
+        if (what == "rename fails" || what == "no memory to start it")
+            fs::copy_file(fs::path(PICTRA_PROGRAM_DIR) / "packor", programs.bin / "packor");
         HeadlessPc machine("", pics, programs.pictra());
         if (what == "rename fails") pc::dos::inject_file_fault(pc::dos::FileFault::rename, 1, EACCES);
+        if (what == "no memory to start it") pc::dos::inject_file_fault(pc::dos::FileFault::spawn, 1, ENOMEM);
         machine.input().key(key::down).key('t').key('y').check([&] {
             if (c.reason != 0) {
                 EXPECT_TRUE(row_has(11, get_message(msg::converter_cannot_start)));
