@@ -119,6 +119,18 @@ void note_resize(int) {
     errno = saved_errno;
 }
 
+// What the handler puts back: the bytes for fd and the modes; the rest of what
+// it does stays as it was.
+void set_restore_bytes(int fd, std::string_view restore_bytes, const struct termios* modes) {
+    restore_data.fd = fd;
+    restore_data.length = std::min(restore_bytes.size(), sizeof restore_data.bytes);
+    // A child on its parent's terminal has nothing to restore (an empty view may
+    // hold no pointer at all).
+    if (restore_data.length > 0) std::memcpy(restore_data.bytes, restore_bytes.data(), restore_data.length);
+    restore_data.have_modes = modes != nullptr;
+    if (modes) restore_data.modes = *modes;
+}
+
 }  // namespace
 
 void install_restore(int fd, std::string_view restore_bytes, const struct termios* modes) {
@@ -126,15 +138,7 @@ void install_restore(int fd, std::string_view restore_bytes, const struct termio
     auto hook = restore_data.hook;
     restore_data = RestoreData{};
     restore_data.hook = hook;
-    restore_data.fd = fd;
-    restore_data.length = std::min(restore_bytes.size(), sizeof restore_data.bytes);
-    // A child on its parent's terminal has nothing to restore (an empty view may
-    // hold no pointer at all).
-    if (restore_data.length > 0) std::memcpy(restore_data.bytes, restore_bytes.data(), restore_data.length);
-    if (modes) {
-        restore_data.modes = *modes;
-        restore_data.have_modes = true;
-    }
+    set_restore_bytes(fd, restore_bytes, modes);
     struct sigaction sa {};
     sa.sa_handler = restore_and_die;
     sigemptyset(&sa.sa_mask);
@@ -149,20 +153,9 @@ void set_held_errors(int held_fd, int error_fd) {
 }
 
 void update_restore(int fd, std::string_view restore_bytes, const struct termios* modes) {
-    // The handlers stay as they are: a program may have put its own in front of them.
-    auto hook = restore_data.hook;
-    const int held = restore_data.held_errors, errors = restore_data.error_stream;
-    restore_data = RestoreData{};
-    restore_data.hook = hook;
-    restore_data.held_errors = held;
-    restore_data.error_stream = errors;
-    restore_data.fd = fd;
-    restore_data.length = std::min(restore_bytes.size(), sizeof restore_data.bytes);
-    if (restore_data.length > 0) std::memcpy(restore_data.bytes, restore_bytes.data(), restore_data.length);
-    if (modes) {
-        restore_data.modes = *modes;
-        restore_data.have_modes = true;
-    }
+    // The handlers stay as they are (a program may have put its own in front of
+    // them), and so do the hook and the held error stream.
+    set_restore_bytes(fd, restore_bytes, modes);
 }
 
 void remove_restore() {
