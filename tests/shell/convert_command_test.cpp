@@ -144,7 +144,7 @@ TEST_P(ConvertCommand, NothingIsLostWhenNoPictureIsMade) {
     };
     for (const Case c : {Case{"missing", msg::converter_not_found}, Case{"not a program", msg::converter_damaged},
                          Case{"no memory to start it", msg::not_enough_memory}, Case{"failing", 0},
-                         Case{"rename fails", 0}}) {
+                         Case{"rename fails", 0}, Case{"a write fails", 0}}) {
         SCOPED_TRACE(c.what);
         dir.file("pics/A.JPG", "another picture");
         fs::remove(programs.bin / "packor");
@@ -153,17 +153,22 @@ TEST_P(ConvertCommand, NothingIsLostWhenNoPictureIsMade) {
         if (what == "failing") {
             chmod(dir.file("bin/packor", "#!/bin/sh\nexit 1\n").c_str(), 0755);
         }
-        if (what == "rename fails" || what == "no memory to start it")
+        if (what == "rename fails" || what == "no memory to start it" || what == "a write fails")
             fs::copy_file(fs::path(PICTRA_PROGRAM_DIR) / "packor", programs.bin / "packor");
         HeadlessPc machine("", pics, programs.pictra());
         if (what == "rename fails") pc::dos::inject_file_fault(pc::dos::FileFault::rename, 1, EACCES);
         if (what == "no memory to start it") pc::dos::inject_file_fault(pc::dos::FileFault::spawn, 1, ENOMEM);
-        machine.input().key(key::down).key('t').key('y').check([&] {
+        // The shell's own first write once the question is answered: the JPEG
+        // with the comment carried in (the swap files are written at other times).
+        machine.input().key(key::down).key('t').check([&] {
+            if (what == "a write fails") pc::dos::inject_file_fault(pc::dos::FileFault::write, 1, ENOSPC);
+        });
+        machine.input().key('y').check([&] {
             if (c.reason != 0) {
                 EXPECT_TRUE(row_has(11, get_message(msg::converter_cannot_start)));
                 EXPECT_TRUE(row_has(12, get_message(c.reason)));
             }
-            if (what == "rename fails") {
+            if (what == "rename fails" || what == "a write fails") {
                 EXPECT_TRUE(row_has(11, "Error writing"));
             }
         });
