@@ -40,6 +40,17 @@ pc::dos::ExecResult start_viewer(Shell& shell, const std::string& picture, const
     return result;
 }
 
+// The GIF a JPEG is shown through: unpackor writes it into shown_gif, a new
+// temporary of the program directory, whose path becomes target_name. False
+// when there is nothing to show (the temporary could not be made, or the
+// converter could not be started).
+bool gif_for_viewing(Shell& shell, const std::string& jpeg, pc::dos::TemporaryFile& shown_gif) {
+    shown_gif = pc::dos::TemporaryFile(shell.program_dir);
+    if (!shown_gif.is_open()) return false;
+    shell.target_name = shown_gif.dos_path();
+    return convert_jpeg_for_viewing(shell, jpeg, shell.target_name);
+}
+
 // A batch view whose viewer could not be started: one notice for the picture,
 // centred, for the errors a user can mend.
 void report_batch_start_failure(int error) {
@@ -101,22 +112,17 @@ void view_command(Shell& shell) {
     std::string picture = path;
     if (extension_of(name) == ".JPG") {
         jpeg_dimensions(shell, path, &size);
-        shown_gif = pc::dos::TemporaryFile(shell.program_dir);
         // Without its GIF, or without a converter to make it, there is nothing
         // to show: the viewer is not started on an empty file.
-        if (!shown_gif.is_open()) {
-            file_error_notice(format_text("Error opening %s", {path_without_drive(shell.program_dir)}), shown_gif.error());
+        if (!gif_for_viewing(shell, path, shown_gif)) {
+            if (!shown_gif.is_open())
+                file_error_notice(format_text("Error opening %s", {path_without_drive(shell.program_dir)}),
+                                  shown_gif.error());
             restore_screen(shell);
             hide_cursor(1);
             return;
         }
-        shell.target_name = shown_gif.dos_path();
         picture = shell.target_name;
-        if (!convert_jpeg_for_viewing(shell, path, picture)) {
-            restore_screen(shell);
-            hide_cursor(1);
-            return;
-        }
     } else {
         gif_dimensions(shell, path, &size);
     }
@@ -136,13 +142,10 @@ void view_tagged_file(Shell& shell, char drive, const std::string& name) {
     std::string picture = std::string(1, drive) + ":" + name;
     pc::dos::TemporaryFile shown_gif;
     if (extension_of(name) == ".JPG") {
-        shown_gif = pc::dos::TemporaryFile(shell.program_dir);
-        if (!shown_gif.is_open()) return;
         pc::set_attribute(color::attribute(color::black, shell.config.panel_background & 7));
         pc::clear_window();
         hide_cursor(1);
-        shell.target_name = shown_gif.dos_path();
-        if (!convert_jpeg_for_viewing(shell, picture, shell.target_name)) return;
+        if (!gif_for_viewing(shell, picture, shown_gif)) return;
         picture = shell.target_name;
     }
     // The slide show's delay instead of the fade, and no window test.
