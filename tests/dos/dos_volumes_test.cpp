@@ -231,6 +231,26 @@ TEST_F(DosVolumes, AChildKnowsTheVolumesByTheParentsLetters) {
     EXPECT_EQ(drives_with_a_directory(), "CDE");
 }
 
+TEST_F(DosVolumes, TheLettersReachAStartedProgram) {
+    disk.dir("media/me/ONE");
+    disk.dir("media/me/TWO");
+    const auto out = elsewhere.path() / "out.txt";
+    const auto child = disk.file("lumarex", "#!/bin/sh\nprintf '%s' \"$PICTRA_DOS_VOLUMES\" > '" + out.string() + "'\n");
+    std::filesystem::permissions(child, std::filesystem::perms::owner_all);
+    write_table({"/dev/sdb1 @/media/me/ONE vfat rw 0 0", "/dev/sdc1 @/media/me/TWO vfat rw 0 0"});
+    // What this program was handed itself is not passed on in its place.
+    setenv(pc::dos::detail::inherited_volumes_variable, "D=/media/old/STALE", 1);
+    boot(profile());
+    write_table({"/dev/sdc1 @/media/me/TWO vfat rw 0 0"});
+    const auto result = pc::dos::exec_program("LUMAREX.TSK", {"LUMAREX.TSK"});
+    ASSERT_EQ(result.error, 0);
+    ASSERT_EQ(result.status, 0);
+    std::ifstream in(out);
+    std::string handed_down;
+    std::getline(in, handed_down);
+    EXPECT_EQ(handed_down, "D=" + root() + "/media/me/ONE;E=" + root() + "/media/me/TWO");
+}
+
 TEST_F(DosVolumes, ATableThatIsNoFileCostsABoundedRead) {
     const testing_support::Fifo fifo(elsewhere.path() / "pipe", true);
     for (const char* endless : {"/dev/zero", "/nonexistent/mounts"}) {
