@@ -122,6 +122,16 @@ bool apply(std::string_view key, std::string_view value, MachineProfile& p, std:
         return true;
     }
     if (key == "drives") return parse_drives(value, p, error);
+    if (key == "mounts") {
+        if (value.empty()) return bad("a file name");
+        p.mounts = std::string(value);
+        return true;
+    }
+    if (key == "mountroot") {
+        if (value.empty() || value[0] != '/') return bad("an absolute directory");
+        p.mount_root = std::string(value);
+        return true;
+    }
     if (key == "adapter") {
         if (!adapter_family(value)) return bad("vesa, vesa640, vga, paradise, trident, tseng or ati");
         p.adapter = std::string(value);

@@ -12,7 +12,17 @@
 //   diskettes=1|2         (1)                      cdrom=LETTER  a CD-ROM drive (none)
 //   drives=C:/;D:/media/usb   letters and host directories, ';' between drives; an
 //                         item after drives= that looks like X:/path also belongs to
-//                         it, so drives=C:/,D:/media/usb is the same (C: = / when empty)
+//                         it, so drives=C:/,D:/media/usb is the same. Without it C: is /
+//                         and the volumes mounted in /media/NAME, /media/USER/NAME or
+//                         /run/media/USER/NAME follow as D:, E:, ... in mount point
+//                         order (a disc, iso9660 or udf, is the CD-ROM drive: the
+//                         cdrom= letter when given); a letter stays with its mount
+//                         point for the run, and a volume unmounted is no drive.
+//   mounts=FILE           the mount table read for that, in the form of
+//                         /proc/self/mounts (/proc/self/mounts)
+//   mountroot=DIR         the directory holding those places: DIR/media/...,
+//                         DIR/run/media/... (/); with mounts= lets a test stand a
+//                         table of its own volumes in a directory of its own
 //   adapter=vesa|vesa640|vga|paradise|trident|tseng|ati   (vesa)
 //   vesagran=KB           the VESA window granularity: 1, 2, 4, 8, 16, 32 or 64 (64)
 //   vesawin=KB            the VESA window size: 1 to 64, a power of two, not below
@@ -53,7 +63,9 @@ struct MachineProfile {
     int oem = 0;        // BH of int 21h/30h
     int diskettes = 1;  // 1 or 2
     char cdrom = 0;     // drive letter of a CD-ROM, 0 for none
-    std::vector<DriveMapping> drives;  // empty means the default C: = /
+    std::vector<DriveMapping> drives;  // empty means the default C: = / and the removable volumes
+    std::string mounts;      // the host's mount table ("": /proc/self/mounts)
+    std::string mount_root;  // where the places for removable media lie ("": /)
     std::string adapter = "vesa";
     int vesa_granularity_kb = 64;  // step of a VESA window position
     int vesa_window_kb = 64;       // size of the VESA window at A000h

@@ -1,8 +1,20 @@
 #include "platform/bios/multiplex.h"
 
+#include <vector>
+
+#include "platform/dos/dos.h"
 #include "platform/machine_profile.h"
 
 namespace pc {
+namespace {
+
+// The profile's CD-ROM drive, else the discs among the mounted volumes.
+std::vector<int> cdrom_drives() {
+    if (char letter = machine_profile().cdrom) return {letter - 'A'};
+    return dos::optical_drives();
+}
+
+}  // namespace
 
 void int2f(Regs& r) {
     const MachineProfile& profile = machine_profile();
@@ -13,10 +25,11 @@ void int2f(Regs& r) {
             r.cx = 3;       // enhanced mode
         }
     } else if (r.ax == 0x1500) {
-        if (profile.cdrom) {
+        const std::vector<int> drives = cdrom_drives();
+        if (!drives.empty()) {
             r.set_al(0xFF);
-            r.bx = 1;
-            r.cx = static_cast<uint16_t>(profile.cdrom - 'A');
+            r.bx = static_cast<uint16_t>(drives.size());
+            r.cx = static_cast<uint16_t>(drives.front());
         } else {
             r.bx = 0;
         }
@@ -24,10 +37,11 @@ void int2f(Regs& r) {
 }
 
 int int2f_cdrom_letters(std::span<uint8_t> buffer) {
-    char letter = machine_profile().cdrom;
-    if (!letter || buffer.empty()) return 0;
-    buffer[0] = static_cast<uint8_t>(letter - 'A');
-    return 1;
+    const std::vector<int> drives = cdrom_drives();
+    size_t written = 0;
+    for (; written < drives.size() && written < buffer.size(); ++written)
+        buffer[written] = static_cast<uint8_t>(drives[written]);
+    return static_cast<int>(written);
 }
 
 uint16_t bios_equipment_word() {

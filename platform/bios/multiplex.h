@@ -9,7 +9,8 @@
 namespace pc {
 
 // 160Ah (Windows check: AX 0 when running), 1500h (CD-ROM count in BX, first letter
-// in CX; AL FFh when the extension is installed).
+// in CX; AL FFh when the extension is installed). The CD-ROM drive is the
+// profile's cdrom= letter, else each disc mounted as a removable volume.
 void int2f(Regs& r);
 // 150Dh: writes the CD-ROM drive numbers (0 = A) into buffer; returns how many.
 int int2f_cdrom_letters(std::span<uint8_t> buffer);

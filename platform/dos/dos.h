@@ -11,7 +11,13 @@
 // ".." at a drive's root stays there: no path leaves the drive's host directory.
 //
 // Drives: the profile's drive list maps letters to host directories; an empty
-// list means C: = "/". Each drive's current directory starts as the start
+// list means C: = "/" and the volumes mounted in the places for removable media
+// (/media/NAME, /media/USER/NAME, /run/media/USER/NAME) as D:, E:, ... in mount
+// point order, a disc (iso9660, udf) on the profile's CD-ROM letter when it
+// names one. The mount table is looked at again whenever drives or paths are
+// asked about: the drive of a volume unmounted meanwhile does not exist (its
+// letter stays reserved for that mount point during the run), and a volume
+// mounted meanwhile gets the next free letter. Each drive's current directory starts as the start
 // directory when that lies inside the drive, else as its root. The default drive
 // is the drive whose host directory holds the start directory most closely (C:
 // on a tie). When the running program lies on no drive, its directory is mapped
@@ -66,6 +72,9 @@ int default_drive();
 // directory is missing. A current directory that was removed on the host gives
 // way to its nearest remaining ancestor.
 bool current_directory(int drive, std::string& out);
+// The drives (0 = A) of the discs mounted as removable volumes, in letter order:
+// what the CD-ROM extension reports when the profile names no CD-ROM drive.
+std::vector<int> optical_drives();
 // Changes the current directory of the path's drive (the default drive stays).
 // 0 or a C library error number (ENOENT, ENOTDIR).
 int change_directory(std::string_view path);

@@ -52,49 +52,11 @@ int drive_holding(const Kernel& k, const std::string& path) {
     return best;
 }
 
-std::string escape_path(const std::string& path) {
-    std::string out;
-    for (char c : path) {
-        if (c == '%')
-            out += "%25";
-        else if (c == ';')
-            out += "%3B";
-        else
-            out += c;
-    }
-    return out;
-}
-
-std::string unescape_path(std::string_view text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text.substr(i, 3) == "%25") {
-            out += '%';
-            i += 2;
-        } else if (text.substr(i, 3) == "%3B") {
-            out += ';';
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 // Takes over the current directories a parent program handed down, for the
 // drives that map the same way here.
 void adopt_inherited_directories(Kernel& k, std::string_view text) {
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find(';', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view item = text.substr(start, end - start);
-        start = end + 1;
-        if (item.size() < 3 || item[1] != '=') continue;
-        char letter = upper_ascii(item.substr(0, 1))[0];
-        if (letter < 'A' || letter > 'Z') continue;
+    for (const auto& [letter, path] : inherited_items(text)) {
         Drive& drive = k.drives[static_cast<size_t>(letter - 'A')];
-        std::string path = unescape_path(item.substr(2));
         std::vector<std::string> components;
         if (drive.mapped && !path.empty() && path[0] == '/' && host_path_within(path, drive.root, components) &&
             is_host_directory(path))
@@ -110,13 +72,60 @@ Kernel& kernel() {
     return k;
 }
 
+Kernel& kernel_with_current_drives() {
+    Kernel& k = kernel();
+    refresh_volumes(k);
+    return k;
+}
+
+std::string escape_inherited_path(const std::string& path) {
+    std::string out;
+    for (char c : path) {
+        if (c == '%')
+            out += "%25";
+        else if (c == ';')
+            out += "%3B";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::vector<std::pair<char, std::string>> inherited_items(std::string_view text) {
+    std::vector<std::pair<char, std::string>> items;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(';', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view item = text.substr(start, end - start);
+        start = end + 1;
+        if (item.size() < 3 || item[1] != '=') continue;
+        char letter = upper_ascii(item.substr(0, 1))[0];
+        if (letter < 'A' || letter > 'Z') continue;
+        std::string path;
+        for (size_t i = 2; i < item.size(); ++i) {
+            if (item.substr(i, 3) == "%25") {
+                path += '%';
+                i += 2;
+            } else if (item.substr(i, 3) == "%3B") {
+                path += ';';
+                i += 2;
+            } else {
+                path += item[i];
+            }
+        }
+        items.emplace_back(letter, std::move(path));
+    }
+    return items;
+}
+
 int fail(int error) {
     kernel_storage().last_error = error;
     return error;
 }
 
 std::string inherited_directories() {
-    const Kernel& k = kernel();
+    const Kernel& k = kernel_with_current_drives();
     std::string out;
     for (int d = 0; d < 26; ++d) {
         const Drive& drive = k.drives[static_cast<size_t>(d)];
@@ -124,7 +133,7 @@ std::string inherited_directories() {
         if (!out.empty()) out += ';';
         out += static_cast<char>('A' + d);
         out += '=';
-        out += escape_path(host_join(drive.root, drive.cwd));
+        out += escape_inherited_path(host_join(drive.root, drive.cwd));
     }
     return out;
 }
@@ -151,6 +160,9 @@ void boot(const MachineProfile& profile, const std::string& start_directory, con
         drive.mapped = true;
         drive.root = canonical_host_path(m.host_root);
     }
+    // A drive list maps exactly what it names; without one the removable
+    // volumes follow C:.
+    if (profile.drives.empty()) boot_volumes(k, profile.mounts, profile.mount_root, profile.cdrom);
 
     k.executable = canonical_host_path(executable.empty() ? process_executable() : executable);
     // The program finds its data files through its own DOS path, so its
@@ -158,7 +170,7 @@ void boot(const MachineProfile& profile, const std::string& start_directory, con
     if (drive_holding(k, k.executable) < 0) {
         for (int d = 25; d >= 0; --d) {
             Drive& drive = k.drives[static_cast<size_t>(d)];
-            if (drive.mapped) continue;
+            if (drive.mapped || drive.volume) continue;
             drive.mapped = true;
             drive.root = host_parent(k.executable);
             break;
@@ -193,7 +205,7 @@ int default_drive() { return detail::kernel().default_drive; }
 
 bool current_directory(int drive, std::string& out) {
     using namespace detail;
-    Kernel& k = kernel();
+    Kernel& k = kernel_with_current_drives();
     out.clear();
     int index = drive == 0 ? k.default_drive : drive - 1;
     if (index < 0 || index >= 26) return false;

@@ -46,7 +46,7 @@ void split_last_component(std::string_view path, std::string_view& directory, st
 }
 
 std::optional<Location> resolve(std::string_view path, bool allow_new, int& error) {
-    Kernel& k = kernel();
+    Kernel& k = kernel_with_current_drives();
     error = 0;
     // A NUL inside the path would silently cut the host name short.
     if (path.find('\0') != std::string_view::npos) {
@@ -125,7 +125,7 @@ std::optional<std::string> host_path(std::string_view path) {
 
 std::optional<std::string> dos_path(std::string_view host_path) {
     using namespace detail;
-    Kernel& k = kernel();
+    Kernel& k = kernel_with_current_drives();
     std::string canonical = canonical_host_path(std::string(host_path));
     int best = -1;
     size_t best_length = 0;

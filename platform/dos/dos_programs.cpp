@@ -159,14 +159,17 @@ ExecResult exec_program(std::string_view program, const std::vector<std::string>
     for (auto& a : arguments) argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    // The child finds each drive where the parent left it.
-    std::string prefix = std::string(detail::inherited_directories_variable) + "=";
+    // The child finds each drive where the parent left it, under the letter the
+    // parent knows it by.
+    const std::string directories = std::string(detail::inherited_directories_variable) + "=";
+    const std::string volumes = std::string(detail::inherited_volumes_variable) + "=";
     std::vector<std::string> environment;
     for (char** e = environ; e && *e; ++e) {
         std::string_view entry(*e);
-        if (entry.substr(0, prefix.size()) != prefix) environment.emplace_back(entry);
+        if (!entry.starts_with(directories) && !entry.starts_with(volumes)) environment.emplace_back(entry);
     }
-    environment.push_back(prefix + detail::inherited_directories());
+    environment.push_back(directories + detail::inherited_directories());
+    environment.push_back(volumes + detail::inherited_volumes());
     std::vector<char*> envp;
     for (auto& e : environment) envp.push_back(e.data());
     envp.push_back(nullptr);

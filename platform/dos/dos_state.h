@@ -4,15 +4,24 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "platform/dos/dos_mount_table.h"
 
 namespace pc::dos::detail {
 
 struct Drive {
     bool mapped = false;
+    // The letter was given to a volume mounted in a place for removable media:
+    // the drive is mapped while the volume is mounted there, and the letter stays
+    // with that mount point for the whole run.
+    bool volume = false;
+    bool optical = false;          // that volume is a disc (iso9660, udf)
     std::string root;              // canonical absolute host directory
     std::vector<std::string> cwd;  // host names from root down to the current directory
 };
@@ -27,6 +36,12 @@ struct Kernel {
     int dos_minor = 22;
     int oem = 0;
     std::array<std::string, 3> printers;  // host paths of LPT1..LPT3
+    // Without a drive list in the profile: the host's mount table, where the
+    // places for removable media lie (their root, "" for "/"), and the letter
+    // the profile gives the CD-ROM drive (0: none).
+    std::optional<MountTable> mounts;
+    std::string removable_root;
+    char cdrom = 0;
     int last_error = 0;
     unsigned long temporary_counter = 0;
     // Faults tests asked for, per FileFault kind: calls still to pass before the
@@ -45,6 +60,9 @@ struct Kernel {
 // The kernel; boots it with the defaults (C: = /, the process's directory and
 // executable) when nobody has yet.
 Kernel& kernel();
+// The kernel with the drives of removable volumes brought up to date with the
+// host's mount table: for every question about which drives there are.
+Kernel& kernel_with_current_drives();
 
 // The variable through which a parent hands its drives' current directories to
 // the programs it starts.
@@ -52,6 +70,26 @@ constexpr const char* inherited_directories_variable = "PICTRA_DOS_DIRS";
 // "C=/host/dir;D=/media/usb" for the mapped drives, with '%' and ';' inside a
 // path written as %25 and %3B.
 std::string inherited_directories();
+
+// The variable through which a parent hands down the letters it gave to
+// removable volumes, so that a DOS path it passes on names the same file.
+constexpr const char* inherited_volumes_variable = "PICTRA_DOS_VOLUMES";
+// "D=/media/me/USB;E=/media/me/CARD" for every letter given to a volume in this
+// run, escaped as inherited_directories() does.
+std::string inherited_volumes();
+
+// A host path in one of those variables, with '%' and ';' written as %25 and %3B.
+std::string escape_inherited_path(const std::string& path);
+// The LETTER=PATH items of such a variable, the letter upper-cased, the path
+// unescaped; items of another form are left out.
+std::vector<std::pair<char, std::string>> inherited_items(std::string_view text);
+
+// Drives of removable volumes: the letters handed down by the parent, then the
+// volumes mounted now, for a profile without a drive list.
+void boot_volumes(Kernel& k, const std::string& mount_table, const std::string& removable_root, char cdrom);
+// Maps the drives of volumes mounted since the last look, unmaps those of
+// volumes gone, and gives letters to volumes new to this run.
+void refresh_volumes(Kernel& k);
 
 // Error numbers are the C library's; this records one as the last failure and
 // hands it back.

@@ -57,7 +57,9 @@ TEST_F(DosDrives, DefaultDriveAndCurrentDirectories) {
 
 TEST_F(DosDrives, EmptyDriveListMapsTheHostRootAsC) {
     disk.dir("Work");
-    pc::dos::boot(pc::MachineProfile{}, at("Work"), at("pictra"));
+    pc::MachineProfile without_volumes;
+    without_volumes.mounts = "/dev/null";
+    pc::dos::boot(without_volumes, at("Work"), at("pictra"));
     EXPECT_EQ(pc::dos::default_drive(), 2);
     EXPECT_EQ(pc::dos::host_path("C:\\"), "/");
     EXPECT_EQ(pc::dos::host_path("C:x.gif"), at("Work/x.gif"));

@@ -18,13 +18,15 @@ TEST(MachineProfile, EmptyTextGivesTheDefaults) {
     EXPECT_EQ(p->dos_minor, 22);
     EXPECT_EQ(p->adapter, "vesa");
     EXPECT_TRUE(p->drives.empty());
+    EXPECT_EQ(p->mounts, "");
+    EXPECT_EQ(p->mount_root, "");
 }
 
 TEST(MachineProfile, ReadsEveryKey) {
     std::string error;
     auto p = pc::parse_machine_profile(
         "ems=off,emspages=12,mouse=on,video=mono,windows=on,os2window=on,dos=7.1,oem=255,diskettes=2,cdrom=e,"
-        "adapter=trident,clock=virtual,snapshot=/tmp/s.png,lpt1=/tmp/p1,lpt3=/tmp/p3",
+        "adapter=trident,clock=virtual,snapshot=/tmp/s.png,lpt1=/tmp/p1,lpt3=/tmp/p3,mounts=/tmp/m,mountroot=/tmp/r",
         error);
     ASSERT_TRUE(p) << error;
     EXPECT_FALSE(p->ems);
@@ -44,6 +46,8 @@ TEST(MachineProfile, ReadsEveryKey) {
     EXPECT_EQ(p->lpt[0], "/tmp/p1");
     EXPECT_EQ(p->lpt[1], "");
     EXPECT_EQ(p->lpt[2], "/tmp/p3");
+    EXPECT_EQ(p->mounts, "/tmp/m");
+    EXPECT_EQ(p->mount_root, "/tmp/r");
 }
 
 TEST(MachineProfile, DosVersions) {
@@ -92,7 +96,7 @@ TEST(MachineProfile, BadTextFailsWithOneLine) {
     for (const char* text : {"colour=blue", "ems=maybe", "emspages=-1", "emspages=x", "mouse=1", "video=cga",
                              "dos=6", "dos=6.222", "dos=x.1", "oem=256", "diskettes=3", "cdrom=12", "drives=C:",
                              "drives=C:/;C:/tmp", "drives=/tmp", "adapter=cga", "clock=fast", "snapshot=", "lpt4=x",
-                             "ems", "colors=24", "colors=true", "colors="}) {
+                             "ems", "colors=24", "colors=true", "colors=", "mounts=", "mountroot=", "mountroot=media"}) {
         std::string error;
         EXPECT_FALSE(pc::parse_machine_profile(text, error)) << text;
         EXPECT_FALSE(error.empty()) << text;

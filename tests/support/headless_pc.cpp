@@ -24,7 +24,9 @@ HeadlessPc::HeadlessPc(std::unique_ptr<pc::ScriptedInput> input, const std::stri
     pc::BootOptions options;
     // PICTRA_TEST_PROFILE runs a whole suite on another machine, or a test in one
     // form of the shell's listing store; a test's own keys come after it and so win.
-    std::string keys = "clock=virtual";
+    // An empty mount table: the removable volumes of the machine the tests run on
+    // are no drives of theirs.
+    std::string keys = "clock=virtual,mounts=/dev/null";
     if (const char* suite = std::getenv("PICTRA_TEST_PROFILE"); suite && *suite) keys += "," + std::string(suite);
     if (!profile.empty()) keys += "," + profile;
     options.profile = keys;

@@ -21,8 +21,8 @@ inline constexpr WithoutInput without_input{};
 
 class HeadlessPc {
 public:
-    // profile: extra PICTRA_MACHINE keys ("ems=off,mouse=on"); clock=virtual is
-    // always added. start_directory: the directory the program "was started in".
+    // profile: extra PICTRA_MACHINE keys ("ems=off,mouse=on"); clock=virtual and
+    // an empty mount table (mounts=/dev/null) come before them. start_directory: the directory the program "was started in".
     // executable: host path of the program. By default the program gets a directory
     // of its own holding copies of the built data files, so tests running side by
     // side never share the files a program keeps beside itself (swap files, settings).
