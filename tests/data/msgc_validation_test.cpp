@@ -5,24 +5,14 @@
 #include <filesystem>
 #include <memory>
 
+#include "tests/data/compiler_run.h"
 #include "tests/data/data_sources.h"
 #include "tests/support/headless_pc.h"
-#include "tests/support/subprocess.h"
 
 namespace data_test {
 namespace {
 
-const std::string kCompiler = std::string(PICTRA_BINARY_DIR) + "/tools/pictra_msgc";
-
-struct RunResult {
-    int exit_code = -1;
-    std::string output;  // stdout and stderr together
-};
-
-RunResult run_compiler(const std::vector<std::string>& args) {
-    const testing_support::ProcessResult run = testing_support::run_without_terminal(kCompiler, args);
-    return RunResult{.exit_code = run.status, .output = run.out + run.err};
-}
+RunResult run_compiler(const std::vector<std::string>& args) { return run_build_tool("pictra_msgc", args); }
 
 struct BadMessages {
     std::string name;

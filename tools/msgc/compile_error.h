@@ -1,5 +1,5 @@
 #pragma once
-// A fault in a source file of the message or help files. It reads
+// A fault in a source file of a data file the build compiles. It reads
 // "file:line: message" (or "file: message" when no line applies), the form that
 // editors and build logs turn into a link to the offending line.
 #include <stdexcept>
