@@ -2,12 +2,15 @@
 // The state of the DOS kernel: the drive table with each drive's current
 // directory, the default drive, the running program and the version it reports.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "platform/host/printer_port.h"
 
 namespace pc::dos::detail {
 
@@ -26,7 +29,8 @@ struct Kernel {
     int dos_major = 6;
     int dos_minor = 22;
     int oem = 0;
-    std::array<std::string, 3> printers;  // host paths of LPT1..LPT3
+    std::array<std::string, 3> printers;  // the profile's mappings of LPT1..LPT3
+    std::chrono::milliseconds printer_wait_limit = pc::printer_wait_limit;
     int last_error = 0;
     unsigned long temporary_counter = 0;
     // Faults tests asked for, per FileFault kind: calls still to pass before the
