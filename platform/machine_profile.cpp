@@ -167,7 +167,7 @@ bool apply(std::string_view key, std::string_view value, MachineProfile& p, std:
         return true;
     }
     if (key == "lpt1" || key == "lpt2" || key == "lpt3") {
-        if (value.empty()) return bad("a host path");
+        if (value.empty()) return bad("a host path, a device, cups:QUEUE or cups:");
         p.lpt[static_cast<size_t>(key[3] - '1')] = std::string(value);
         return true;
     }

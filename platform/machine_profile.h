@@ -32,7 +32,10 @@
 //                         terminal (auto: from TERM, TERM_PROGRAM, KITTY_WINDOW_ID)
 //   colors=auto|truecolor|256|16  the form of the text colours on the terminal
 //                         (auto: from COLORTERM, TERM, VTE_VERSION, XTERM_VERSION, MLTERM)
-//   lpt1=PATH .. lpt3=PATH  host file or command of each printer port
+//   lpt1=PORT .. lpt3=PORT  where each printer port leads (platform/host/printer_port.h):
+//                         cups:QUEUE, cups: (the CUPS server's default destination),
+//                         a character device or FIFO (/dev/usb/lp0), or a host file
+//                         each print is appended to (lpt1=cups:, lpt2 and lpt3 none)
 #include <array>
 #include <optional>
 #include <string>
@@ -73,7 +76,7 @@ struct MachineProfile {
     std::string snapshot;
     GraphicsChoice graphics = GraphicsChoice::automatic;
     ColourChoice colors = ColourChoice::automatic;
-    std::array<std::string, 3> lpt;  // LPT1..LPT3 host paths
+    std::array<std::string, 3> lpt{"cups:", "", ""};  // LPT1..LPT3 mappings; "" for none
 };
 
 // Parses the text of PICTRA_MACHINE. On a bad key or value returns nothing and

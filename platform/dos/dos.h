@@ -29,7 +29,9 @@
 // a differently cased twin); every other name shows as an alias BASE~N.EXT, and
 // .jpeg, .jpe and .jfif always alias with the extension JPG. Host names starting
 // with '.' are hidden entries.
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -40,6 +42,7 @@
 
 namespace pc {
 struct MachineProfile;
+class PrinterPort;
 }
 
 namespace pc::dos {
@@ -116,12 +119,20 @@ struct FileStamp;
 // "ab", "a+b"; 'b' and 't' change nothing). Closed by its destructor. Device
 // names, as the whole last component in any directory and any case: EMMXXXX0
 // (when EMS is present, read-only, empty), NUL (empty, swallows writes) and
-// LPT1-LPT3 or PRN (write-only, appending to the port's host file from the
-// profile; without one the open fails with ENXIO). Reads are buffered; writes go
-// straight to the host file, so another program sees them at once.
+// LPT1-LPT3 or PRN (write-only). Reads are buffered; writes go straight to the
+// host file, so another program sees them at once.
+//
+// A printer port is reached where the profile maps it (printer_port.h; LPT1
+// unmapped is the CUPS server's default destination, LPT2 and LPT3 unmapped fail
+// to open with ENXIO), and the open fails when it cannot be reached within the
+// printer wait limit. What is written to it is one print: it is collected, and
+// close() hands it to the port whole, false (with error()) when the port did not
+// take all of it, so that no failed print counts as printed. A print whose File
+// is destroyed without close() is dropped: nothing of it reaches the port.
+// FileFault::write makes the delivery fail midway, FileFault::close its last step.
 class File {
 public:
-    File() = default;
+    File();
     ~File();
     File(File&& other) noexcept;
     File& operator=(File&& other) noexcept;
@@ -169,6 +180,8 @@ private:
     bool refill();
     void drop_read_ahead();
 
+    bool deliver_print();
+
     int fd_ = -1;
     bool device_ = false;
     bool device_writable_ = false;
@@ -177,7 +190,14 @@ private:
     std::vector<uint8_t> buffer_;  // read ahead of the host file position
     size_t buffer_pos_ = 0;
     size_t buffer_len_ = 0;
+    std::unique_ptr<PrinterPort> printer_;  // a printer port's, until the print is delivered
+    std::vector<uint8_t> print_;             // what is written to it
 };
+
+// For tests: how long a printer port may keep a program waiting, to open and in
+// any wait without progress while a print is delivered (printer_wait_limit,
+// printer_port.h; a boot sets it back).
+void set_printer_wait_limit(std::chrono::milliseconds limit);
 
 // C library error number of the last failed File::open, remove_file,
 // rename_file, change_directory or open_host_stream (dos_stream.h).

@@ -17,6 +17,7 @@
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/dos_state.h"
 #include "platform/bios/ems.h"
+#include "platform/host/printer_port.h"
 
 namespace pc::dos {
 namespace {
@@ -114,12 +115,19 @@ int open_host(const std::string& host, int flags, int& error) {
 
 }  // namespace
 
-File::~File() { close(); }
+File::File() = default;
+
+// A print that was never closed was abandoned: it is not sent.
+File::~File() {
+    printer_.reset();
+    close();
+}
 
 File::File(File&& other) noexcept { *this = std::move(other); }
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
+        printer_.reset();
         close();
         fd_ = other.fd_;
         device_ = other.device_;
@@ -129,6 +137,9 @@ File& File::operator=(File&& other) noexcept {
         buffer_ = std::move(other.buffer_);
         buffer_pos_ = other.buffer_pos_;
         buffer_len_ = other.buffer_len_;
+        printer_ = std::move(other.printer_);
+        print_ = std::move(other.print_);
+        other.print_.clear();
         other.fd_ = -1;
         other.device_ = false;
         other.buffer_pos_ = other.buffer_len_ = 0;
@@ -162,20 +173,24 @@ File File::open(std::string_view path, std::string_view mode) {
         f.device_ = true;
         return f;
     case Device::printer: {
-        const std::string& port = kernel().printers[static_cast<size_t>(printer)];
+        const std::string& mapping = kernel().printers[static_cast<size_t>(printer)];
         if (m->reads && !m->writes) {
             f.error_ = fail(EACCES);
             return f;
         }
-        if (port.empty()) {
+        if (mapping.empty()) {
             f.error_ = fail(ENXIO);
             return f;
         }
-        // A printer takes job after job: its file grows, it is never cut.
-        int error = 0;
-        f.fd_ = open_host(port, O_WRONLY | O_CREAT | O_APPEND, error);
-        if (f.fd_ < 0) f.error_ = fail(error);
+        auto port = std::make_unique<PrinterPort>();
+        if (int error = port->open(mapping, kernel().printer_wait_limit); error != 0) {
+            f.error_ = fail(error);
+            return f;
+        }
+        f.device_ = true;
+        f.device_writable_ = true;
         f.append_ = true;
+        f.printer_ = std::move(port);
         return f;
     }
     case Device::none:
@@ -254,6 +269,10 @@ size_t File::read(std::span<uint8_t> out) {
 }
 
 size_t File::write(std::span<const uint8_t> data) {
+    if (printer_) {
+        print_.insert(print_.end(), data.begin(), data.end());
+        return data.size();
+    }
     if (device_) {
         if (device_writable_) return data.size();
         error_ = EBADF;
@@ -306,6 +325,7 @@ bool File::seek(int64_t offset, int whence) {
 }
 
 int64_t File::tell() const {
+    if (printer_) return static_cast<int64_t>(print_.size());
     if (device_) return 0;
     if (fd_ < 0) return -1;
     off_t host = ::lseek(fd_, 0, SEEK_CUR);
@@ -364,8 +384,24 @@ int64_t File::next_data(int64_t offset) {
     return static_cast<int64_t>(found);
 }
 
+bool File::deliver_print() {
+    auto fault = [](FileFault kind) {
+        int error = 0;
+        return detail::fault_due(kind, error) ? error : 0;
+    };
+    PortFaults faults;
+    faults.write = [&] { return fault(FileFault::write); };
+    faults.finish = [&] { return fault(FileFault::close); };
+    const int error = printer_->deliver(print_, faults);
+    printer_.reset();
+    print_ = {};
+    if (error != 0) error_ = error;
+    return error == 0;
+}
+
 bool File::close() {
     bool ok = true;
+    if (printer_) ok = deliver_print();
     if (fd_ >= 0) {
         // Linux releases the descriptor even when close reports an error, so it
         // is never retried.
@@ -384,6 +420,8 @@ bool File::close() {
     buffer_pos_ = buffer_len_ = 0;
     return ok;
 }
+
+void set_printer_wait_limit(std::chrono::milliseconds limit) { detail::kernel().printer_wait_limit = limit; }
 
 int remove_file(std::string_view path) {
     using namespace detail;

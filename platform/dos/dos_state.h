@@ -2,6 +2,7 @@
 // The state of the DOS kernel: the drive table with each drive's current
 // directory, the default drive, the running program and the version it reports.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/dos/dos_mount_table.h"
+#include "platform/host/printer_port.h"
 
 namespace pc::dos::detail {
 
@@ -35,7 +37,8 @@ struct Kernel {
     int dos_major = 6;
     int dos_minor = 22;
     int oem = 0;
-    std::array<std::string, 3> printers;  // host paths of LPT1..LPT3
+    std::array<std::string, 3> printers;  // the profile's mappings of LPT1..LPT3
+    std::chrono::milliseconds printer_wait_limit = pc::printer_wait_limit;
     // Without a drive list in the profile: the host's mount table, where the
     // places for removable media lie (their root, "" for "/"), and the letter
     // the profile gives the CD-ROM drive (0: none).

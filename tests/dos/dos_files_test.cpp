@@ -158,6 +158,7 @@ TEST_F(DosFiles, PrinterPortsAppendToTheirHostFile) {
         File f = File::open("LPT1", "wb");
         ASSERT_TRUE(f.is_open());
         EXPECT_EQ(dos_testing::put(f, job), std::string_view(job).size());
+        EXPECT_TRUE(f.close());
     }
     EXPECT_EQ(testing_support::file_contents(disk.path() / "printer.out"), "first second");
     EXPECT_FALSE(File::open("LPT1", "rb"));

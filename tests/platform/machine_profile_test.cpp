@@ -20,6 +20,15 @@ TEST(MachineProfile, EmptyTextGivesTheDefaults) {
     EXPECT_TRUE(p->drives.empty());
     EXPECT_EQ(p->mounts, "");
     EXPECT_EQ(p->mount_root, "");
+    EXPECT_EQ(p->lpt, (std::array<std::string, 3>{"cups:", "", ""}));
+}
+
+TEST(MachineProfile, PrinterPortsTakeCupsQueuesBesideTheDrives) {
+    std::string error;
+    auto p = pc::parse_machine_profile("drives=C:/;D:/tmp,lpt1=cups:Office_Laser,lpt2=cups:,lpt3=/dev/usb/lp0", error);
+    ASSERT_TRUE(p) << error;
+    EXPECT_EQ(p->drives.size(), 2u);
+    EXPECT_EQ(p->lpt, (std::array<std::string, 3>{"cups:Office_Laser", "cups:", "/dev/usb/lp0"}));
 }
 
 TEST(MachineProfile, ReadsEveryKey) {

@@ -1,5 +1,10 @@
 # Sourced by the end-to-end scripts: a work directory, a tmux server of the
 # script's own, and the checks on what its pane shows.
+# No script prints on a real printer: the programs' CUPS server is a socket that
+# cannot exist (nothing can be made in /proc/self), whatever the user's settings
+# name; a script that wants a server of its own sets CUPS_SERVER after this.
+export CUPS_SERVER=/proc/self/no-cups-server
+
 # e2e_session NAME sets work and sock and removes both when the script ends.
 e2e_session() {
   work="$(mktemp -d)"
@@ -21,7 +26,7 @@ wait_gone() {
 }
 # new_pane WIDTH HEIGHT: a clean shell in a pane of that size.
 new_pane() {
-  tmux -L "$sock" -f /dev/null new-session -d -s e2e -x "$1" -y "$2" "env -i PATH=/usr/bin:/bin TERM=xterm-256color HOME=$work bash --norc --noprofile"
+  tmux -L "$sock" -f /dev/null new-session -d -s e2e -x "$1" -y "$2" "env -i PATH=/usr/bin:/bin TERM=xterm-256color HOME=$work CUPS_SERVER=$CUPS_SERVER bash --norc --noprofile"
 }
 
 # program_copy BUILT_DIR DEST [without_viewer]: a private copy of the program
