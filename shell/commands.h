@@ -7,6 +7,7 @@
 struct Shell;
 
 void open_command(Shell& shell);    // Enter
+void drive_command(Shell& shell);   // C
 void tag_command(Shell& shell);     // Space
 void delete_command(Shell& shell);  // D, Alt+D
 void edit_command(Shell& shell);    // E
@@ -40,6 +41,10 @@ bool refused_on_directory(Shell& shell, std::string_view name);
 // A notice box in yellow on black with one line of text and msg::press_any_key
 // below it, waiting for a key: (x1, 10)-(x2, 13), the text at text_x of row 11.
 void yellow_notice(int x1, int x2, int text_x, std::string_view text);
+
+// The drive chooser on a cleared screen, which comes back afterwards, with the
+// cursor hidden: the letter chosen, or key::escape.
+int ask_for_drive(const Shell& shell);
 
 // Asks whether to quit; returns 'Y' or 'N'.
 int confirm_quit(Shell& shell);

@@ -16,6 +16,7 @@
 #include "shell/gif_comment.h"
 #include "shell/notices.h"
 #include "shell/shell.h"
+#include "shell/text_import.h"
 #include "uilib/colors.h"
 #include "uilib/textui.h"
 
@@ -205,7 +206,12 @@ bool comment_editor(Shell& shell, const std::string& path, EditorTarget target, 
             if (const auto saved = session.save(text)) return *saved;
             break;
         case key::alt_i:
-            // Importing a text file is not offered yet.
+            text.set_modified();
+            import_text_file(shell, text, path);
+            // Lines shorter than before leave nothing of their old text behind.
+            screen.clear_area();
+            screen.all_lines();
+            pc::set_attribute(screen.text_attribute());
             break;
         case key::f1: {
             const auto& c = shell.config;

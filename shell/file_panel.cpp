@@ -45,14 +45,27 @@ void collect(std::vector<ListingEntry>& found, std::string_view pattern, uint8_t
     }
 }
 
-void store_in_ems(Shell& shell, const std::vector<ListingEntry>& entries) {
-    map_area(shell.store.listing_handle);
-    auto frame = frame_bytes(shell.store);
+// The records of a listing in the EMS form: its handle's pages mapped onto the
+// frame, or, for a picker that got no handle of its own, the memory it keeps
+// instead, so that its listing never lands in another area.
+std::span<uint8_t> ems_records(ListingStore& store, ListingId listing) {
+    if (listing == ListingId::picker && store.picker_handle == 0) return store.picker_memory;
+    map_area(listing == ListingId::main ? store.listing_handle : store.picker_handle);
+    return frame_bytes(store).first(listing_capacity * listing_entry_bytes);
+}
+
+void store_in_ems(Shell& shell, ListingId listing, const std::vector<ListingEntry>& entries) {
+    auto records = ems_records(shell.store, listing);
+    if (records.size() < static_cast<size_t>(listing_capacity) * listing_entry_bytes) return;
     // Entries beyond the count read as empty names.
-    for (size_t i = entries.size(); i < listing_capacity; ++i) frame[i * listing_entry_bytes] = 0;
+    for (size_t i = entries.size(); i < listing_capacity; ++i) records[i * listing_entry_bytes] = 0;
     std::vector<ListingEntry> sorted(entries);
     std::sort(sorted.begin(), sorted.end(), name_before);
-    for (size_t i = 0; i < sorted.size(); ++i) sorted[i].to_bytes(frame.subspan(i * listing_entry_bytes, listing_entry_bytes));
+    for (size_t i = 0; i < sorted.size(); ++i) sorted[i].to_bytes(records.subspan(i * listing_entry_bytes, listing_entry_bytes));
+}
+
+pc::dos::File& listing_file(ListingStore& store, ListingId listing) {
+    return listing == ListingId::main ? store.vm1 : store.vm3;
 }
 
 std::vector<uint8_t> read_all(pc::dos::File& file, size_t limit) {
@@ -68,7 +81,7 @@ std::vector<uint8_t> read_all(pc::dos::File& file, size_t limit) {
 
 // The swap-file sort: n - 1 passes, each carrying the greatest remaining name to
 // the end through the scratch file PICTRA.VM4, with the progress in percent.
-void sort_on_disk(Shell& shell, int n) {
+void sort_on_disk(Shell& shell, pc::dos::File& listing, int n) {
     const auto& cfg = shell.config;
     draw_box(31, 10, 47, 13, color::raised, cfg.popup_background, 2);
     put_message_at(-1, 11, msg::sorting, cfg.popup_color, cfg.popup_background);
@@ -76,7 +89,6 @@ void sort_on_disk(Shell& shell, int n) {
     // root of the program's drive is the host's "/", which is neither writable
     // nor a place two runs could share.
     auto scratch = pc::dos::File::open_unnamed(shell.store.program_dir);
-    auto& listing = shell.store.vm1;
     if (!scratch) {
         // Without room for the scratch file the listing is still sorted, in memory.
         auto bytes = read_all(listing, static_cast<size_t>(n) * listing_entry_bytes);
@@ -117,22 +129,33 @@ void sort_on_disk(Shell& shell, int n) {
         scratch.close();
     }
     // The same blank panel as the rebuild's own clearing, so both stores look alike.
+    clear_panel_area(cfg);
+}
+
+void store_in_swap_file(Shell& shell, pc::dos::File& file, const std::vector<ListingEntry>& entries) {
+    empty_swap_file(file);
+    std::vector<uint8_t> bytes(entries.size() * listing_entry_bytes);
+    for (size_t i = 0; i < entries.size(); ++i)
+        entries[i].to_bytes(std::span(bytes).subspan(i * listing_entry_bytes, listing_entry_bytes));
+    file.write(bytes);
+    sort_on_disk(shell, file, static_cast<int>(entries.size()));
+}
+
+}  // namespace
+
+void clear_panel_area(const ShellConfig& config) {
     pc::set_window(2, 2, 79, 19);
-    pc::set_attribute(color::attribute(cfg.gif_color, cfg.panel_background));
+    pc::set_attribute(color::attribute(config.gif_color, config.panel_background));
     pc::clear_window();
     pc::set_window(1, 1, 80, 25);
 }
 
-void store_in_swap_file(Shell& shell, const std::vector<ListingEntry>& entries) {
-    empty_swap_file(shell.store.vm1);
-    std::vector<uint8_t> bytes(entries.size() * listing_entry_bytes);
-    for (size_t i = 0; i < entries.size(); ++i)
-        entries[i].to_bytes(std::span(bytes).subspan(i * listing_entry_bytes, listing_entry_bytes));
-    shell.store.vm1.write(bytes);
-    sort_on_disk(shell, static_cast<int>(entries.size()));
+void store_listing(Shell& shell, ListingId listing, const std::vector<ListingEntry>& entries) {
+    if (shell.store.ems_frame != 0)
+        store_in_ems(shell, listing, entries);
+    else
+        store_in_swap_file(shell, listing_file(shell.store, listing), entries);
 }
-
-}  // namespace
 
 int scan_directory(Shell& shell, char drive) {
     std::vector<ListingEntry> found;
@@ -151,21 +174,19 @@ int scan_directory(Shell& shell, char drive) {
     collect(found, d + ":*.JPG", 0, false, picture_limit);
     if (has_parent) found.push_back({std::string(parent_name), EntryKind::directory});
     collect(found, d + ":*.*", pc::dos::attr_directory, true, listing_capacity);
-    if (shell.store.ems_frame != 0)
-        store_in_ems(shell, found);
-    else
-        store_in_swap_file(shell, found);
+    store_listing(shell, ListingId::main, found);
     return static_cast<int>(found.size());
 }
 
 ListingEntry listing_entry(ListingStore& store, ListingId listing, int e) {
     if (e < 0 || e >= listing_capacity) return {};
     if (store.ems_frame != 0) {
-        map_area(listing == ListingId::main ? store.listing_handle : store.picker_handle);
-        auto frame = frame_bytes(store);
-        return ListingEntry::from_bytes(frame.subspan(static_cast<size_t>(e) * listing_entry_bytes, listing_entry_bytes));
+        auto records = ems_records(store, listing);
+        const size_t offset = static_cast<size_t>(e) * listing_entry_bytes;
+        if (offset + listing_entry_bytes > records.size()) return {};
+        return ListingEntry::from_bytes(records.subspan(offset, listing_entry_bytes));
     }
-    auto& file = listing == ListingId::main ? store.vm1 : store.vm3;
+    auto& file = listing_file(store, listing);
     uint8_t record[listing_entry_bytes];
     if (!file.seek(static_cast<long>(e) * listing_entry_bytes, SEEK_SET) || file.read(record) != sizeof record) return {};
     return ListingEntry::from_bytes(record);
@@ -177,10 +198,9 @@ void paint_page(Shell& shell, int page, ListingId listing) {
     std::vector<uint8_t> file_bytes;
     std::span<const uint8_t> records;
     if (store.ems_frame != 0) {
-        map_area(listing == ListingId::main ? store.listing_handle : store.picker_handle);
-        records = frame_bytes(store).first(listing_capacity * listing_entry_bytes);
+        records = ems_records(store, listing);
     } else {
-        file_bytes = read_all(listing == ListingId::main ? store.vm1 : store.vm3, listing_capacity * listing_entry_bytes);
+        file_bytes = read_all(listing_file(store, listing), listing_capacity * listing_entry_bytes);
         records = file_bytes;
     }
     for (int i = 0; i < panel_rows; ++i) {

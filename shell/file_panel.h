@@ -3,10 +3,12 @@
 // columns of sixteen names a page, with the bar on the name under the cursor.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shell/listing_store.h"
 
 struct Shell;
+struct ShellConfig;
 struct ListingStore;
 
 enum class ListingId { main, picker };
@@ -34,10 +36,30 @@ void paint_page(Shell& shell, int page, ListingId listing);
 std::string cell_name(int x, int y);
 // Entry e of a listing; an empty name beyond the stored entries.
 ListingEntry listing_entry(ListingStore& store, ListingId listing, int e);
+// Stores the entries (at most 2000) as the listing, sorted by name: in memory with
+// EMS, else through the listing's swap file with the sort on disk and its box.
+void store_listing(Shell& shell, ListingId listing, const std::vector<ListingEntry>& entries);
+// Clears the panel area (2,2)-(79,19) in the panel's colours.
+void clear_panel_area(const ShellConfig& config);
 
-// The listing index of the cursor's cell.
+// A cursor cell over a page of a listing: the main panel's lives in the Shell,
+// the file picker keeps its own.
+struct CursorCell {
+    int column = panel_first_column;  // name start: 3, 18, 33, 48 or 63
+    int row = panel_first_row;        // 3-18
+    bool is_directory = false;
+};
+// The listing index of a cell on page (from 1).
+int cell_entry(int page, const CursorCell& cell);
+// The bar on the cell, when the listing has entries and the cell a name; the
+// cell's directory flag comes from its entry.
+void highlight_cell(Shell& shell, ListingId listing, int page, int entry_count, CursorCell& cell);
+void unhighlight_cell(const ShellConfig& config, const CursorCell& cell);
+// Up, Down, Left, Right and the panel click: the old cell loses its bar.
+void move_cell(const ShellConfig& config, CursorCell& cell, int key);
+
+// The same on the main panel's cursor.
 int cursor_entry(const Shell& shell);
 void highlight_cursor(Shell& shell);
 void unhighlight_cursor(Shell& shell);
-// Up, Down, Left, Right and the panel click.
 void move_cursor(Shell& shell, int key);

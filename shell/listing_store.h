@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dos/dos.h"
 
@@ -18,6 +19,8 @@ struct ListingStore {
     uint8_t picker_handle = 0;
     std::string program_dir;  // where the swap files live
     pc::dos::File vm1, vm2, vm3, vm5;
+    // With EMS, the file picker's listing while the driver had no handle for it.
+    std::vector<uint8_t> picker_memory;
 
     ListingStore() = default;
     ListingStore(const ListingStore&) = delete;

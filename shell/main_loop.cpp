@@ -66,6 +66,9 @@ void main_loop(Shell& shell) {
             case key::space:
                 tag_command(shell);
                 break;
+            case 'C':
+                drive_command(shell);
+                break;
             case 'D':
             case key::alt_d:
                 delete_command(shell);

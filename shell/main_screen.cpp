@@ -81,10 +81,7 @@ void rebuild_panel(Shell& shell) {
     drop_tags(shell);
     shell.cursor_column = panel_first_column;
     shell.cursor_row = panel_first_row;
-    pc::set_window(2, 2, 79, 19);
-    pc::set_attribute(color::attribute(c.gif_color, c.panel_background));
-    pc::clear_window();
-    pc::set_window(1, 1, 80, 25);
+    clear_panel_area(c);
 
     shell.entry_count = scan_directory(shell, shell.current_drive);
     shell.page_count = shell.entry_count / panel_names_per_page + 1;

@@ -1,6 +1,7 @@
-// The bar on the name under the cursor and the cursor's moves. The listing is the
-// model of the panel: whether the cursor stands on a directory comes from its
-// entry, so equal directory and picture colours cannot confuse it.
+// The bar on the name under the cursor and the cursor's moves, on the main panel
+// and on the file picker's. The listing is the model of the panel: whether the
+// cursor stands on a directory comes from its entry, so equal directory and
+// picture colours cannot confuse it.
 #include <cstdint>
 
 #include "platform/console.h"
@@ -11,15 +12,14 @@
 
 namespace {
 
-uint8_t panel_attribute(const Shell& shell, bool directory) {
-    const auto& c = shell.config;
+uint8_t panel_attribute(const ShellConfig& c, bool directory) {
     return color::attribute(directory ? c.directory_color : c.gif_color, c.panel_background);
 }
 
-void set_bar_attributes(int x, int y, uint8_t attribute, bool only_when_named, const Shell& shell) {
+void set_bar_attributes(int x, int y, uint8_t attribute, bool only_when_named, int entry_count) {
     uint8_t cells[panel_cell_width * 2];
     pc::read_cells(x, y, cells);
-    if (only_when_named && (shell.entry_count == 0 || cells[0] == ' ')) return;
+    if (only_when_named && (entry_count == 0 || cells[0] == ' ')) return;
     for (int i = 0; i < panel_bar_width; ++i) cells[i * 2 + 1] = attribute;
     pc::write_cells(x, y, cells);
 }
@@ -36,27 +36,37 @@ uint8_t char_at(int x, int y) {
     return cell[0];
 }
 
+CursorCell main_cell(const Shell& shell) {
+    return {shell.cursor_column, shell.cursor_row, shell.cursor_is_directory};
+}
+
+void keep_main_cell(Shell& shell, const CursorCell& cell) {
+    shell.cursor_column = cell.column;
+    shell.cursor_row = cell.row;
+    shell.cursor_is_directory = cell.is_directory;
+}
+
 }  // namespace
 
-int cursor_entry(const Shell& shell) {
-    int k = (shell.cursor_column - panel_first_column) / panel_column_step;
-    return (shell.page - 1) * panel_names_per_page + 16 * k + (shell.cursor_row - panel_first_row);
+int cell_entry(int page, const CursorCell& cell) {
+    int k = (cell.column - panel_first_column) / panel_column_step;
+    return (page - 1) * panel_names_per_page + 16 * k + (cell.row - panel_first_row);
 }
 
-void highlight_cursor(Shell& shell) {
-    shell.cursor_is_directory = listing_entry(shell.store, ListingId::main, cursor_entry(shell)).kind == EntryKind::directory;
+void highlight_cell(Shell& shell, ListingId listing, int page, int entry_count, CursorCell& cell) {
+    cell.is_directory = listing_entry(shell.store, listing, cell_entry(page, cell)).kind == EntryKind::directory;
     const auto& c = shell.config;
-    auto attribute = static_cast<uint8_t>(shell.cursor_is_directory ? c.directory_color : c.gif_color);
-    set_bar_attributes(shell.cursor_column, shell.cursor_row, attribute, true, shell);
+    auto attribute = static_cast<uint8_t>(cell.is_directory ? c.directory_color : c.gif_color);
+    set_bar_attributes(cell.column, cell.row, attribute, true, entry_count);
 }
 
-void unhighlight_cursor(Shell& shell) {
-    set_bar_attributes(shell.cursor_column, shell.cursor_row, panel_attribute(shell, shell.cursor_is_directory), false, shell);
+void unhighlight_cell(const ShellConfig& config, const CursorCell& cell) {
+    set_bar_attributes(cell.column, cell.row, panel_attribute(config, cell.is_directory), false, 0);
 }
 
-void move_cursor(Shell& shell, int key) {
-    int column = shell.cursor_column;
-    int row = shell.cursor_row;
+void move_cell(const ShellConfig& config, CursorCell& cell, int key) {
+    int column = cell.column;
+    int row = cell.row;
     switch (key) {
         case key::left:  // earlier entries fill the page column by column, so the target is never empty
             column -= panel_column_step;
@@ -64,7 +74,7 @@ void move_cursor(Shell& shell, int key) {
             break;
         case key::right:
             column = std::min(column + panel_column_step, panel_last_column);
-            if (first_char_blank(column, row)) column = shell.cursor_column;
+            if (first_char_blank(column, row)) column = cell.column;
             break;
         case key::up:
             if (--row < panel_first_row) {
@@ -86,8 +96,8 @@ void move_cursor(Shell& shell, int key) {
                 }
             }
             if (first_char_blank(column, row)) {
-                column = shell.cursor_column;
-                row = shell.cursor_row;
+                column = cell.column;
+                row = cell.row;
             }
             break;
         case panel_click_key: {
@@ -106,7 +116,23 @@ void move_cursor(Shell& shell, int key) {
         default:
             return;
     }
-    unhighlight_cursor(shell);
-    shell.cursor_column = column;
-    shell.cursor_row = row;
+    unhighlight_cell(config, cell);
+    cell.column = column;
+    cell.row = row;
+}
+
+int cursor_entry(const Shell& shell) { return cell_entry(shell.page, main_cell(shell)); }
+
+void highlight_cursor(Shell& shell) {
+    CursorCell cell = main_cell(shell);
+    highlight_cell(shell, ListingId::main, shell.page, shell.entry_count, cell);
+    keep_main_cell(shell, cell);
+}
+
+void unhighlight_cursor(Shell& shell) { unhighlight_cell(shell.config, main_cell(shell)); }
+
+void move_cursor(Shell& shell, int key) {
+    CursorCell cell = main_cell(shell);
+    move_cell(shell.config, cell, key);
+    keep_main_cell(shell, cell);
 }

@@ -230,16 +230,21 @@ TEST_P(CommentEditor, KeysChangeTheScreenAsTheTextChanges) {
         EXPECT_EQ(char_at(80, 2), 0xDB);
         EXPECT_TRUE(cursor_at(79, 2));
     });
-    // Alt+I imports nothing yet.
-    input().key(key::alt_i).check([&] { EXPECT_EQ(area_row(1), padded("L2")); });
+    // Alt+I left with Esc in the file picker imports nothing.
+    input().key(key::alt_i).key(key::escape).check([&] { EXPECT_EQ(area_row(1), padded("L2")); });
     input().key(key::escape).key('n');
     EXPECT_FALSE(comment_editor(shell, path, EditorTarget::store, false));
     EXPECT_TRUE(input().done());
 }
 
-TEST_P(CommentEditor, AltIAloneLeavesTheTextUnchanged) {
+TEST_P(CommentEditor, AltILeftWithEscLeavesTheTextUnchangedButCountsAsAChange) {
     const auto before = snapshot();
-    input().key(key::alt_i).check([&] { EXPECT_EQ(area_row(0), blank_row()); }).key(key::escape);
+    input().key(key::alt_i).key(key::escape).check([&] {
+        EXPECT_EQ(area_row(0), blank_row());
+        EXPECT_TRUE(cursor_at(2, 2));
+    });
+    // Starting an import marks the text changed: leaving asks.
+    input().key(key::escape).check([] { EXPECT_TRUE(save_question_shown()); }).key('n');
     EXPECT_FALSE(comment_editor(shell, path, EditorTarget::store, false));
     EXPECT_EQ(snapshot(), before);
     EXPECT_TRUE(input().done());

@@ -109,6 +109,29 @@ TEST_F(DriveChooser, KeysNotListedAreIgnored) {
     EXPECT_TRUE(input().done());
 }
 
+// Extended keys whose scan codes are the codes of listed letters (the arrows
+// are H, K, M and P) are keys of their own, never those letters.
+TEST_F(DriveChooser, ExtendedKeysAreIgnoredEvenWhenTheirScanCodeIsAListedLetter) {
+    boot("CDEFGHIJKLMNOPQRSTUVWXYZ", "diskettes=2");
+    for (int key : {key::up, key::down, key::left, key::right, key::home, key::end, key::pgup, key::f9})
+        input().key(key);
+    input().key('z');
+    EXPECT_EQ(choose(), 'Z');
+    EXPECT_TRUE(input().done());
+}
+
+TEST_F(DriveChooser, ClickOnALetterOfTheLastRowChoosesIt) {
+    boot("CDEFGHIJKLMNOPQRSTUVWXYZ", "diskettes=2");
+    // Z, the 26th letter, stands in column 46 of row 13: 0-based cell (45, 12).
+    input()
+        .click(49, 13)   // the bottom frame, inside the region
+        .click(40, 5)    // the title box
+        .click(47, 12)   // the blank after Z
+        .click(45, 12);
+    EXPECT_EQ(choose(), 'Z');
+    EXPECT_TRUE(input().done());
+}
+
 TEST_F(DriveChooser, EscCancelsAndLeavesTheCursorHidden) {
     boot("CD");
     input().key(key::escape);

@@ -1,0 +1,106 @@
+#include "shell/text_import.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "pictra/message_ids.h"
+#include "platform/console.h"
+#include "shell/comment_editor.h"
+#include "shell/file_picker.h"
+#include "shell/notices.h"
+#include "shell/shell.h"
+#include "uilib/colors.h"
+#include "uilib/textui.h"
+
+std::vector<std::string> read_import_lines(pc::dos::File& file) {
+    std::vector<std::string> lines;
+    while (lines.size() < static_cast<size_t>(editor_line_count)) {
+        std::string line;
+        bool ended = false;  // the end of the file, or a read that failed
+        while (line.size() < import_line_bytes) {
+            const int c = file.get_byte();
+            if (c < 0) {
+                ended = true;
+                break;
+            }
+            line.push_back(static_cast<char>(c));
+            if (c == '\n') break;
+        }
+        if (line.empty()) break;
+        const bool whole = line.back() == '\n';
+        lines.push_back(line.substr(0, line.find('\0')));
+        if (ended) break;
+        if (whole) continue;
+        size_t dropped = 0;
+        int c = 0;
+        while ((c = file.get_byte()) >= 0 && c != '\n')
+            if (++dropped > import_longest_dropped_rest) return lines;
+        if (c < 0) break;
+    }
+    return lines;
+}
+
+namespace {
+
+// The notice of a file that does not open: msg::cannot_open with the path, or,
+// for a path too long for it, a shorter text in a box of its own.
+void cannot_open_notice(const Shell& shell, const std::string& path) {
+    const auto& c = shell.config;
+    std::string text;
+    int x1 = 25, x2 = 53;
+    if (path.size() + static_cast<size_t>(message_length(msg::cannot_open)) > 80) {
+        text = "Error opening file";
+    } else {
+        text = format_message(msg::cannot_open, {path});
+        if (text.size() > widest_box_line) {
+            const size_t frame = text.size() - path.size();
+            text = format_message(msg::cannot_open, {cut_from_front(path, widest_box_line - frame)});
+        }
+        const int h = static_cast<int>(text.size()) / 2;
+        // Never narrower than the key prompt below the text, nor off the screen.
+        const auto sides = box_sides_for({text.size(), get_message(msg::press_any_key).size()});
+        x1 = std::max(1, std::min(37 - h, sides.left));
+        x2 = std::min(80, std::max(41 + h, sides.right));
+    }
+    std::vector<uint8_t> saved(static_cast<size_t>((x2 - x1 + 1) * 4 * 2));
+    pc::save_rect(x1, 10, x2, 13, saved);
+    draw_box(x1, 10, x2, 13, color::raised, c.popup_background, 2);
+    put_text_at(-1, 11, text, c.popup_color, c.popup_background);
+    put_message_at(-1, 12, msg::press_any_key, c.popup_color, c.popup_background);
+    wait_key();
+    pc::restore_rect(x1, 10, x2, 13, saved);
+}
+
+void import_text(Shell& shell, EditorText& text, char drive) {
+    std::array<uint8_t, 4000> screen{};
+    pc::save_rect(1, 1, 80, 25, screen);
+    const std::string path = pick_file(shell, drive);
+    pc::restore_rect(1, 1, 80, 25, screen);
+    if (path == picker_cancelled) return;
+    auto file = pc::dos::File::open(path, "rb");
+    if (!file) {
+        cannot_open_notice(shell, path);
+        return;
+    }
+    const auto lines = read_import_lines(file);
+    for (size_t n = 0; n < lines.size(); ++n) text.set_line(static_cast<int>(n), lines[n]);
+}
+
+}  // namespace
+
+void import_text_file(Shell& shell, EditorText& text, const std::string& picture_path) {
+    const char drive = picture_path.size() >= 2 && picture_path[1] == ':'
+                           ? picture_path[0]
+                           : static_cast<char>('A' + pc::dos::default_drive());
+    std::string remembered;
+    const bool known = pc::dos::current_directory(drive - 'A' + 1, remembered);
+    import_text(shell, text, drive);
+    for (int n = 0; n < editor_line_count; ++n) {
+        const std::string& line = text.line(n);
+        if (const auto cr = line.find('\r'); cr != std::string::npos) text.set_line(n, line.substr(0, cr));
+    }
+    // The picker may have walked the picture's drive elsewhere.
+    if (known) pc::dos::change_directory(std::string(1, drive) + ":\\" + remembered);
+}
