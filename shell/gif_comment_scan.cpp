@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "shell/gif_comment.h"
 #include "shell/notices.h"
+#include "uilib/comment_text.h"
 
 std::string read_signature(Shell& shell, pc::dos::File& picture) {
     std::string signature;
@@ -33,8 +35,35 @@ constexpr uint8_t introducer_extension = 0x21, introducer_image = 0x2C, gif_trai
 
 bool is_terminator(uint8_t b) { return b == 0x00 || b == 0xFF; }
 
+// The start of a comment's text: a 7-bit character, or (in a comment of today's
+// tools) a whole UTF-8 character within the first sub-block. Fed byte by byte.
+class TextStart {
+public:
+    enum class Verdict { text, more, not_text };
+
+    void begin(unsigned sub_block_size) {
+        size_ = sub_block_size;
+        length_ = 0;
+    }
+    Verdict next(uint8_t b) {
+        if (length_ == 0 && b < 0x80) return Verdict::text;
+        if (length_ == bytes_.size() || length_ >= size_) return Verdict::not_text;
+        bytes_[length_++] = static_cast<char>(b);
+        bool need_more = false;
+        const std::string_view seen(bytes_.data(), length_);
+        if (comment_text::utf8_sequence_length(seen, &need_more) > 0) return Verdict::text;
+        return need_more && length_ < size_ ? Verdict::more : Verdict::not_text;
+    }
+    size_t length() const { return length_; }
+
+private:
+    std::array<char, 4> bytes_{};
+    size_t length_ = 0;
+    unsigned size_ = 0;
+};
+
 // The byte scan: a comment counts when its 0x21 follows a 0x00 or 0xFF (the
-// start counts as one) and its first data byte is below 0x80.
+// start counts as one) and its text starts with a 7-bit or a UTF-8 character.
 class ByteScan {
 public:
     std::optional<uint64_t> found() const { return found_; }
@@ -73,17 +102,26 @@ public:
                 ++offset;
                 break;
             case State::size:
-                ++p;
+                start_.begin(*p++);
                 ++offset;
                 state_ = State::first;
                 break;
-            case State::first:
+            case State::first: {
                 ++offset;
-                if (*p++ < 0x80)
-                    found_ = offset - 2;
-                else
-                    state_ = State::searching;
+                const uint8_t b = *p++;
+                switch (start_.next(b)) {
+                case TextStart::Verdict::text:
+                    found_ = offset - start_.length() - 1 - (start_.length() == 0 ? 1 : 0);
+                    break;
+                case TextStart::Verdict::more:
+                    break;
+                case TextStart::Verdict::not_text:
+                    // A terminator past the first byte still counts as one.
+                    state_ = start_.length() > 1 && is_terminator(b) ? State::after_terminator : State::searching;
+                    break;
+                }
                 break;
+            }
             }
         }
     }
@@ -100,6 +138,7 @@ public:
 private:
     enum class State { after_terminator, searching, label, size, first };
     State state_ = State::after_terminator;
+    TextStart start_;
     std::optional<uint64_t> found_;
 };
 
@@ -205,17 +244,24 @@ private:
             } else {
                 skip_ = 0;
                 comment_left_ = b;
+                start_.begin(b);
                 state_ = State::comment_first;
             }
             break;
         case State::comment_first:
-            if (b < 0x80) {
-                found_ = offset - 2;
+            switch (start_.next(b)) {
+            case TextStart::Verdict::text:
+                found_ = offset - start_.length() - 1 - (start_.length() == 0 ? 1 : 0);
                 verdict_ = Verdict::found;
                 break;
+            case TextStart::Verdict::more:
+                break;
+            case TextStart::Verdict::not_text:
+                // The bytes looked at so far, this one included, are behind.
+                skip_ = comment_left_ - start_.length();
+                state_ = State::sub_block;
+                break;
             }
-            skip_ = comment_left_ - 1u;
-            state_ = State::sub_block;
             break;
         case State::sub_block:
             if (b == 0)
@@ -242,6 +288,7 @@ private:
     Verdict verdict_ = Verdict::walking;
     uint64_t skip_ = 4;  // the screen's width and height before its flags
     unsigned comment_left_ = 0;
+    TextStart start_;
     bool images_ = false;
     uint64_t found_ = 0;
 };
