@@ -171,6 +171,15 @@ std::string character_bytes(uint8_t cell, Encoding encoding) {
     return out;
 }
 
+std::string converted(std::string_view text, Encoding from, Encoding to) {
+    if (from == to) return std::string(text);
+    if (from == Encoding::utf8) return screen_cells(text, from);
+    std::string out;
+    out.reserve(text.size() + text.size() / 2);
+    for (char c : text) out += character_bytes(static_cast<uint8_t>(c), to);
+    return out;
+}
+
 size_t cut_length(std::string_view text, size_t limit, Encoding encoding) {
     if (limit >= text.size()) return text.size();
     if (encoding != Encoding::utf8) return limit;

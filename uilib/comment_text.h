@@ -62,6 +62,10 @@ std::string character_bytes(uint8_t cell, Encoding encoding);
 // The length of the text without the start of a UTF-8 sequence it may end in,
 // which the text's next piece completes.
 size_t complete_length(std::string_view text);
+// The text in another encoding: a UTF-8 text's characters as their code page
+// 437 bytes (the stand-in for those it lacks), a code page 437 text's bytes as
+// the UTF-8 of their glyphs. ASCII, controls and line ends stay as they are.
+std::string converted(std::string_view text, Encoding from, Encoding to);
 // The largest length up to limit at which the text can be cut without
 // splitting one of its characters (encoding as encoding_of gave it). Only a
 // UTF-8 text has characters of more than one byte; a limit past the text's end

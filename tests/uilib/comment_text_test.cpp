@@ -66,6 +66,13 @@ TEST(CommentText, TypedCellsBecomeCharactersOfTheEncoding) {
     EXPECT_EQ(comment_text::character_bytes(0x81, Encoding::cp437), "\x81");
 }
 
+TEST(CommentText, IsConvertedForAReaderOfTheOtherEncoding) {
+    EXPECT_EQ(comment_text::converted("Z\xC3\xBCrich \xE2\x82\xAC\r\n", Encoding::utf8, Encoding::cp437),
+              "Z\x81rich \xFE\r\n");
+    EXPECT_EQ(comment_text::converted("Z\x81rich\x01\r\n", Encoding::cp437, Encoding::utf8), "Z\xC3\xBCrich\x01\r\n");
+    EXPECT_EQ(comment_text::converted("Z\x81", Encoding::cp437, Encoding::cp437), "Z\x81");
+}
+
 TEST(CommentText, EachCharacterKeepsWhereItsBytesLie) {
     const auto chars = comment_text::characters("a\xE6\x97\xA5\xFF" "b", Encoding::utf8);
     ASSERT_EQ(chars.size(), 4u);
