@@ -4,6 +4,7 @@
 // version of the shell without its trailer) is read by the byte scan the shell
 // has always used. Both run over the same bytes in one pass.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -54,7 +55,11 @@ public:
         if (comment_text::utf8_sequence_length(seen, &need_more) > 0) return Verdict::text;
         return need_more && length_ < size_ ? Verdict::more : Verdict::not_text;
     }
+    // Bytes of a UTF-8 start taken so far (0 for a 7-bit one).
     size_t length() const { return length_; }
+    // The offset of the sub-block's size byte, after a text verdict on the byte
+    // just before offset.
+    uint64_t size_byte(uint64_t offset) const { return offset - (length_ == 0 ? 2 : length_ + 1); }
 
 private:
     std::array<char, 4> bytes_{};
@@ -111,7 +116,7 @@ public:
                 const uint8_t b = *p++;
                 switch (start_.next(b)) {
                 case TextStart::Verdict::text:
-                    found_ = offset - start_.length() - 1 - (start_.length() == 0 ? 1 : 0);
+                    found_ = start_.size_byte(offset);
                     break;
                 case TextStart::Verdict::more:
                     break;
@@ -251,7 +256,7 @@ private:
         case State::comment_first:
             switch (start_.next(b)) {
             case TextStart::Verdict::text:
-                found_ = offset - start_.length() - 1 - (start_.length() == 0 ? 1 : 0);
+                found_ = start_.size_byte(offset);
                 verdict_ = Verdict::found;
                 break;
             case TextStart::Verdict::more:
