@@ -104,9 +104,11 @@ TEST_F(PrintCommand, OnADirectoryBothChoicesGiveTheDirectoryNotice) {
     files.dir.dir("pics/SUB");
     one_printer({{"Draft", "\x1b\x4d"}});
     boot();
+    // The checks run while the shell runs, after this loop.
+    std::array<Screen, 2> before{};
     for (int choice : {'d', 'p'}) {
-        Screen before{};
-        input().check([&] { before = screen_cells(); }).key('p').check([] {
+        Screen& shown = before[choice == 'd' ? 0 : 1];
+        input().check([&] { shown = screen_cells(); }).key('p').check([] {
             EXPECT_TRUE(screen_shows("<D>isk or <P>rinter?"));
         });
         input().key(choice).check([] {
@@ -114,7 +116,7 @@ TEST_F(PrintCommand, OnADirectoryBothChoicesGiveTheDirectoryNotice) {
             EXPECT_EQ(centred_text(11, notice), notice);
             EXPECT_EQ(centred_text(12, "Press any key to continue"), "Press any key to continue");
         });
-        input().key(' ').check([&] { expect_same_screen(screen_cells(), before); });
+        input().key(' ').check([&] { expect_same_screen(screen_cells(), shown); });
     }
     finish();
     EXPECT_FALSE(fs::exists(files.lpt1));
