@@ -371,10 +371,13 @@ class KilledPrint : public ::testing::TestWithParam<KillCase> {};
 
 INSTANTIATE_TEST_SUITE_P(Kills, KilledPrint,
                          ::testing::Values(KillCase{"interrupt_at_a_notice", true, SIGINT},
+                                           KillCase{"termination_at_the_copy", false, SIGTERM},
                                            KillCase{"kill_at_the_copy", false, SIGKILL}),
                          [](const auto& test) { return std::string(test.param.name); });
 
-TEST_P(KilledPrint, LeavesATemporaryThatTheNextPrintTakesAway) {
+// An interrupt takes the print's text file away at once; after a kill, the next
+// print does.
+TEST_P(KilledPrint, LeavesNoTemporaryBeyondTheNextPrint) {
     const KillCase& c = GetParam();
     PrintSetup files;
     files.dir.file("pics/A.GIF", hello_gif);
@@ -403,8 +406,13 @@ TEST_P(KilledPrint, LeavesATemporaryThatTheNextPrintTakesAway) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), c.signal);
-    ASSERT_EQ(temporaries_in(bin).size(), 1u) << "the killed print left no text file: the test saw nothing";
     EXPECT_FALSE(fs::exists(files.lpt1));
+    if (c.signal != SIGKILL) {
+        // An interrupt ends the run through its handler, which takes the text file along.
+        EXPECT_EQ(temporaries_in(bin), std::vector<std::string>{});
+        return;
+    }
+    ASSERT_EQ(temporaries_in(bin).size(), 1u) << "the killed print left no text file: the test saw nothing";
 
     HeadlessPc machine(files.profile, files.pics, bin / "pictra");
     machine.input().key('p').key('p').key(key::f3);
