@@ -183,8 +183,8 @@ void print_comment_to_printer(Shell& shell) {
         const auto& c = shell.config;
         draw_box(24, 11, 55, 13, color::raised, c.popup_background, 2);
         put_message_at(-1, 12, msg::printing_comment, c.popup_color, c.popup_background);
-        // A print killed while it ran left its text file, hidden, in the program
-        // directory; the next print takes it away.
+        // A print killed outright (no signal handler ran) left its text file,
+        // hidden, in the program directory; the next print takes it away.
         pc::dos::remove_stale_temporaries(shell.program_dir);
         // Unique to this run and print, and gone when the print ends, however.
         pc::dos::TemporaryFile text_file(shell.program_dir);
