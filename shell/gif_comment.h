@@ -25,8 +25,13 @@ std::string read_signature(Shell& shell, pc::dos::File& picture);
 // Offset of the first accepted comment's first size byte (its first data byte is
 // below 0x80), or 0 (the stream is then closed).
 uint64_t find_gif_comment(pc::dos::File& picture);
+// Whether the text file a copy goes into may be there already: only a temporary
+// made empty for the copy may; a file of that name is otherwise the user's and
+// is left alone (after the exists notice).
+enum class CopyTarget { new_file, own_temporary };
 // 1 when a comment was shown (to_screen) or appended to target_name, else 0.
-int copy_gif_comment(Shell& shell, const std::string& path, bool to_screen);
+int copy_gif_comment(Shell& shell, const std::string& path, bool to_screen,
+                     CopyTarget target = CopyTarget::new_file);
 // The comment's sub-blocks from position (find_gif_comment's answer) on, each
 // handed to take in turn, up to its terminator or the picture's end; in a code
 // page 437 comment also up to a sub-block whose first byte is 80h or above.

@@ -17,12 +17,6 @@
 
 namespace {
 
-std::string upper_ascii(std::string text) {
-    for (char& ch : text)
-        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    return text;
-}
-
 void open_error_on_cleared_screen(const std::string& path, int error) {
     pc::clear_window();
     put_text_at(1, 1, format_text("Error opening %s", {path}), color::yellow, color::blue);
@@ -60,7 +54,7 @@ struct CommentSink {
 
 }  // namespace
 
-int copy_gif_comment(Shell& shell, const std::string& path, bool to_screen) {
+int copy_gif_comment(Shell& shell, const std::string& path, bool to_screen, CopyTarget target) {
     pc::dos::File picture = pc::dos::File::open(path, "rb");
     if (!picture) {
         open_error_on_cleared_screen(path, picture.error());
@@ -79,7 +73,7 @@ int copy_gif_comment(Shell& shell, const std::string& path, bool to_screen) {
         pc::set_window(1, 1, 80, 25);
         pc::set_attribute(color::attribute(color::white, shell.config.panel_background & 7));
         pc::clear_window();
-    } else if (pc::dos::File::open(shell.target_name, "rb")) {
+    } else if (target == CopyTarget::new_file && pc::dos::File::open(shell.target_name, "rb")) {
         target_exists_notice(shell.target_name);
         return 0;
     }

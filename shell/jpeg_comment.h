@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "platform/dos/dos.h"
+#include "shell/gif_comment.h"
 
 struct Shell;
 
 // Screen form: shows every comment, returns 0. File form: appends them to
-// target_name; 1 once the walk reached the start of scan.
-int copy_jpeg_comment(Shell& shell, const std::string& path, bool to_screen);
+// target_name (see CopyTarget); 1 once the walk reached the start of scan.
+int copy_jpeg_comment(Shell& shell, const std::string& path, bool to_screen,
+                      CopyTarget target = CopyTarget::new_file);
 // edit: run the editor first and insert what the user saved; else insert the
 // text in comment_store.
 void write_jpeg_comment(Shell& shell, const std::string& path, bool edit);

@@ -58,7 +58,7 @@ bool append_comment(const std::string& target, std::span<const uint8_t> text) {
 
 }  // namespace
 
-int copy_jpeg_comment(Shell& shell, const std::string& path, bool to_screen) {
+int copy_jpeg_comment(Shell& shell, const std::string& path, bool to_screen, CopyTarget target) {
     auto picture = pc::dos::File::open(path, "rb");
     if (!picture) {
         open_failure(path, pc::dos::last_error());
@@ -67,7 +67,7 @@ int copy_jpeg_comment(Shell& shell, const std::string& path, bool to_screen) {
     const uint8_t screen_attribute = color::attribute(color::white, shell.config.panel_background & 7);
     if (to_screen) {
         clear_screen(screen_attribute);
-    } else if (exists(shell.target_name)) {
+    } else if (target == CopyTarget::new_file && exists(shell.target_name)) {
         target_exists_notice(shell.target_name);
         return 0;
     }

@@ -5,6 +5,7 @@
 #include "shell/commands.h"
 #include "shell/file_panel.h"
 #include "shell/main_screen.h"
+#include "shell/print_commands.h"
 #include "shell/shell.h"
 #include "uilib/colors.h"
 #include "uilib/key_codes.h"
@@ -24,6 +25,7 @@ bool acts_on_cursor_name(int key, bool tag_mode) {
         case key::enter:
         case key::space:
         case 'E':
+        case 'P':
         case 'R':
         case 'S':
         case 'W':
@@ -81,6 +83,9 @@ void main_loop(Shell& shell) {
                 break;
             case 'I':
                 about_command(shell);
+                break;
+            case 'P':
+                print_menu(shell);
                 break;
             case 'R':
                 rename_command(shell);

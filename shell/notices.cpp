@@ -66,6 +66,10 @@ bool offer_new_comment(Shell& shell, CommentOffer offer, std::string_view first_
         x1 = 38 - offer_length / 2;
         x2 = 42 + offer_length / 2;
         break;
+    case CommentOffer::print_not_gif89a:
+        x1 = 12;
+        x2 = 67;
+        break;
     }
     const auto answers = draw_two_line_question(shell, x1, x2, first_line, msg::new_comment_question);
     const auto& c = shell.config;

@@ -20,6 +20,7 @@ enum class CommentOffer {
     show_not_gif89a,  // Enter and copies on a picture that is not GIF89a
     edit_not_gif89a,  // E on a picture that is not GIF89a
     edit_no_comment,  // E on a GIF89a without a comment
+    print_not_gif89a,  // the print choices of P on a picture that is not GIF89a
 };
 // Draws the offer with first_line above msg::new_comment_question and waits for
 // Y or N; true on Y.
@@ -91,6 +92,13 @@ BoxSides box_sides_for(std::initializer_list<size_t> lengths);
 // The path from its third character when it starts with a drive letter and ':'.
 inline std::string path_without_drive(std::string_view path) {
     return std::string(path.size() >= 2 && path[1] == ':' ? path.substr(2) : path);
+}
+
+// The text with its ASCII letters upper-cased, as DOS shows names.
+inline std::string upper_ascii(std::string text) {
+    for (char& ch : text)
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    return text;
 }
 
 // A text of at most width characters: a longer one keeps its end, the part that

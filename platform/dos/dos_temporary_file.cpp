@@ -29,11 +29,13 @@ TemporaryFile::TemporaryFile(std::string_view dos_directory) {
         return;
     }
     host_path_ = host;
+    removal_ = detail::RemovalOnSignal(held_.get(), host_path_);
     // A hidden host name is reached by a DOS path through the name itself.
     dos_path_ = directory + name;
 }
 
 TemporaryFile::~TemporaryFile() {
+    removal_.cancel();
     if (!held_ || host_path_.empty()) return;
     // Only while the name still names this file: someone may have put another
     // one there meanwhile.

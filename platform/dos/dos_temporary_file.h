@@ -4,11 +4,12 @@
 // and locked for its holder's life. It goes with its holder; after a kill, with
 // the next look at its directory (remove_stale_temporaries), never while its
 // holder lives -- so two shells in one program directory never touch each
-// other's.
+// other's. An interrupt or termination signal that ends the run removes it too.
 #include <string>
 #include <string_view>
 
 #include "platform/dos/dos_host.h"
+#include "platform/dos/dos_removal_on_signal.h"
 
 namespace pc::dos {
 
@@ -28,12 +29,17 @@ public:
     const std::string& host_path() const { return host_path_; }
     // The name now names another file (it was renamed into a target's place):
     // nothing is removed at the end.
-    void forget_name() { host_path_.clear(); }
+    void forget_name() {
+        host_path_.clear();
+        removal_.cancel();
+    }
 
 private:
     std::string dos_path_;
     std::string host_path_;
     detail::UniqueFd held_;
+    // Declared after held_: the signal handler's claim goes before the file is closed.
+    detail::RemovalOnSignal removal_;
     int error_ = 0;
 };
 

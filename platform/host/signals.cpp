@@ -134,7 +134,6 @@ void set_restore_bytes(int fd, std::string_view restore_bytes, const struct term
 }  // namespace
 
 void install_restore(int fd, std::string_view restore_bytes, const struct termios* modes) {
-    remove_restore();
     auto hook = restore_data.hook;
     restore_data = RestoreData{};
     restore_data.hook = hook;
@@ -143,7 +142,13 @@ void install_restore(int fd, std::string_view restore_bytes, const struct termio
     sa.sa_handler = restore_and_die;
     sigemptyset(&sa.sa_mask);
     for (int s : restoring_signals) sigaddset(&sa.sa_mask, s);
-    for (size_t i = 0; i < 4; ++i) sigaction(restoring_signals[i], &sa, &previous[i]);
+    // Handlers standing already (for the hook) keep the dispositions they found
+    // as the ones to give back. A signal the program was started to ignore (a
+    // job of nohup, say) stays ignored.
+    for (size_t i = 0; i < 4; ++i) {
+        if (!installed) sigaction(restoring_signals[i], nullptr, &previous[i]);
+        if (previous[i].sa_handler != SIG_IGN) sigaction(restoring_signals[i], &sa, nullptr);
+    }
     installed = true;
 }
 
@@ -160,6 +165,13 @@ void update_restore(int fd, std::string_view restore_bytes, const struct termios
 
 void remove_restore() {
     if (!installed) return;
+    if (restore_data.hook) {
+        // The hook still has work when a signal ends the run: only the
+        // terminal's part goes.
+        restore_data.fd = -1;
+        restore_data.have_modes = false;
+        return;
+    }
     for (size_t i = 0; i < 4; ++i) sigaction(restoring_signals[i], &previous[i], nullptr);
     installed = false;
     restore_data.fd = -1;
@@ -171,7 +183,11 @@ void restore_and_exit(int signal, int status) {
     _exit(status);
 }
 
-void set_termination_hook(void (*hook)(int signal)) { restore_data.hook = hook; }
+void set_termination_hook(void (*hook)(int signal)) {
+    restore_data.hook = hook;
+    // The hook has work whether or not a terminal was ever taken.
+    if (hook && !installed) install_restore(-1, {}, nullptr);
+}
 
 void defer_interrupts(void (*cleanup)(int signal)) {
     stop_deferring_interrupts();

@@ -22,7 +22,9 @@ void remove_restore();
 void set_held_errors(int held_fd, int error_fd);
 
 // Called first in the handler (async-signal-safe code only), e.g. to remove
-// temporary files. nullptr for none.
+// temporary files. nullptr for none. While a hook is set the handlers stand,
+// with or without a terminal to put back: remove_restore only forgets the
+// terminal.
 void set_termination_hook(void (*hook)(int signal));
 
 // For a signal handler of the program's own: what the restoring handler does

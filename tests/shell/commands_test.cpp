@@ -366,7 +366,7 @@ TEST_P(OnAnEmptyCell, ACommandChangesNothingAndAsksNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandKeys, OnAnEmptyCell,
-                         testing::Combine(testing::Values(key::enter, key::space, 'D', 'd', key::alt_d, 'E', 'R', 'S', 'V', 'W'),
+                         testing::Combine(testing::Values(key::enter, key::space, 'D', 'd', key::alt_d, 'E', 'P', 'p', 'R', 'S', 'V', 'W'),
                                           shell_test::store_forms()),
                          [](const testing::TestParamInfo<std::tuple<int, const char*>>& p) {
                              const int key = std::get<0>(p.param);

@@ -51,8 +51,10 @@ public:
     // Everything the queue's printer has received so far.
     std::string received(const std::string& queue) const;
 
-private:
+    // The file the queue's printer appends each job to.
     std::filesystem::path capture(const std::string& queue) const;
+
+private:
     bool answers() const;
     std::string error_log() const;
 
