@@ -68,7 +68,7 @@ int copy_comment(Shell& shell, const std::string& path, CopyTarget target) {
 
 // The whole text file, or nothing when it cannot be read or holds nothing:
 // a copy that found no comment leaves it empty, as if it had never been made.
-std::optional<std::vector<uint8_t>> comment_text(const std::string& path) {
+std::optional<std::vector<uint8_t>> copied_comment(const std::string& path) {
     auto file = pc::dos::File::open(path, "rb");
     if (!file) return std::nullopt;
     std::vector<uint8_t> text;
@@ -193,7 +193,7 @@ void print_comment_to_printer(Shell& shell) {
         } else {
             shell.target_name = text_file.dos_path();
             if (copy_comment(shell, *path, CopyTarget::own_temporary) != 0) {
-                const auto text = comment_text(text_file.dos_path());
+                const auto text = copied_comment(text_file.dos_path());
                 if (!text)
                     yellow_notice(25, 53, -1, "Error opening temp file");
                 else if (!send_to_printer(setup->port, printer_job(setup->sequence, *text)))
