@@ -82,6 +82,14 @@ std::optional<std::vector<uint8_t>> copied_comment(const std::string& path) {
     return text;
 }
 
+// The comment in the encoding the printer takes; the text file holds it as
+// the picture does, and its encoding is decided on all of it.
+std::vector<uint8_t> for_printer(const std::vector<uint8_t>& text, comment_text::Encoding printer) {
+    const std::string_view bytes(reinterpret_cast<const char*>(text.data()), text.size());
+    const std::string converted = comment_text::converted(bytes, comment_text::encoding_of(bytes), printer);
+    return std::vector<uint8_t>(converted.begin(), converted.end());
+}
+
 // What the printer receives: the control sequence, each stored 13 as the 0 it
 // stands for, the text and one form feed.
 std::vector<uint8_t> printer_job(const std::string& sequence, const std::vector<uint8_t>& text) {
@@ -196,7 +204,7 @@ void print_comment_to_printer(Shell& shell) {
                 const auto text = copied_comment(text_file.dos_path());
                 if (!text)
                     yellow_notice(25, 53, -1, "Error opening temp file");
-                else if (!send_to_printer(setup->port, printer_job(setup->sequence, *text)))
+                else if (!send_to_printer(setup->port, printer_job(setup->sequence, for_printer(*text, setup->encoding))))
                     yellow_notice(25, 53, -1, "Error writing to printer");
             }
             shell.target_name.clear();
