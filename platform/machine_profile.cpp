@@ -166,6 +166,12 @@ bool apply(std::string_view key, std::string_view value, MachineProfile& p, std:
         else return bad("auto, truecolor, 256 or 16");
         return true;
     }
+    if (key == "comments") {
+        if (value == "utf8") p.comments_utf8 = true;
+        else if (value == "cp437") p.comments_utf8 = false;
+        else return bad("utf8 or cp437");
+        return true;
+    }
     if (key == "lpt1" || key == "lpt2" || key == "lpt3") {
         if (value.empty()) return bad("a host path, a device, cups:QUEUE or cups:");
         p.lpt[static_cast<size_t>(key[3] - '1')] = std::string(value);

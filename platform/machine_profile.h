@@ -36,6 +36,9 @@
 //                         cups:QUEUE, cups: (the CUPS server's default destination),
 //                         a character device or FIFO (/dev/usb/lp0), or a host file
 //                         each print is appended to (lpt1=cups:, lpt2 and lpt3 none)
+//   comments=utf8|cp437   the encoding a new comment is written in: UTF-8, as the
+//                         tools of today read comments, or code page 437 for a
+//                         collection shared with the PC (utf8)
 #include <array>
 #include <optional>
 #include <string>
@@ -77,6 +80,7 @@ struct MachineProfile {
     GraphicsChoice graphics = GraphicsChoice::automatic;
     ColourChoice colors = ColourChoice::automatic;
     std::array<std::string, 3> lpt{"cups:", "", ""};  // LPT1..LPT3 mappings; "" for none
+    bool comments_utf8 = true;  // comments=: a new comment's encoding
 };
 
 // Parses the text of PICTRA_MACHINE. On a bad key or value returns nothing and

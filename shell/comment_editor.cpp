@@ -12,6 +12,7 @@
 
 #include "pictra/message_ids.h"
 #include "platform/console.h"
+#include "platform/machine_profile.h"
 #include "shell/comment_store.h"
 #include "shell/gif_comment.h"
 #include "shell/notices.h"
@@ -82,6 +83,14 @@ private:
     const EditorText& text_;
     int background_;
 };
+
+// A comment keeps the encoding it has. A new one, and one of ASCII only (the
+// same bytes in both), takes the one the machine's profile names, in which the
+// characters the user adds are written.
+comment_text::Encoding editing_encoding(std::string_view comment) {
+    if (!comment_text::is_ascii(comment)) return comment_text::encoding_of(comment);
+    return pc::machine_profile().comments_utf8 ? comment_text::Encoding::utf8 : comment_text::Encoding::cp437;
+}
 
 void show(const EditorScreen& screen, const KeyEffect& effect) {
     switch (effect.redraw) {
@@ -182,12 +191,17 @@ bool comment_editor(Shell& shell, const std::string& path, EditorTarget target, 
     screen.frame(path);
     hide_cursor(0);
     screen.cursor_shape();
+    const std::string stored = start_from_store ? comment_store_text(shell) : std::string();
+    // The picture's whole comment decides, not the part of it the store holds.
+    const std::string_view whole =
+        session.replacing ? std::string_view(reinterpret_cast<const char*>(session.replacing->text.data()),
+                                             session.replacing->text.size())
+                          : std::string_view(stored);
+    text.set_encoding(editing_encoding(whole));
     if (start_from_store) {
         text.set_modified();
-        text.load(comment_store_text(shell));
-        if (session.replacing)
-            text.measure_against(std::string_view(reinterpret_cast<const char*>(session.replacing->text.data()),
-                                                  session.replacing->text.size()));
+        text.load(stored);
+        if (session.replacing) text.measure_against(whole);
         screen.all_lines();
         // Said before any key, so that nobody edits a part believing it whole.
         if (!text.stored_fit().fits())

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "uilib/comment_text.h"
 #include "uilib/key_codes.h"
 
 struct Shell;
@@ -27,9 +29,12 @@ int confirm_save(Shell& shell);
 // did not fit into the editor.
 int confirm_shortened_save(Shell& shell, size_t lost, size_t stored);
 
-// The comment editor's text: 23 lines of at most 78 bytes, the cursor on them and
-// the insert flag, with the effect of each editing key. No screen here; the editor
-// draws what a key's effect names.
+// The comment editor's text: 23 lines of at most 78 characters, the cursor on
+// them and the insert flag, with the effect of each editing key. No screen here;
+// the editor draws what a key's effect names. A line is held as the screen's
+// cells, one a character, and beside them each character's bytes in the text's
+// encoding, so that a character the screen can only stand in for is saved as it
+// came.
 
 constexpr int editor_line_count = 23;
 constexpr int editor_line_width = 78;
@@ -60,8 +65,14 @@ struct StoredFit {
 
 class EditorText {
 public:
-    // Lines 0-22, each at most 78 bytes; bytes past a line's end are blanks.
+    // The encoding the text is edited and saved in (code page 437 until set);
+    // set it before anything is loaded.
+    void set_encoding(comment_text::Encoding encoding) { encoding_ = encoding; }
+    comment_text::Encoding encoding() const { return encoding_; }
+    // Lines 0-22 as cells, each at most 78; cells past a line's end are blanks.
     const std::string& line(int n) const { return lines_[static_cast<size_t>(n)]; }
+    // An imported line: its bytes are taken as UTF-8 when they are that,
+    // otherwise as code page 437.
     void set_line(int n, std::string_view text);
     // Text position of the cursor: column 0-77, line 0-22.
     int column() const { return column_; }
@@ -70,10 +81,10 @@ public:
     bool modified() const { return modified_; }
     void set_modified() { modified_ = true; }
 
-    // Fills the area from a stored comment, as much of it as fits: the text ends at
-    // a NUL; CR LF, a bare CR and a bare LF each end a line; a line longer than 78
-    // bytes runs on into the next line; what does not fit into 23 lines is left out.
-    // True when all of it fit.
+    // Fills the area from a stored comment in the text's encoding, as much of it
+    // as fits: the text ends at a NUL; CR LF, a bare CR and a bare LF each end a
+    // line; a line longer than 78 characters runs on into the next line; what does
+    // not fit into 23 lines is left out. True when all of it fit.
     bool load(std::string_view text);
     // What the last load made of its text.
     const StoredFit& stored_fit() const { return fit_; }
@@ -82,9 +93,10 @@ public:
     // out is counted in full.
     void measure_against(std::string_view whole);
 
-    // The comment a save makes: bytes of 80h and above become spaces, trailing
-    // spaces go, lines up to the last one with text are joined by CR LF. A text
-    // without any is empty_text instead.
+    // The comment a save makes: trailing spaces go, lines up to the last one with
+    // text are joined by CR LF. In code page 437 bytes of 80h and above become
+    // spaces first, as the editor always saved them; in UTF-8 each character is
+    // its bytes. A text without any is empty_text instead.
     std::string comment(std::string_view empty_text) const;
 
     // The editing keys: characters, Backspace, Enter, Del, Alt+D, the cursor keys,
@@ -92,12 +104,17 @@ public:
     KeyEffect apply(int key);
 
 private:
-    KeyEffect type(uint8_t character);
+    KeyEffect type(uint8_t cell);
     KeyEffect remove_at(int column);
+    // The cursor's line grown with blanks to at least size cells.
+    void pad_to(size_t size);
     // Column one past the last byte of the cursor's line that is not a space.
     int text_end() const;
 
     std::array<std::string, editor_line_count> lines_{};
+    // The bytes of each cell of lines_, in encoding_.
+    std::array<std::vector<std::string>, editor_line_count> bytes_{};
+    comment_text::Encoding encoding_ = comment_text::Encoding::cp437;
     int column_ = 0;
     int row_ = 0;
     bool insert_ = false;

@@ -6,6 +6,7 @@
 #include "shell/notices.h"
 #include "shell/listing_store.h"
 #include "shell/shell.h"
+#include "uilib/comment_text.h"
 #include "uilib/message_format.h"
 
 // The EMS form ends its text at the first NUL, so the file form reads its text
@@ -13,7 +14,11 @@
 
 bool fill_comment_store(Shell& shell, std::span<const uint8_t> text) {
     const bool cut = text.size() > comment_store_capacity;
-    if (cut) text = text.first(comment_store_capacity);
+    if (cut) {
+        // Never half a character: the editor would take the whole for code page 437.
+        const std::string_view all(reinterpret_cast<const char*>(text.data()), text.size());
+        text = text.first(comment_text::cut_length(all, comment_store_capacity, comment_text::encoding_of(all)));
+    }
     ListingStore& store = shell.store;
     if (store.ems_frame != 0) {
         map_area(store.comment_handle);

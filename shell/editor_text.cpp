@@ -11,17 +11,32 @@ constexpr int last_row = editor_line_count - 1;
 
 }  // namespace
 
+using comment_text::Encoding;
+
 void EditorText::set_line(int n, std::string_view text) {
     if (n < 0 || n > last_row) return;
-    lines_[static_cast<size_t>(n)] = std::string(text.substr(0, editor_line_width));
+    auto& cells = lines_[static_cast<size_t>(n)];
+    auto& bytes = bytes_[static_cast<size_t>(n)];
+    cells.clear();
+    bytes.clear();
+    const Encoding own = comment_text::encoding_of(text);
+    for (const auto& c : comment_text::characters(text, own)) {
+        if (cells.size() == static_cast<size_t>(editor_line_width)) break;
+        cells.push_back(static_cast<char>(c.cell));
+        // A character of the other encoding is saved as the one it shows.
+        bytes.push_back(own == encoding_ ? std::string(text.substr(c.start, c.length))
+                                         : comment_text::character_bytes(c.cell, encoding_));
+    }
 }
 
 namespace {
 
-size_t characters_of(std::string_view text) {
+bool is_line_end(uint8_t cell) { return cell == carriage_return || cell == line_feed; }
+
+size_t characters_of(std::string_view text, Encoding encoding) {
     size_t n = 0;
-    for (char c : text)
-        if (c != carriage_return && c != line_feed) ++n;
+    for (const auto& c : comment_text::characters(text, encoding))
+        if (!is_line_end(c.cell)) ++n;
     return n;
 }
 
@@ -29,17 +44,19 @@ size_t characters_of(std::string_view text) {
 
 bool EditorText::load(std::string_view text) {
     for (auto& l : lines_) l.clear();
+    for (auto& b : bytes_) b.clear();
     text = text.substr(0, text.find('\0'));
+    const auto chars = comment_text::characters(text, encoding_);
     fit_ = StoredFit{};
-    fit_.characters = characters_of(text);
+    fit_.characters = characters_of(text, encoding_);
     size_t row = 0;
     size_t shown = 0;
     bool all = true;
-    for (size_t i = 0; i < text.size() && all; ++i) {
-        const char c = text[i];
-        if (c == carriage_return || c == line_feed) {
-            if (c == carriage_return && i + 1 < text.size() && text[i + 1] == line_feed) ++i;
-            if (++row == lines_.size()) all = i + 1 == text.size();
+    for (size_t i = 0; i < chars.size() && all; ++i) {
+        const uint8_t c = chars[i].cell;
+        if (is_line_end(c)) {
+            if (c == carriage_return && i + 1 < chars.size() && chars[i + 1].cell == line_feed) ++i;
+            if (++row == lines_.size()) all = i + 1 == chars.size();
             continue;
         }
         if (lines_[row].size() == static_cast<size_t>(editor_line_width)) {
@@ -49,7 +66,8 @@ bool EditorText::load(std::string_view text) {
                 break;
             }
         }
-        lines_[row].push_back(c);
+        lines_[row].push_back(static_cast<char>(c));
+        bytes_[row].emplace_back(text.substr(chars[i].start, chars[i].length));
         ++shown;
     }
     fit_.left_out = fit_.characters - shown;
@@ -58,20 +76,30 @@ bool EditorText::load(std::string_view text) {
 }
 
 void EditorText::measure_against(std::string_view whole) {
-    const size_t all = characters_of(whole);
+    const size_t all = characters_of(whole, encoding_);
     if (all <= fit_.characters) return;
     fit_.left_out += all - fit_.characters;
     fit_.characters = all;
 }
 
 std::string EditorText::comment(std::string_view empty_text) const {
-    std::array<std::string, editor_line_count> saved = lines_;
+    std::array<std::string, editor_line_count> saved;
     int last = -1;
     for (int n = 0; n < editor_line_count; ++n) {
+        const std::string& cells = lines_[static_cast<size_t>(n)];
+        const auto& bytes = bytes_[static_cast<size_t>(n)];
         std::string& l = saved[static_cast<size_t>(n)];
-        for (char& c : l)
-            if (static_cast<uint8_t>(c) >= 0x80) c = ' ';
-        l.erase(l.find_last_not_of(' ') + 1);
+        size_t kept = cells.size();
+        if (encoding_ == Encoding::cp437) {
+            l = cells;
+            for (char& c : l)
+                if (static_cast<uint8_t>(c) >= 0x80) c = ' ';
+            kept = l.find_last_not_of(' ') + 1;
+            l.erase(kept);
+        } else {
+            while (kept > 0 && cells[kept - 1] == ' ') --kept;
+            for (size_t i = 0; i < kept; ++i) l += bytes[i];
+        }
         if (!l.empty()) last = n;
     }
     if (last < 0) return std::string(empty_text);
@@ -89,23 +117,39 @@ int EditorText::text_end() const {
     return last == std::string::npos ? 0 : static_cast<int>(last) + 1;
 }
 
-KeyEffect EditorText::type(uint8_t character) {
+void EditorText::pad_to(size_t size) {
+    std::string& l = lines_[static_cast<size_t>(row_)];
+    auto& bytes = bytes_[static_cast<size_t>(row_)];
+    if (l.size() < size) l.resize(size, ' ');
+    bytes.resize(l.size(), " ");
+}
+
+KeyEffect EditorText::type(uint8_t cell) {
     modified_ = true;
     std::string& l = lines_[static_cast<size_t>(row_)];
+    auto& bytes = bytes_[static_cast<size_t>(row_)];
     const auto at = static_cast<size_t>(column_);
     // The cursor may stand past the end of the text; the gap becomes spaces, which
     // a save drops again when nothing follows them.
-    if (l.size() < at) l.resize(at, ' ');
+    pad_to(at);
+    std::string typed = comment_text::character_bytes(cell, encoding_);
     KeyEffect effect;
     if (insert_) {
-        l.insert(at, 1, static_cast<char>(character));
-        if (l.size() > static_cast<size_t>(editor_line_width)) l.resize(editor_line_width);
+        l.insert(at, 1, static_cast<char>(cell));
+        bytes.insert(bytes.begin() + column_, std::move(typed));
+        if (l.size() > static_cast<size_t>(editor_line_width)) {
+            l.resize(editor_line_width);
+            bytes.resize(editor_line_width);
+        }
         effect.redraw = KeyEffect::Redraw::line;
     } else {
-        if (at < l.size())
-            l[at] = static_cast<char>(character);
-        else
-            l.push_back(static_cast<char>(character));
+        if (at < l.size()) {
+            l[at] = static_cast<char>(cell);
+            bytes[at] = std::move(typed);
+        } else {
+            l.push_back(static_cast<char>(cell));
+            bytes.push_back(std::move(typed));
+        }
         effect.redraw = KeyEffect::Redraw::cell;
         effect.column = column_;
     }
@@ -123,8 +167,11 @@ KeyEffect EditorText::remove_at(int column) {
     // Past the end of the text there is nothing to take away; the space that
     // keeps the freed cell blank on the screen is only needed after a removal.
     if (at < l.size()) {
+        auto& bytes = bytes_[static_cast<size_t>(row_)];
         l.erase(at, 1);
         l.push_back(' ');
+        bytes.erase(bytes.begin() + column);
+        bytes.emplace_back(" ");
     }
     KeyEffect effect;
     effect.redraw = KeyEffect::Redraw::line;
@@ -159,6 +206,8 @@ KeyEffect EditorText::apply(int key) {
         modified_ = true;
         std::move(lines_.begin() + row_ + 1, lines_.end(), lines_.begin() + row_);
         lines_.back().clear();
+        std::move(bytes_.begin() + row_ + 1, bytes_.end(), bytes_.begin() + row_);
+        bytes_.back().clear();
         effect.redraw = KeyEffect::Redraw::area;
         return effect;
     case key::home:
@@ -199,6 +248,11 @@ KeyEffect EditorText::apply(int key) {
         break;
     }
     if (key >= 1 && key <= 126 && key != key::escape) return type(static_cast<uint8_t>(key));
-    if (key >= 128 && key <= 254) refuse();
+    // A key of 80h-FEh is the code page 437 byte of the character typed: UTF-8
+    // has every one of them; a code page 437 comment never saved them.
+    if (key >= 128 && key <= 254) {
+        if (encoding_ == Encoding::utf8) return type(static_cast<uint8_t>(key));
+        refuse();
+    }
     return effect;
 }

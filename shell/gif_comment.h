@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/dos/dos.h"
+#include "uilib/comment_text.h"
 #include "uilib/textui.h"
 
 struct Shell;
@@ -32,11 +33,13 @@ enum class CopyTarget { new_file, own_temporary };
 int copy_gif_comment(Shell& shell, const std::string& path, bool to_screen,
                      CopyTarget target = CopyTarget::new_file);
 // The comment's sub-blocks from position (find_gif_comment's answer) on, each
-// handed to take in turn, up to its terminator, a sub-block whose first byte
-// is 80h or above, or the picture's end. False when the seek failed or take
-// said stop.
+// handed to take in turn, up to its terminator or the picture's end; in a code
+// page 437 comment also up to a sub-block whose first byte is 80h or above.
+// The comment's encoding, decided on all its sub-blocks, goes to encoding
+// before the first is taken. False when the seek failed or take said stop.
 bool read_gif_comment_blocks(pc::dos::File& picture, uint64_t position,
-                             const std::function<bool(std::span<const uint8_t>)>& take);
+                             const std::function<bool(std::span<const uint8_t>)>& take,
+                             comment_text::Encoding* encoding = nullptr);
 // The E command on a GIF.
 void edit_gif_comment(Shell& shell, const std::string& path);
 // Writes text as the picture's new comment extension; false (after a notice,

@@ -4,14 +4,17 @@
 // version of the shell without its trailer) is read by the byte scan the shell
 // has always used. Both run over the same bytes in one pass.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "shell/gif_comment.h"
 #include "shell/notices.h"
+#include "uilib/comment_text.h"
 
 std::string read_signature(Shell& shell, pc::dos::File& picture) {
     std::string signature;
@@ -33,8 +36,39 @@ constexpr uint8_t introducer_extension = 0x21, introducer_image = 0x2C, gif_trai
 
 bool is_terminator(uint8_t b) { return b == 0x00 || b == 0xFF; }
 
+// The start of a comment's text: a 7-bit character, or (in a comment of today's
+// tools) a whole UTF-8 character within the first sub-block. Fed byte by byte.
+class TextStart {
+public:
+    enum class Verdict { text, more, not_text };
+
+    void begin(unsigned sub_block_size) {
+        size_ = sub_block_size;
+        length_ = 0;
+    }
+    Verdict next(uint8_t b) {
+        if (length_ == 0 && b < 0x80) return Verdict::text;
+        if (length_ == bytes_.size() || length_ >= size_) return Verdict::not_text;
+        bytes_[length_++] = static_cast<char>(b);
+        bool need_more = false;
+        const std::string_view seen(bytes_.data(), length_);
+        if (comment_text::utf8_sequence_length(seen, &need_more) > 0) return Verdict::text;
+        return need_more && length_ < size_ ? Verdict::more : Verdict::not_text;
+    }
+    // Bytes of a UTF-8 start taken so far (0 for a 7-bit one).
+    size_t length() const { return length_; }
+    // The offset of the sub-block's size byte, after a text verdict on the byte
+    // just before offset.
+    uint64_t size_byte(uint64_t offset) const { return offset - (length_ == 0 ? 2 : length_ + 1); }
+
+private:
+    std::array<char, 4> bytes_{};
+    size_t length_ = 0;
+    unsigned size_ = 0;
+};
+
 // The byte scan: a comment counts when its 0x21 follows a 0x00 or 0xFF (the
-// start counts as one) and its first data byte is below 0x80.
+// start counts as one) and its text starts with a 7-bit or a UTF-8 character.
 class ByteScan {
 public:
     std::optional<uint64_t> found() const { return found_; }
@@ -73,17 +107,26 @@ public:
                 ++offset;
                 break;
             case State::size:
-                ++p;
+                start_.begin(*p++);
                 ++offset;
                 state_ = State::first;
                 break;
-            case State::first:
+            case State::first: {
                 ++offset;
-                if (*p++ < 0x80)
-                    found_ = offset - 2;
-                else
-                    state_ = State::searching;
+                const uint8_t b = *p++;
+                switch (start_.next(b)) {
+                case TextStart::Verdict::text:
+                    found_ = start_.size_byte(offset);
+                    break;
+                case TextStart::Verdict::more:
+                    break;
+                case TextStart::Verdict::not_text:
+                    // A terminator past the first byte still counts as one.
+                    state_ = start_.length() > 1 && is_terminator(b) ? State::after_terminator : State::searching;
+                    break;
+                }
                 break;
+            }
             }
         }
     }
@@ -100,6 +143,7 @@ public:
 private:
     enum class State { after_terminator, searching, label, size, first };
     State state_ = State::after_terminator;
+    TextStart start_;
     std::optional<uint64_t> found_;
 };
 
@@ -205,17 +249,24 @@ private:
             } else {
                 skip_ = 0;
                 comment_left_ = b;
+                start_.begin(b);
                 state_ = State::comment_first;
             }
             break;
         case State::comment_first:
-            if (b < 0x80) {
-                found_ = offset - 2;
+            switch (start_.next(b)) {
+            case TextStart::Verdict::text:
+                found_ = start_.size_byte(offset);
                 verdict_ = Verdict::found;
                 break;
+            case TextStart::Verdict::more:
+                break;
+            case TextStart::Verdict::not_text:
+                // The bytes looked at so far, this one included, are behind.
+                skip_ = comment_left_ - start_.length();
+                state_ = State::sub_block;
+                break;
             }
-            skip_ = comment_left_ - 1u;
-            state_ = State::sub_block;
             break;
         case State::sub_block:
             if (b == 0)
@@ -242,6 +293,7 @@ private:
     Verdict verdict_ = Verdict::walking;
     uint64_t skip_ = 4;  // the screen's width and height before its flags
     unsigned comment_left_ = 0;
+    TextStart start_;
     bool images_ = false;
     uint64_t found_ = 0;
 };

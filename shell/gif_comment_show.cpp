@@ -84,20 +84,54 @@ int copy_gif_comment(Shell& shell, const std::string& path, bool to_screen, Copy
         return 0;
     }
     CommentSink sink{shell.target_name, {}};
-    const bool read = read_gif_comment_blocks(picture, position, [&](std::span<const uint8_t> bytes) {
-        if (!to_screen) return sink.append(bytes);
-        auto end = std::find(bytes.begin(), bytes.end(), uint8_t{0});
-        write_comment_text(
-            std::string_view(reinterpret_cast<const char*>(bytes.data()), static_cast<size_t>(end - bytes.begin())));
-        return true;
-    });
+    comment_text::Encoding encoding = comment_text::Encoding::cp437;
+    // A character that another writer cut between two sub-blocks is shown whole.
+    std::string pending;
+    const bool read = read_gif_comment_blocks(
+        picture, position,
+        [&](std::span<const uint8_t> bytes) {
+            if (!to_screen) return sink.append(bytes);
+            auto end = std::find(bytes.begin(), bytes.end(), uint8_t{0});
+            pending.append(bytes.begin(), end);
+            const size_t whole =
+                encoding == comment_text::Encoding::utf8 ? comment_text::complete_length(pending) : pending.size();
+            write_comment_text(std::string_view(pending).substr(0, whole), encoding);
+            pending.erase(0, whole);
+            return true;
+        },
+        &encoding);
     if (!read) return 0;
+    if (to_screen) write_comment_text(pending, encoding);
     if (!to_screen && !sink.finish()) return 0;
     return 1;
 }
 
+namespace {
+
+// Every sub-block of the comment, as the check of its encoding sees it.
+comment_text::Encoding comment_encoding(pc::dos::File& picture, uint64_t position) {
+    comment_text::EncodingCheck check;
+    if (!picture.seek(static_cast<int64_t>(position), SEEK_SET)) return comment_text::Encoding::cp437;
+    std::array<uint8_t, 256> block{};
+    for (;;) {
+        const int size = picture.get_byte();
+        if (size <= 0) break;
+        const size_t got = picture.read(std::span(block).first(static_cast<size_t>(size)));
+        check.feed(std::string_view(reinterpret_cast<const char*>(block.data()), got));
+        if (got < static_cast<size_t>(size)) break;
+    }
+    return check.result();
+}
+
+}  // namespace
+
 bool read_gif_comment_blocks(pc::dos::File& picture, uint64_t position,
-                             const std::function<bool(std::span<const uint8_t>)>& take) {
+                             const std::function<bool(std::span<const uint8_t>)>& take,
+                             comment_text::Encoding* encoding) {
+    // A UTF-8 comment cut at its characters has sub-blocks that start with the
+    // first byte of one: only in code page 437 does such a byte end the text.
+    const comment_text::Encoding own = comment_encoding(picture, position);
+    if (encoding) *encoding = own;
     if (!picture.seek(static_cast<int64_t>(position), SEEK_SET)) return false;
     std::array<uint8_t, 256> block{};
     for (;;) {
@@ -105,7 +139,7 @@ bool read_gif_comment_blocks(pc::dos::File& picture, uint64_t position,
         if (size <= 0) break;
         size_t got = picture.read(std::span(block).first(static_cast<size_t>(size)));
         // A picture that ends inside the sub-block gives what it still holds.
-        if (got == 0 || block[0] >= 0x80) break;
+        if (got == 0 || (block[0] >= 0x80 && own != comment_text::Encoding::utf8)) break;
         if (!take(std::span(block).first(got))) return false;
         if (got < static_cast<size_t>(size)) break;
     }

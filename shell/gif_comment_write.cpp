@@ -10,6 +10,7 @@
 #include "shell/file_rebuild.h"
 #include "shell/notices.h"
 #include "shell/gif_comment.h"
+#include "uilib/comment_text.h"
 #include "uilib/message_format.h"
 
 namespace {
@@ -34,8 +35,11 @@ std::vector<uint8_t> new_tail(std::optional<uint8_t> last, uint8_t before_last, 
     if (followed != 0x00 && followed != 0xFF) tail.push_back(0x00);
     tail.push_back(0x21);
     tail.push_back(0xFE);
-    for (size_t at = 0; at < text.size(); at += 255) {
-        size_t n = std::min<size_t>(255, text.size() - at);
+    // A reader that takes each sub-block for a text of its own sees whole
+    // characters only: a UTF-8 sub-block may end short of 255 bytes.
+    const auto encoding = comment_text::encoding_of(text);
+    for (size_t at = 0, n = 0; at < text.size(); at += n) {
+        n = comment_text::cut_length(text.substr(at), 255, encoding);
         tail.push_back(static_cast<uint8_t>(n));
         tail.insert(tail.end(), text.begin() + static_cast<long>(at), text.begin() + static_cast<long>(at + n));
     }

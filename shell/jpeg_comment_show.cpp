@@ -96,9 +96,11 @@ int copy_jpeg_comment(Shell& shell, const std::string& path, bool to_screen, Cop
         if (!jpeg::read_exact(picture, text, n)) break;
         found = true;
         if (to_screen) {
-            // Through the console only: every byte becomes a glyph of the text
-            // screen (line ends move the cursor), none reaches the terminal.
-            write_comment_text(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+            // Through the console only: every character becomes a glyph of the
+            // text screen (line ends move the cursor), no byte reaches the
+            // terminal. Each segment is a comment with its own encoding.
+            const std::string_view comment(reinterpret_cast<const char*>(text.data()), text.size());
+            write_comment_text(comment, comment_text::encoding_of(comment));
             comment_pause(shell);
             clear_screen(screen_attribute);
         } else if (!append_comment(shell.target_name, text)) {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
+
+#include "uilib/comment_text.h"
 
 namespace jpeg {
 
@@ -54,10 +57,13 @@ bool skip_bytes(pc::dos::File& picture, size_t count) {
 std::vector<uint8_t> comment_segments(std::span<const uint8_t> text) {
     std::vector<uint8_t> out;
     size_t segments = text.empty() ? 1 : (text.size() + segment_text_limit - 1) / segment_text_limit;
-    out.reserve(text.size() + 4 * segments);
+    out.reserve(text.size() + 4 * (segments + 1));
+    // Each segment ends at a whole character, as a reader of one segment sees it.
+    const std::string_view all(reinterpret_cast<const char*>(text.data()), text.size());
+    const auto encoding = comment_text::encoding_of(all);
     size_t at = 0;
     do {
-        size_t n = std::min(text.size() - at, segment_text_limit);
+        size_t n = comment_text::cut_length(all.substr(at), segment_text_limit, encoding);
         size_t length = n + 2;
         out.insert(out.end(), {0xFF, marker_comment, static_cast<uint8_t>(length >> 8),
                                static_cast<uint8_t>(length & 0xFF)});

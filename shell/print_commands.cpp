@@ -68,7 +68,7 @@ int copy_comment(Shell& shell, const std::string& path, CopyTarget target) {
 
 // The whole text file, or nothing when it cannot be read or holds nothing:
 // a copy that found no comment leaves it empty, as if it had never been made.
-std::optional<std::vector<uint8_t>> comment_text(const std::string& path) {
+std::optional<std::vector<uint8_t>> copied_comment(const std::string& path) {
     auto file = pc::dos::File::open(path, "rb");
     if (!file) return std::nullopt;
     std::vector<uint8_t> text;
@@ -80,6 +80,14 @@ std::optional<std::vector<uint8_t>> comment_text(const std::string& path) {
     }
     if (file.error() != 0 || text.empty()) return std::nullopt;
     return text;
+}
+
+// The comment in the encoding the printer takes; the text file holds it as
+// the picture does, and its encoding is decided on all of it.
+std::vector<uint8_t> for_printer(const std::vector<uint8_t>& text, comment_text::Encoding printer) {
+    const std::string_view bytes(reinterpret_cast<const char*>(text.data()), text.size());
+    const std::string converted = comment_text::converted(bytes, comment_text::encoding_of(bytes), printer);
+    return std::vector<uint8_t>(converted.begin(), converted.end());
 }
 
 // What the printer receives: the control sequence, each stored 13 as the 0 it
@@ -193,10 +201,10 @@ void print_comment_to_printer(Shell& shell) {
         } else {
             shell.target_name = text_file.dos_path();
             if (copy_comment(shell, *path, CopyTarget::own_temporary) != 0) {
-                const auto text = comment_text(text_file.dos_path());
+                const auto text = copied_comment(text_file.dos_path());
                 if (!text)
                     yellow_notice(25, 53, -1, "Error opening temp file");
-                else if (!send_to_printer(setup->port, printer_job(setup->sequence, *text)))
+                else if (!send_to_printer(setup->port, printer_job(setup->sequence, for_printer(*text, setup->encoding))))
                     yellow_notice(25, 53, -1, "Error writing to printer");
             }
             shell.target_name.clear();

@@ -123,8 +123,12 @@ std::optional<PrinterDefinition> read_printer_definition(std::span<const uint8_t
     for (size_t k = 1; k <= pf::control_strings; ++k) {
         auto control = in.string();
         if (!control) return std::nullopt;
-        // The third string is read and not sent.
-        if (k != 3) definition.controls += *control;
+        // The third string is read and not sent: it names the encoding the
+        // printer takes the comment in, code page 437 unless it says UTF-8.
+        if (k != 3)
+            definition.controls += *control;
+        else
+            definition.comment_utf8 = *control == "UTF-8";
     }
     auto count = in.take(1);
     if (!count || (*count)[0] > pf::most_fonts) return std::nullopt;

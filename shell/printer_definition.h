@@ -66,6 +66,7 @@ struct PrinterFont {
 
 struct PrinterDefinition {
     std::string controls;            // control strings 1, 2 and 4, in that order
+    bool comment_utf8 = false;       // control string 3 is the text UTF-8: the comment is sent in UTF-8
     std::vector<PrinterFont> fonts;  // sorted by name, byte by byte
 };
 

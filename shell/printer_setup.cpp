@@ -288,7 +288,8 @@ std::optional<PrinterSetup> printer_setup(Shell& shell) {
         error_in_notice(choice->definition);
         return std::nullopt;
     }
-    PrinterSetup setup{choice->port, definition->controls};
+    PrinterSetup setup{choice->port, definition->controls,
+                       definition->comment_utf8 ? comment_text::Encoding::utf8 : comment_text::Encoding::cp437};
     if (definition->fonts.size() == 1) {
         setup.sequence += definition->fonts.front().control;
     } else {

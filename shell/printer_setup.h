@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "shell/printer_definition.h"
+#include "uilib/comment_text.h"
 
 struct Shell;
 
 struct PrinterSetup {
     char port = '1';       // '1'-'3'
     std::string sequence;  // control strings 1, 2 and 4 and the font's, as stored
+    // The encoding the printer takes the comment in (control string 3).
+    comment_text::Encoding encoding = comment_text::Encoding::cp437;
 };
 
 // Nothing when the print is not to go ahead: the user left a list with Esc, or

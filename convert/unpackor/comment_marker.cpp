@@ -1,10 +1,13 @@
 #include "convert/unpackor/comment_marker.h"
 
 #include <cstdio>
+#include <string>
 
 #include <jerror.h>
 
 #include "convert/common/converter_messages.h"
+#include "platform/host/cp437.h"
+#include "uilib/comment_text.h"
 
 namespace unpackor {
 
@@ -61,14 +64,26 @@ boolean print_comment_marker(j_decompress_ptr cinfo) {
     if (bytes.next(high) && bytes.next(low)) length = (static_cast<long>(high) << 8) + low;
     length -= 2;
     if (traced) std::fprintf(stderr, "Comment, length %ld:\n", length);
-    int previous = -1;
+    // The whole comment first: its encoding is decided on all of it.
+    std::string text;
     for (long i = 0; i < length; ++i) {
         int byte = 0;
         if (!bytes.next(byte)) break;
-        if (traced) print_byte(byte, previous);
-        previous = byte;
+        if (traced) text += static_cast<char>(byte);
     }
-    if (traced) std::fputc('\n', stderr);
+    if (!traced) return TRUE;
+    const auto encoding = comment_text::encoding_of(text);
+    int previous = -1;
+    for (const auto& c : comment_text::characters(text, encoding)) {
+        // A character of a UTF-8 comment is printed as the glyph the screen
+        // shows for it, never as its own bytes.
+        if (c.length > 1 || (encoding == comment_text::Encoding::utf8 && c.cell >= 0x80))
+            std::fputs(std::string(pc::cp437_utf8(c.cell)).c_str(), stderr);
+        else
+            print_byte(static_cast<uint8_t>(text[c.start]), previous);
+        previous = static_cast<uint8_t>(text[c.start]);
+    }
+    std::fputc('\n', stderr);
     return TRUE;
 }
 

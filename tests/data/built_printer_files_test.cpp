@@ -111,6 +111,19 @@ TEST(PrinterDefinitions, PlainTextHasNoControlBytesAndOneFont) {
     ASSERT_EQ(plain.fonts.size(), 1u) << "one font: the shell uses it without asking";
 }
 
+// Control string 3 names the encoding a printer gets the comment in: the
+// plain text queue of today UTF-8, every other supplied printer code page 437.
+TEST(PrinterDefinitions, ControlString3NamesTheCommentEncoding) {
+    bool utf8_queue = false;
+    for (const ListRecord& record : built_list()) {
+        const Definition definition = read_definition(read_bytes(program_file(record.definition_name)));
+        const bool utf8 = record.printer_name == "Plain text, UTF-8";
+        utf8_queue = utf8_queue || utf8;
+        EXPECT_EQ(definition.control[2], utf8 ? "UTF-8" : "") << record.printer_name;
+    }
+    EXPECT_TRUE(utf8_queue);
+}
+
 TEST(PrinterDefinitions, PclSetsPc8AndLineTermination) {
     const Definition pcl = read_definition(read_bytes(program_file("HPPCL5.DRV")));
     EXPECT_EQ(pcl.control[1] + pcl.control[3], "\x1b(10U\x1b&k2G");

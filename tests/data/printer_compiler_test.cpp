@@ -87,6 +87,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "7: control strings 1, 2 and 4 and the string of font \"F\" are 80 bytes long; at most 79 fit"},
         BadPrinters{"ControlString3Over79", {{"a.txt", printer("A", "A.DRV", "control 3: " + quoted(80, 'x') + "\n" + kFont)}},
                     0, "3: control string 3 is 80 bytes long; at most 79 fit"},
+        BadPrinters{"EncodingAndControl3",
+                    {{"a.txt", printer("A", "A.DRV", "encoding: UTF-8\ncontrol 3: ESC\n" + kFont)}}, 0,
+                    "4: control 3: and encoding: both give control string 3 (first on line 3)"},
+        BadPrinters{"Control3AndEncoding",
+                    {{"a.txt", printer("A", "A.DRV", "control 3: ESC\nencoding: UTF-8\n" + kFont)}}, 0,
+                    "4: encoding: and control 3: both give control string 3 (control 3: on line 3)"},
+        BadPrinters{"UnknownEncoding", {{"a.txt", printer("A", "A.DRV", "encoding: latin1\n" + kFont)}}, 0,
+                    "3: encoding \"latin1\"; expected UTF-8 or code page 437"},
         BadPrinters{"FiftyOneFonts", {{"a.txt", printer("A", "A.DRV", numbered_fonts(51))}}, 0, "53: more than 50 fonts"},
         BadPrinters{"FontNameOf15", {{"a.txt", printer("A", "A.DRV", "font: Elite 12 cpi NLQ = ESC M\n")}}, 0,
                     "3: font name \"Elite 12 cpi NLQ\" is 16 characters long; at most 14 fit"},
@@ -200,6 +208,20 @@ TEST(PrinterCompiler, WritesTheListSortedAndEachDefinitionByteForByte) {
     const auto again = dir.dir("again");
     ASSERT_EQ(run_compiler({again.string(), ink.string(), laser.string()}).exit_code, 0);
     EXPECT_EQ(read_bytes(again / "PICTRA.GPD"), read_bytes(out / "PICTRA.GPD"));
+}
+
+// The encoding line is control string 3: the text UTF-8, or empty.
+TEST(PrinterCompiler, WritesTheEncodingAsControlString3) {
+    testing_support::TempDir dir;
+    const auto out = dir.dir("out");
+    const auto text = dir.file("text.txt", "printer: Text\nfile: TEXT.DRV\nencoding: UTF-8\nfont: Standard =\n");
+    const auto old = dir.file("old.txt", "printer: Old\nfile: OLD.DRV\nencoding: code page 437\nfont: Standard =\n");
+    const RunResult r = run_compiler({out.string(), text.string(), old.string()});
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    const std::string magic("Pictra Printer Driver\x1a");
+    EXPECT_EQ(read_bytes(out / "TEXT.DRV"),
+              magic + std::string(2, '\0') + "UTF-8" + std::string(2, '\0') + '\x01' + field("Standard", 15) + '\0');
+    EXPECT_EQ(read_bytes(out / "OLD.DRV"), magic + std::string(4, '\0') + '\x01' + field("Standard", 15) + '\0');
 }
 
 TEST(PrinterCompiler, TakesAHundredPrintersAndFiftyFonts) {

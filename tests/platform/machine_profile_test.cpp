@@ -114,3 +114,22 @@ TEST(MachineProfile, BadTextFailsWithOneLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MachineProfile, CommentsNameTheEncodingOfANewComment) {
+    std::string error;
+    auto p = pc::parse_machine_profile("", error);
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(p->comments_utf8);
+    p = pc::parse_machine_profile("comments=cp437", error);
+    ASSERT_TRUE(p) << error;
+    EXPECT_FALSE(p->comments_utf8);
+    p = pc::parse_machine_profile("comments=cp437,comments=utf8", error);
+    ASSERT_TRUE(p) << error;
+    EXPECT_TRUE(p->comments_utf8);
+    EXPECT_FALSE(pc::parse_machine_profile("comments=latin1", error));
+    EXPECT_NE(error.find("utf8 or cp437"), std::string::npos) << error;
+}
+
+}  // namespace

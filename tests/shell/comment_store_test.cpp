@@ -30,6 +30,9 @@ TEST(CommentStore, BothFormsHoldTheSameText) {
         {big, {false, big.substr(0, comment_store_capacity)}},
         {"short again", {true, "short again"}},  // a new fill replaces a longer text
         {bytes({'A', 0, 'B'}), {true, "A"}},
+        // A UTF-8 text cut at the capacity loses the character it would split.
+        {text_of_length(comment_store_capacity - 1) + "\xC3\xA9",
+         {false, text_of_length(comment_store_capacity - 1)}},
     };
     for (const char* profile : {"ems=on", "ems=off"}) {
         testing_support::TempDir dir;

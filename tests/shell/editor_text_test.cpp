@@ -250,3 +250,62 @@ TEST(EditorRoundTrip, ASavedCommentLoadsBackAsTheSameLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lines of a UTF-8 text: every key moves a character's bytes with its cell.
+struct Utf8Case {
+    const char* name;
+    std::vector<std::string> lines;  // imported, from line 0
+    int column;
+    std::vector<int> keys;
+    std::string saved;
+};
+
+std::string times(const std::string& s, size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+const std::string sun = "\xE6\x97\xA5";  // a character code page 437 lacks
+
+class EditorUtf8 : public ::testing::TestWithParam<Utf8Case> {};
+
+TEST_P(EditorUtf8, KeepsEachCharactersBytes) {
+    const Utf8Case& c = GetParam();
+    EditorText text;
+    text.set_encoding(comment_text::Encoding::utf8);
+    for (size_t n = 0; n < c.lines.size(); ++n) text.set_line(static_cast<int>(n), c.lines[n]);
+    for (int i = 0; i < c.column; ++i) text.apply(key::right);
+    for (int k : c.keys) text.apply(k);
+    EXPECT_EQ(text.comment("empty"), c.saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, EditorUtf8,
+    testing::Values(
+        Utf8Case{"insert_on_a_full_line", {times(sun, 78)}, 0, {key::ins, 'x'}, "x" + times(sun, 77)},
+        Utf8Case{"overwrite", {"a" + sun + "b"}, 1, {'c'}, "acb"},
+        Utf8Case{"del", {"a" + sun + "b"}, 1, {key::del}, "ab"},
+        Utf8Case{"backspace", {"a" + sun + "b"}, 2, {key::backspace}, "ab"},
+        Utf8Case{"typed_past_the_end", {sun}, 3, {0x81}, sun + "  \xC3\xBC"},
+        Utf8Case{"alt_d", {sun, "a", sun + "b"}, 0, {key::alt_d}, "a\r\n" + sun + "b"},
+        Utf8Case{"a_code_page_437_line_imported", {"Z\x81rich", sun}, 0, {}, "Z\xC3\xBCrich\r\n" + sun},
+        Utf8Case{"a_line_of_more_than_78_imported", {times(sun, 80)}, 0, {}, times(sun, 78)}),
+    [](const testing::TestParamInfo<Utf8Case>& p) { return std::string(p.param.name); });
+
+TEST(EditorUtf8Load, CountsCharactersNotBytes) {
+    EditorText text;
+    text.set_encoding(comment_text::Encoding::utf8);
+    EXPECT_TRUE(text.load(times(sun, 78) + "\r\n" + sun));
+    EXPECT_EQ(text.stored_fit().characters, 79u);
+    EXPECT_TRUE(text.stored_fit().fits());
+    EXPECT_EQ(text.line(0), std::string(78, '\xFE'));
+    // The 79th character runs on into the next line.
+    EXPECT_TRUE(text.load(times(sun, 79)));
+    EXPECT_TRUE(text.stored_fit().split);
+    EXPECT_EQ(text.line(1), "\xFE");
+}
+
+}  // namespace

@@ -47,6 +47,11 @@ TEST(GifCommentScan, FindsTheFirstAcceptedCommentByItsRules) {
         {"ends after the size byte", "GIF89a" + bytes({0x21, 0xFE, 3}), 0},
         {"nothing after the signature", "GIF89a", 0},
         {"the size byte is not looked at", "GIF89a" + bytes({0x21, 0xFE, 0, 'A'}), 8},
+        {"a UTF-8 character starts the text", "GIF89a" + bytes({0x21, 0xFE, 3, 0xE2, 0x82, 0xAC, 0}), 8},
+        {"a UTF-8 start its sub-block cuts is no text",
+         "GIF89a" + bytes({0x21, 0xFE, 1, 0xC3, 0, 0x21, 0xFE, 1, 'A', 0}), 13},
+        {"a terminator in a broken UTF-8 start still counts",
+         "GIF89a" + bytes({0x21, 0xFE, 3, 0xC3, 0, 0x21, 0xFE, 1, 'A', 0}), 13},
     };
     testing_support::TempDir dir;
     Session s(dir.path());
@@ -102,6 +107,10 @@ TEST(GifCommentScan, TheBlocksOfAWellFormedPictureAreWalkedByTheirLengths) {
     // A graphic control extension whose data ends in 0x21 0xFE, then the comment.
     const std::string control = bytes({0x21, 0xF9, 4, 0, 0x21, 0xFE, 1, 0});
     EXPECT_EQ(find(h + control + i + comment_extension("Hi") + trailer), h.size() + control.size() + i.size() + 2);
+    // A comment starting with a UTF-8 character counts; one whose sub-block
+    // cuts that character is passed over.
+    const std::string cut = bytes({0x21, 0xFE, 1, 0xC3, 0});
+    EXPECT_EQ(find(h + i + cut + comment_extension("\xC3\xA9t\xC3\xA9") + trailer), h.size() + i.size() + cut.size() + 2);
     // An empty comment and one starting with 0x80 are passed over.
     const std::string passed = bytes({0x21, 0xFE, 0}) + bytes({0x21, 0xFE, 1, 0x80, 0});
     EXPECT_EQ(find(h + i + passed + bytes({0x21, 0x01, 2, 1, 2, 0}) + comment_extension("Hi") + trailer),

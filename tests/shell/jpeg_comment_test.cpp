@@ -192,6 +192,18 @@ TEST_P(JpegForms, ATextLongerThanOneSegmentIsSplitIntoSeveral) {
     EXPECT_EQ(view.comments[0], text.substr(0, 65533));
 }
 
+// A segment ends before a UTF-8 character that would straddle its limit.
+TEST_P(JpegForms, SegmentsOfAUtf8TextEndAtWholeCharacters) {
+    Rig rig(GetParam());
+    const std::string text = std::string(65531, 'a') + "\xE6\x97\xA5" + "b";
+    rig.store(text);
+    std::string path = rig.put("BIG.JPG", library_jpeg(8, 8, false, {}));
+    write_jpeg_comment(rig.shell, path, false);
+    LibraryView view = library_read(rig.bytes("BIG.JPG"));
+    ASSERT_TRUE(view.ok);
+    EXPECT_EQ(view.comments, (std::vector<std::string>{std::string(65531, 'a'), "\xE6\x97\xA5" "b"}));
+}
+
 TEST_P(JpegForms, TheEditorsTextIsInsertedAndLeavingWithoutSavingChangesNothing) {
     Rig rig(GetParam());
     std::string path = rig.put("PIC.JPG", picture());

@@ -73,7 +73,12 @@ INSTANTIATE_TEST_SUITE_P(
                     EscapeCase{"lone_line_feeds_and_returns", "a\nb\r\rc\n\n", "Comment, length 8:\na\nb\n\nc\n\n\n"},
                     EscapeCase{"high_and_control_bytes", std::string("\x7f\xff\x01 ~", 5),
                                "Comment, length 5:\n\\177\\377\\001 ~\n"},
-                    EscapeCase{"empty", "", "Comment, length 0:\n\n"}),
+                    EscapeCase{"empty", "", "Comment, length 0:\n\n"},
+                    // A UTF-8 comment as the screen's glyphs, a filled square for
+                    // what code page 437 lacks; its controls are still escaped.
+                    EscapeCase{"utf8", "Caf\xC3\xA9 \xE6\x97\xA5\x01",
+                               "Comment, length 10:\nCaf\xC3\xA9 \xE2\x96\xA0\\001\n"},
+                    EscapeCase{"cut_utf8_stays_escaped", "Caf\xC3", "Comment, length 4:\nCaf\\303\n"}),
     [](const testing::TestParamInfo<EscapeCase>& p) { return std::string(p.param.name); });
 
 TEST(UnpackorCommentMarker, IsOnlySkippedWithoutVerbose) {

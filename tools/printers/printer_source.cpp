@@ -67,6 +67,7 @@ private:
         if (key == "printer") return printer(value);
         if (key == "file") return definition(value);
         if (key == "font") return font(value);
+        if (key == "encoding") return encoding(value);
         if (key.size() == 9 && key.substr(0, 8) == "control " && key[8] >= '1' &&
             static_cast<size_t>(key[8] - '0') <= printer_files::control_strings)
             return control(static_cast<size_t>(key[8] - '1'), value);
@@ -75,7 +76,7 @@ private:
 
     [[noreturn]] void fail_unknown(std::string_view content) const {
         fail("unknown line " + shown_text(content.substr(0, 40)) +
-             "; expected printer:, file:, control 1: to control 4: or font:");
+             "; expected printer:, file:, encoding:, control 1: to control 4: or font:");
     }
 
     void once(int& first_line, const std::string& key) const {
@@ -118,7 +119,26 @@ private:
         source_.definition_line = line_;
     }
 
+    // The shell reads the comment encoding from control string 3, which is
+    // never sent: UTF-8 names itself, code page 437 leaves the string empty.
+    void encoding(std::string_view value) {
+        if (control_lines_[2] != 0)
+            fail("encoding: and control 3: both give control string 3 (control 3: on line " +
+                 std::to_string(control_lines_[2]) + ")");
+        const std::string_view name = name_text(value);
+        if (name == "UTF-8")
+            source_.control[2] = "UTF-8";
+        else if (name == "code page 437")
+            source_.control[2].clear();
+        else
+            fail("encoding " + shown_text(name) + "; expected UTF-8 or code page 437");
+        control_lines_[2] = line_;
+    }
+
     void control(size_t index, std::string_view value) {
+        if (index == 2 && control_lines_[2] != 0)
+            fail("control 3: and encoding: both give control string 3 (first on line " +
+                 std::to_string(control_lines_[2]) + ")");
         once(control_lines_[index], "control " + std::to_string(index + 1));
         source_.control[index] = parse_control_bytes(value, source_.path, line_);
         control_lines_[index] = line_;

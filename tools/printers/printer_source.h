@@ -7,7 +7,10 @@
 //   file: EPSONFX.DRV                 its definition file: a DOS 8.3 name in capitals ending in .DRV
 //   control 1: ESC @                  sent first          (each control line may be left out: empty)
 //   control 2: ESC t 1                sent second
-//   control 3: ...                    stored, never sent
+//   encoding: UTF-8                   the comment's encoding for this printer: UTF-8 or
+//                                     code page 437 (the default); kept as control string 3
+//   control 3: ...                    stored, never sent (the shell reads "UTF-8" there as
+//                                     the encoding); not together with encoding:
 //   control 4: ...                    sent third
 //   font: Elite 12 cpi = ESC M        a font: its name (1-14 characters), '=', its bytes, sent last
 //
