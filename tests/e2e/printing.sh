@@ -58,22 +58,22 @@ for _ in $(seq 1 50); do [ -s "$work/lpt2.out" ] && break; sleep 0.1; done
 [ "$(od -An -c "$work/lpt2.out" | tr -s ' ')" = " H e l l o \f" ] || fail "LPT2's file holds: $(od -An -c "$work/lpt2.out" 2>&1)"
 [ "$(od -An -c "$capture" | tr -s ' ')" = " H e l l o \f" ] || fail "the CUPS queue got a second job"
 
+# disk_print NAME: P, D and the name typed into the field.
+disk_print() {
+  tmux -L "$sock" send-keys -t e2e p
+  wait_for "<D>"
+  tmux -L "$sock" send-keys -t e2e d
+  sleep 0.5
+  tmux -L "$sock" send-keys -t e2e -l "$1"
+  tmux -L "$sock" send-keys -t e2e Enter
+}
+
 # D: the comment into NOTE.TXT; a second disk print into it says it exists.
-tmux -L "$sock" send-keys -t e2e p
-wait_for "<D>"
-tmux -L "$sock" send-keys -t e2e d
-sleep 0.5
-tmux -L "$sock" send-keys -t e2e -l "NOTE.TXT"
-tmux -L "$sock" send-keys -t e2e Enter
+disk_print NOTE.TXT
 for _ in $(seq 1 50); do [ -s "$work/pics/NOTE.TXT" ] && break; sleep 0.1; done
 [ "$(cat "$work/pics/NOTE.TXT")" = "Hello" ] || fail "NOTE.TXT holds '$(cat "$work/pics/NOTE.TXT" 2>&1)'"
 wait_for "A.GIF"
-tmux -L "$sock" send-keys -t e2e p
-wait_for "<D>"
-tmux -L "$sock" send-keys -t e2e d
-sleep 0.5
-tmux -L "$sock" send-keys -t e2e -l "NOTE.TXT"
-tmux -L "$sock" send-keys -t e2e Enter
+disk_print NOTE.TXT
 wait_for "already exists"
 tmux -L "$sock" send-keys -t e2e Space
 [ "$(cat "$work/pics/NOTE.TXT")" = "Hello" ] || fail "the second disk print changed NOTE.TXT"
