@@ -4,6 +4,7 @@
 #include <cctype>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pictra/message_ids.h"
@@ -13,6 +14,7 @@
 #include "shell/commands.h"
 #include "shell/comment_editor.h"
 #include "shell/file_panel.h"
+#include "shell/file_bytes.h"
 #include "shell/gif_comment.h"
 #include "shell/jpeg_comment.h"
 #include "shell/notices.h"
@@ -69,17 +71,9 @@ int copy_comment(Shell& shell, const std::string& path, CopyTarget target) {
 // The whole text file, or nothing when it cannot be read or holds nothing:
 // a copy that found no comment leaves it empty, as if it had never been made.
 std::optional<std::vector<uint8_t>> copied_comment(const std::string& path) {
-    auto file = pc::dos::File::open(path, "rb");
-    if (!file) return std::nullopt;
-    std::vector<uint8_t> text;
-    std::array<uint8_t, 4096> block{};
-    for (;;) {
-        const size_t got = file.read(block);
-        text.insert(text.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(got));
-        if (got < block.size()) break;
-    }
-    if (file.error() != 0 || text.empty()) return std::nullopt;
-    return text;
+    FileBytes file = read_file_bytes(path);
+    if (!file.opened || file.failed || file.bytes.empty()) return std::nullopt;
+    return std::move(file.bytes);
 }
 
 // The comment in the encoding the printer takes; the text file holds it as

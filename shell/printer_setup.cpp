@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/dos/dos.h"
 #include "shell/commands.h"
+#include "shell/file_bytes.h"
 #include "shell/file_rebuild.h"
 #include "shell/shell.h"
 #include "uilib/colors.h"
@@ -21,29 +22,6 @@ namespace {
 
 constexpr const char* list_file = "PICTRA.GPD";
 constexpr const char* choice_file = "DEFAULT.GPD";
-
-// What a read of one of the printer files gave: at most the bytes asked for.
-struct FileBytes {
-    bool opened = false;
-    bool failed = false;  // a read error: the bytes are not the file's
-    std::vector<uint8_t> bytes;
-};
-
-FileBytes read_file_bytes(const std::string& path, size_t most) {
-    FileBytes result;
-    auto file = pc::dos::File::open(path, "rb");
-    if (!file) return result;
-    result.opened = true;
-    uint8_t block[4096];
-    while (result.bytes.size() < most) {
-        const size_t want = std::min(sizeof block, most - result.bytes.size());
-        const size_t got = file.read(std::span(block, want));
-        result.bytes.insert(result.bytes.end(), block, block + got);
-        if (got < want) break;
-    }
-    result.failed = file.error() != 0;
-    return result;
-}
 
 // The yellow-on-black boxes of the printer files; each waits for a key.
 void error_opening_notice(const std::string& name) { yellow_notice(25, 53, -1, format_text("Error opening %s", {name})); }
