@@ -78,15 +78,22 @@ Kernel& kernel_with_current_drives() {
     return k;
 }
 
-std::string escape_inherited_path(const std::string& path) {
+std::string inherited_text(const Kernel& k, const std::function<std::optional<std::string>(const Drive&)>& path_of) {
     std::string out;
-    for (char c : path) {
-        if (c == '%')
-            out += "%25";
-        else if (c == ';')
-            out += "%3B";
-        else
-            out += c;
+    for (int d = 0; d < 26; ++d) {
+        const auto path = path_of(k.drives[static_cast<size_t>(d)]);
+        if (!path) continue;
+        if (!out.empty()) out += ';';
+        out += static_cast<char>('A' + d);
+        out += '=';
+        for (char c : *path) {
+            if (c == '%')
+                out += "%25";
+            else if (c == ';')
+                out += "%3B";
+            else
+                out += c;
+        }
     }
     return out;
 }
@@ -125,17 +132,10 @@ int fail(int error) {
 }
 
 std::string inherited_directories() {
-    const Kernel& k = kernel_with_current_drives();
-    std::string out;
-    for (int d = 0; d < 26; ++d) {
-        const Drive& drive = k.drives[static_cast<size_t>(d)];
-        if (!drive.mapped) continue;
-        if (!out.empty()) out += ';';
-        out += static_cast<char>('A' + d);
-        out += '=';
-        out += escape_inherited_path(host_join(drive.root, drive.cwd));
-    }
-    return out;
+    return inherited_text(kernel_with_current_drives(), [](const Drive& drive) -> std::optional<std::string> {
+        if (!drive.mapped) return std::nullopt;
+        return host_join(drive.root, drive.cwd);
+    });
 }
 
 }  // namespace detail

@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -81,8 +82,9 @@ constexpr const char* inherited_volumes_variable = "PICTRA_DOS_VOLUMES";
 // run, escaped as inherited_directories() does.
 std::string inherited_volumes();
 
-// A host path in one of those variables, with '%' and ';' written as %25 and %3B.
-std::string escape_inherited_path(const std::string& path);
+// One of those variables for the drives that path_of gives a host path for, in
+// letter order, with '%' and ';' inside a path written as %25 and %3B.
+std::string inherited_text(const Kernel& k, const std::function<std::optional<std::string>(const Drive&)>& path_of);
 // The LETTER=PATH items of such a variable, the letter upper-cased, the path
 // unescaped; items of another form are left out.
 std::vector<std::pair<char, std::string>> inherited_items(std::string_view text);

@@ -121,17 +121,10 @@ void boot_volumes(Kernel& k, const std::string& mount_table, const std::string& 
 }
 
 std::string inherited_volumes() {
-    const Kernel& k = kernel_with_current_drives();
-    std::string out;
-    for (int d = 0; d < 26; ++d) {
-        const Drive& drive = k.drives[static_cast<size_t>(d)];
-        if (!drive.volume) continue;
-        if (!out.empty()) out += ';';
-        out += static_cast<char>('A' + d);
-        out += '=';
-        out += escape_inherited_path(drive.root);
-    }
-    return out;
+    return inherited_text(kernel_with_current_drives(), [](const Drive& drive) -> std::optional<std::string> {
+        if (!drive.volume) return std::nullopt;
+        return drive.root;
+    });
 }
 
 }  // namespace detail
