@@ -18,19 +18,6 @@ char32_t decode(std::string_view bytes, size_t length) {
     return c;
 }
 
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 }  // namespace
 
 size_t utf8_sequence_length(std::string_view bytes, bool* need_more) {
@@ -166,8 +153,10 @@ std::string character_bytes(uint8_t cell, Encoding encoding) {
     std::string out;
     if (encoding == Encoding::cp437 || cell < 0x80)
         out += static_cast<char>(cell);
+    else if (cell == 0xFF)
+        out += "\u00A0";  // the no-break space the screen shows as a plain one
     else
-        append_utf8(out, cell == 0xFF ? char32_t{0xA0} : pc::cp437_to_unicode(cell));
+        out += pc::cp437_utf8(cell);
     return out;
 }
 
