@@ -85,7 +85,12 @@ void import_text(Shell& shell, EditorText& text, char drive) {
         return;
     }
     const auto lines = read_import_lines(file);
-    for (size_t n = 0; n < lines.size(); ++n) text.set_line(static_cast<int>(n), lines[n]);
+    // A line ends at its first carriage return, cut from the bytes read so
+    // that the characters before it keep their own bytes.
+    for (size_t n = 0; n < lines.size(); ++n) {
+        const std::string_view line = lines[n];
+        text.set_line(static_cast<int>(n), line.substr(0, line.find('\r')));
+    }
 }
 
 }  // namespace
@@ -97,10 +102,6 @@ void import_text_file(Shell& shell, EditorText& text, const std::string& picture
     std::string remembered;
     const bool known = pc::dos::current_directory(drive - 'A' + 1, remembered);
     import_text(shell, text, drive);
-    for (int n = 0; n < editor_line_count; ++n) {
-        const std::string& line = text.line(n);
-        if (const auto cr = line.find('\r'); cr != std::string::npos) text.set_line(n, line.substr(0, cr));
-    }
     // The picker may have walked the picture's drive elsewhere.
     if (known) pc::dos::change_directory(std::string(1, drive) + ":\\" + remembered);
 }

@@ -141,6 +141,19 @@ protected:
 };
 INSTANTIATE_TEST_SUITE_P(Stores, TextImportOnly, store_forms(), store_form_name);
 
+// The cut at a carriage return keeps the characters before it as they were:
+// a UTF-8 line's characters that the screen shows by a stand-in are saved as
+// themselves, not as the stand-in's glyph.
+TEST_P(TextImportOnly, ACutLineKeepsItsCharactersBytes) {
+    rig.d.file("T.TXT", "\xE6\x97\xA5\xE6\x9C\xAC ok\rDROPPED\r\n");
+    rig.boot();
+    rig.input().key(key::alt_i).key(key::enter).key(key::alt_q);
+    EXPECT_TRUE(comment_editor(rig.shell, "D:PIC.GIF", EditorTarget::store, true));
+    EXPECT_TRUE(rig.input().done());
+    const std::string saved = comment_store_text(rig.shell);
+    EXPECT_EQ(saved.substr(0, saved.find("\r\n")), "\xE6\x97\xA5\xE6\x9C\xAC ok");
+}
+
 TEST_P(TextImportOnly, ThePicturesDriveComesBackToItsDirectory) {
     rig.d.file("SUB/T.TXT", "FROM SUB\r\n");
     rig.boot();
