@@ -80,9 +80,14 @@ public:
         refusal_shown_ = true;
         char code[16];
         std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character));
-        pc::restore_rect(1, bottom_row, 80, bottom_row, bottom_frame_);
-        put_text_at(-1, bottom_row, format_message(msg::not_in_code_page, {std::string(code)}), color::yellow,
-                    color::black);
+        // The whole row inside the frame, so that nothing of the key line is left
+        // beside the notice to be read as a part of it.
+        constexpr auto width = static_cast<size_t>(editor_line_width);
+        std::string notice = format_message(msg::not_in_code_page, {std::string(code)});
+        notice.resize(std::min(notice.size(), width));
+        notice.insert(0, (width - notice.size()) / 2, ' ');
+        notice.resize(width, ' ');
+        put_text_at(first_column, bottom_row, notice, color::yellow, color::black);
     }
     void end_refusal() {
         if (refusal_shown_) pc::restore_rect(1, bottom_row, 80, bottom_row, bottom_frame_);

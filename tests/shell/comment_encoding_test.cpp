@@ -275,7 +275,10 @@ TEST_P(TypedCharacters, AreShownAndSavedOrRefusedAloud) {
             EXPECT_EQ(bottom.find("cannot hold"), std::string::npos) << bottom;
         } else {
             EXPECT_NE(bottom.find(format_message(msg::not_in_code_page, {c.refusal})), std::string::npos) << bottom;
-            EXPECT_EQ(attr_at(40, 25), color::attribute(color::yellow, color::black));
+            // The row inside the frame is the notice's alone.
+            for (int x : {2, 40, 79}) EXPECT_EQ(attr_at(x, 25), color::attribute(color::yellow, color::black)) << x;
+            EXPECT_EQ(char_at(2, 25), ' ');
+            EXPECT_EQ(char_at(79, 25), ' ');
         }
         checked = true;
     });
