@@ -208,7 +208,7 @@ void route(const InputEvent& event) {
     if (std::holds_alternative<MouseEvent>(event) && state.terminal) state.terminal->note_mouse_report();
     // The user cannot see what a key or a click would act on.
     if (state.too_small && !std::holds_alternative<ResizeEvent>(event)) return;
-    if (auto* k = std::get_if<KeyEvent>(&event)) deliver_keystroke(k->character, k->scan);
+    if (auto* k = std::get_if<KeyEvent>(&event)) deliver_keystroke(k->character, k->scan, k->text);
     else if (auto* m = std::get_if<MouseEvent>(&event)) deliver_mouse(*m);
     else handle_resize();
 }

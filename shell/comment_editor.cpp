@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <span>
 #include <string>
@@ -71,6 +72,28 @@ public:
 
     void place_cursor() const { pc::goto_xy(first_column + text_.column(), first_row + text_.row()); }
 
+    // A character the text cannot hold, named on the bottom frame row in place of
+    // the key line until the next key, which then acts as ever: nothing typed
+    // after it is swallowed by the notice.
+    void refusal(char32_t character) {
+        if (!refusal_shown_) pc::save_rect(1, bottom_row, 80, bottom_row, bottom_frame_);
+        refusal_shown_ = true;
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character));
+        // The whole row inside the frame, so that nothing of the key line is left
+        // beside the notice to be read as a part of it.
+        constexpr auto width = static_cast<size_t>(editor_line_width);
+        std::string notice = format_message(msg::not_in_code_page, {std::string(code)});
+        notice.resize(std::min(notice.size(), width));
+        notice.insert(0, (width - notice.size()) / 2, ' ');
+        notice.resize(width, ' ');
+        put_text_at(first_column, bottom_row, notice, color::yellow, color::black);
+    }
+    void end_refusal() {
+        if (refusal_shown_) pc::restore_rect(1, bottom_row, 80, bottom_row, bottom_frame_);
+        refusal_shown_ = false;
+    }
+
 private:
     // The path without its drive; a path longer than the top row keeps its end,
     // where the name is.
@@ -80,8 +103,12 @@ private:
         return t;
     }
 
+    static constexpr int bottom_row = 25;
+
     const EditorText& text_;
     int background_;
+    bool refusal_shown_ = false;
+    std::array<uint8_t, 80 * 2> bottom_frame_{};
 };
 
 // A comment keeps the encoding it has. A new one, and one of ASCII only (the
@@ -92,7 +119,7 @@ comment_text::Encoding editing_encoding(std::string_view comment) {
     return pc::machine_profile().comments_utf8 ? comment_text::Encoding::utf8 : comment_text::Encoding::cp437;
 }
 
-void show(const EditorScreen& screen, const KeyEffect& effect) {
+void show(EditorScreen& screen, const KeyEffect& effect) {
     switch (effect.redraw) {
     case KeyEffect::Redraw::cell:
         screen.cell(effect.line, effect.column);
@@ -110,6 +137,7 @@ void show(const EditorScreen& screen, const KeyEffect& effect) {
     case KeyEffect::Redraw::none:
         break;
     }
+    if (effect.refused) screen.refusal(effect.refused);
     if (effect.beep) pc::beep();
 }
 
@@ -211,6 +239,7 @@ bool comment_editor(Shell& shell, const std::string& path, EditorTarget target, 
     for (;;) {
         screen.place_cursor();
         const int key = wait_key();
+        screen.end_refusal();
         switch (key) {
         case key::escape:
             if ((text.modified() ? confirm_save(shell) : 'N') != 'Y') return session.leave_without_saving();

@@ -50,6 +50,9 @@ struct KeyEffect {
     };
     Redraw redraw = Redraw::none;
     bool beep = false;
+    // A character typed that the text's encoding cannot hold: it was not added,
+    // and the user is told which.
+    char32_t refused = 0;
     int line = 0;    // the line of a cell or line redraw
     int column = 0;  // the column of a cell redraw
 };
@@ -94,17 +97,19 @@ public:
     void measure_against(std::string_view whole);
 
     // The comment a save makes: trailing spaces go, lines up to the last one with
-    // text are joined by CR LF. In code page 437 bytes of 80h and above become
-    // spaces first, as the editor always saved them; in UTF-8 each character is
-    // its bytes. A text without any is empty_text instead.
+    // text are joined by CR LF, each character as its bytes in the text's
+    // encoding. A text without any is empty_text instead.
     std::string comment(std::string_view empty_text) const;
 
     // The editing keys: characters, Backspace, Enter, Del, Alt+D, the cursor keys,
-    // Home, End and Ins (key:: codes). Every other key changes nothing.
+    // Home, End and Ins (key:: codes). Every other key changes nothing. A
+    // character code page 437 lacks (key::unicode) is added to a UTF-8 text, shown
+    // as comment_text::cell_of gives it; a code page 437 text refuses it.
     KeyEffect apply(int key);
 
 private:
-    KeyEffect type(uint8_t cell);
+    // typed: the character's bytes in encoding_.
+    KeyEffect type(uint8_t cell, std::string typed);
     KeyEffect remove_at(int column);
     // The cursor's line grown with blanks to at least size cells.
     void pad_to(size_t size);

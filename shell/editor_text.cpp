@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/host/cp437.h"
+
 namespace {
 
 constexpr char carriage_return = '\r';
@@ -90,16 +92,8 @@ std::string EditorText::comment(std::string_view empty_text) const {
         const auto& bytes = bytes_[static_cast<size_t>(n)];
         std::string& l = saved[static_cast<size_t>(n)];
         size_t kept = cells.size();
-        if (encoding_ == Encoding::cp437) {
-            l = cells;
-            for (char& c : l)
-                if (static_cast<uint8_t>(c) >= 0x80) c = ' ';
-            kept = l.find_last_not_of(' ') + 1;
-            l.erase(kept);
-        } else {
-            while (kept > 0 && cells[kept - 1] == ' ') --kept;
-            for (size_t i = 0; i < kept; ++i) l += bytes[i];
-        }
+        while (kept > 0 && cells[kept - 1] == ' ') --kept;
+        for (size_t i = 0; i < kept; ++i) l += bytes[i];
         if (!l.empty()) last = n;
     }
     if (last < 0) return std::string(empty_text);
@@ -124,7 +118,7 @@ void EditorText::pad_to(size_t size) {
     bytes.resize(l.size(), " ");
 }
 
-KeyEffect EditorText::type(uint8_t cell) {
+KeyEffect EditorText::type(uint8_t cell, std::string typed) {
     modified_ = true;
     std::string& l = lines_[static_cast<size_t>(row_)];
     auto& bytes = bytes_[static_cast<size_t>(row_)];
@@ -132,7 +126,6 @@ KeyEffect EditorText::type(uint8_t cell) {
     // The cursor may stand past the end of the text; the gap becomes spaces, which
     // a save drops again when nothing follows them.
     pad_to(at);
-    std::string typed = comment_text::character_bytes(cell, encoding_);
     KeyEffect effect;
     if (insert_) {
         l.insert(at, 1, static_cast<char>(cell));
@@ -247,12 +240,19 @@ KeyEffect EditorText::apply(int key) {
     default:
         break;
     }
-    if (key >= 1 && key <= 126 && key != key::escape) return type(static_cast<uint8_t>(key));
-    // A key of 80h-FEh is the code page 437 byte of the character typed: UTF-8
-    // has every one of them; a code page 437 comment never saved them.
-    if (key >= 128 && key <= 254) {
-        if (encoding_ == Encoding::utf8) return type(static_cast<uint8_t>(key));
+    // A key of 80h-FFh is the code page 437 byte of the character typed, which
+    // both encodings hold.
+    if ((key >= 1 && key <= 126 && key != key::escape) || (key >= 128 && key <= 255)) {
+        const auto cell = static_cast<uint8_t>(key);
+        return type(cell, comment_text::character_bytes(cell, encoding_));
+    }
+    if (key::is_unicode(key)) {
+        // A character code page 437 lacks: UTF-8 keeps it behind the cell that
+        // stands in for it; a code page 437 comment cannot hold it at all.
+        const char32_t c = key::code_point(key);
+        if (encoding_ == Encoding::utf8) return type(comment_text::cell_of(c), pc::utf8_of(c));
         refuse();
+        effect.refused = c;
     }
     return effect;
 }

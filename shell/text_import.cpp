@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pictra/message_ids.h"
@@ -12,32 +14,59 @@
 #include "shell/notices.h"
 #include "shell/shell.h"
 #include "uilib/colors.h"
+#include "uilib/comment_text.h"
 #include "uilib/textui.h"
 
+namespace {
+
+// The bytes of a text file with its line ends told apart: CR LF, a bare LF and
+// a bare CR each end a line, as the writers of DOS, of Linux and of the old Mac
+// end them.
+class LineBytes {
+public:
+    explicit LineBytes(pc::dos::File& file) : file_(file) {}
+    static constexpr int line_end = -2;
+    // The next byte, line_end, or -1 at the end of the file or on a failed read.
+    int next() {
+        int c = file_.get_byte();
+        // The LF of a CR LF belongs to the line end the CR gave already.
+        if (after_cr_ && c == '\n') c = file_.get_byte();
+        after_cr_ = c == '\r';
+        return c == '\r' || c == '\n' ? line_end : c;
+    }
+
+private:
+    pc::dos::File& file_;
+    bool after_cr_ = false;
+};
+
+}  // namespace
+
 std::vector<std::string> read_import_lines(pc::dos::File& file) {
+    LineBytes bytes(file);
     std::vector<std::string> lines;
     while (lines.size() < static_cast<size_t>(editor_line_count)) {
         std::string line;
-        bool ended = false;  // the end of the file, or a read that failed
-        while (line.size() < import_line_bytes) {
-            const int c = file.get_byte();
-            if (c < 0) {
-                ended = true;
-                break;
-            }
-            line.push_back(static_cast<char>(c));
-            if (c == '\n') break;
-        }
-        if (line.empty()) break;
-        const bool whole = line.back() == '\n';
-        lines.push_back(line.substr(0, line.find('\0')));
-        if (ended) break;
-        if (whole) continue;
-        size_t dropped = 0;
         int c = 0;
-        while ((c = file.get_byte()) >= 0 && c != '\n')
+        while (line.size() < import_line_bytes && (c = bytes.next()) >= 0) line.push_back(static_cast<char>(c));
+        if (line.size() == import_line_bytes) c = bytes.next();
+        // The end of the file (or a read that failed) with nothing before it.
+        if (c < 0 && c != LineBytes::line_end && line.empty()) break;
+        line.erase(std::min(line.find('\0'), line.size()));
+        // A UTF-8 line cut within a character loses that character rather than
+        // turning the whole line into code page 437.
+        if (c >= 0) {
+            const size_t whole = comment_text::complete_length(line);
+            if (comment_text::encoding_of(std::string_view(line).substr(0, whole)) == comment_text::Encoding::utf8)
+                line.erase(whole);
+        }
+        lines.push_back(std::move(line));
+        size_t dropped = 0;
+        while (c >= 0) {
             if (++dropped > import_longest_dropped_rest) return lines;
-        if (c < 0) break;
+            c = bytes.next();
+        }
+        if (c != LineBytes::line_end) break;
     }
     return lines;
 }
@@ -85,12 +114,7 @@ void import_text(Shell& shell, EditorText& text, char drive) {
         return;
     }
     const auto lines = read_import_lines(file);
-    // A line ends at its first carriage return, cut from the bytes read so
-    // that the characters before it keep their own bytes.
-    for (size_t n = 0; n < lines.size(); ++n) {
-        const std::string_view line = lines[n];
-        text.set_line(static_cast<int>(n), line.substr(0, line.find('\r')));
-    }
+    for (size_t n = 0; n < lines.size(); ++n) text.set_line(static_cast<int>(n), lines[n]);
 }
 
 }  // namespace

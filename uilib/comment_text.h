@@ -10,13 +10,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/host/cp437.h"
+
 namespace comment_text {
 
 enum class Encoding { cp437, utf8 };
 
-// The cell shown for a character that code page 437 has no glyph for (the
-// filled square, as a font shows a missing glyph).
-constexpr uint8_t stand_in = 0xFE;
+// The cell shown for a character that code page 437 has no glyph for.
+constexpr uint8_t stand_in = pc::missing_glyph;
 
 // UTF-8 when the bytes are valid UTF-8 and not all of them ASCII; anything
 // else, a sequence cut at the end included, is code page 437.

@@ -1,10 +1,16 @@
 #pragma once
 // The codes wait_key() returns, by name, for every program and its tests: a
-// character is its byte (1-255), an extended key 256 + its scan code.
+// character is its byte (1-255), an extended key 256 + its scan code, and a
+// character typed that code page 437 lacks its code point above them all.
 
 namespace key {
 
 constexpr int extended(int scan) { return 256 + scan; }
+
+constexpr int first_unicode = 0x1000;
+constexpr int unicode(char32_t code_point) { return first_unicode + static_cast<int>(code_point); }
+constexpr bool is_unicode(int code) { return code >= first_unicode; }
+constexpr char32_t code_point(int code) { return static_cast<char32_t>(code - first_unicode); }
 
 constexpr int backspace = 8;
 constexpr int tab = 9;

@@ -25,7 +25,8 @@ void hide_cursor(int hide);
 // Styles 1 solid, 2 single line, 3 double line; fg >= 16 with style 2 is the raised
 // look. x1 = -1 / y1 = -1 centre a box of width x2 / height y2.
 void draw_box(int x1, int y1, int x2, int y2, int fg, int bg, int style);
-// A key code: 1-255 a character, 256 + scan an extended key.
+// A key code: 1-255 a character, 256 + scan an extended key, key::unicode of a
+// character that code page 437 lacks.
 int wait_key();
 void push_key(int code);
 // Edits text in a field at the cursor. Returns 0 after Enter or Esc (text is then

@@ -9,10 +9,17 @@
 namespace pc {
 namespace {
 
+// A keystroke as the BIOS buffer holds it: the pair and the character typed.
+struct Keystroke {
+    uint16_t pair = 0;  // scan << 8 | character
+    char32_t text = 0;
+};
+
 struct KeyboardState {
     std::optional<uint8_t> pushed_back;
     std::optional<uint8_t> pending_scan;  // second byte of an extended key already begun
-    std::deque<uint16_t> host_queue;      // scan << 8 | character
+    std::deque<Keystroke> host_queue;
+    char32_t last_text = 0;  // of the byte read last
 };
 
 KeyboardState state;
@@ -21,11 +28,18 @@ uint8_t next_slot(uint8_t slot) { return static_cast<uint8_t>((slot + 1) % keybo
 
 bool buffer_empty() { return bios().keyboard_head == bios().keyboard_tail; }
 
-bool buffer_put(uint16_t pair) {
+void slot_put(uint8_t slot, const Keystroke& k) {
+    bios().keyboard_buffer[slot] = k.pair;
+    bios().keyboard_text[slot] = k.text;
+}
+
+Keystroke slot_get(uint8_t slot) { return {bios().keyboard_buffer[slot], bios().keyboard_text[slot]}; }
+
+bool buffer_put(const Keystroke& k) {
     BiosData& b = bios();
     uint8_t tail = static_cast<uint8_t>(b.keyboard_tail % keyboard_buffer_slots);
     if (next_slot(tail) == b.keyboard_head % keyboard_buffer_slots) return false;
-    b.keyboard_buffer[tail] = pair;
+    slot_put(tail, k);
     b.keyboard_tail = next_slot(tail);
     return true;
 }
@@ -34,13 +48,13 @@ void refill_from_host() {
     while (!state.host_queue.empty() && buffer_put(state.host_queue.front())) state.host_queue.pop_front();
 }
 
-uint16_t buffer_take() {
+Keystroke buffer_take() {
     BiosData& b = bios();
     uint8_t head = static_cast<uint8_t>(b.keyboard_head % keyboard_buffer_slots);
-    uint16_t pair = b.keyboard_buffer[head];
+    const Keystroke k = slot_get(head);
     b.keyboard_head = next_slot(head);
     refill_from_host();
-    return pair;
+    return k;
 }
 
 bool byte_ready() { return state.pushed_back || state.pending_scan || !buffer_empty(); }
@@ -54,6 +68,7 @@ bool key_available() {
 }
 
 int read_key() {
+    state.last_text = 0;
     for (;;) {
         if (state.pushed_back) {
             int byte = *state.pushed_back;
@@ -66,15 +81,16 @@ int read_key() {
             return byte;
         }
         if (!buffer_empty()) {
-            uint16_t pair = buffer_take();
-            uint8_t character = static_cast<uint8_t>(pair & 0xFF);
-            uint8_t scan = static_cast<uint8_t>(pair >> 8);
+            const Keystroke k = buffer_take();
+            uint8_t character = static_cast<uint8_t>(k.pair & 0xFF);
+            uint8_t scan = static_cast<uint8_t>(k.pair >> 8);
             // 0E0h with a scan code is an extended key of the enhanced keyboard; with
             // scan 0 it is the character alpha typed as such.
             if (character == 0 || (character == 0xE0 && scan != 0)) {
                 state.pending_scan = scan;
                 return 0;
             }
+            state.last_text = k.text;
             return character;
         }
         pump_input();
@@ -85,13 +101,15 @@ int read_key() {
     }
 }
 
+char32_t key_text() { return state.last_text; }
+
 void push_back(int byte) { state.pushed_back = static_cast<uint8_t>(byte); }
 
 bool store_keystroke(uint8_t character, uint8_t scan) {
-    return buffer_put(static_cast<uint16_t>(scan << 8 | character));
+    return buffer_put({static_cast<uint16_t>(scan << 8 | character)});
 }
 
-void store_keystroke_ahead(uint8_t character, uint8_t scan) {
+void store_keystroke_ahead(uint8_t character, uint8_t scan, char32_t text) {
     BiosData& b = bios();
     const auto before = [](uint8_t slot) {
         return static_cast<uint8_t>((slot + keyboard_buffer_slots - 1) % keyboard_buffer_slots);
@@ -99,17 +117,17 @@ void store_keystroke_ahead(uint8_t character, uint8_t scan) {
     const uint8_t head = static_cast<uint8_t>(b.keyboard_head % keyboard_buffer_slots);
     if (next_slot(static_cast<uint8_t>(b.keyboard_tail % keyboard_buffer_slots)) == head) {
         const uint8_t last = before(static_cast<uint8_t>(b.keyboard_tail % keyboard_buffer_slots));
-        state.host_queue.push_front(b.keyboard_buffer[last]);
+        state.host_queue.push_front(slot_get(last));
         b.keyboard_tail = last;
     }
     b.keyboard_head = before(head);
-    b.keyboard_buffer[b.keyboard_head] = static_cast<uint16_t>(scan << 8 | character);
+    slot_put(b.keyboard_head, {static_cast<uint16_t>(scan << 8 | character), text});
 }
 
-void deliver_keystroke(uint8_t character, uint8_t scan) {
-    uint16_t pair = static_cast<uint16_t>(scan << 8 | character);
+void deliver_keystroke(uint8_t character, uint8_t scan, char32_t text) {
+    const Keystroke k{static_cast<uint16_t>(scan << 8 | character), text};
     // Keys already waiting on the host side go first, to keep the typing order.
-    if (!state.host_queue.empty() || !buffer_put(pair)) state.host_queue.push_back(pair);
+    if (!state.host_queue.empty() || !buffer_put(k)) state.host_queue.push_back(k);
 }
 
 void reset_keyboard() { state = KeyboardState{}; }

@@ -21,6 +21,9 @@ struct BiosData {
     uint8_t video_mode;   // 3 colour text, 7 monochrome text, other values graphics
     uint8_t active_page;  // always 0
     uint16_t keyboard_buffer[keyboard_buffer_slots];  // scan << 8 | character
+    // Beside each pair: the character typed where the pair's character byte is
+    // only the stand-in for one that code page 437 lacks; 0 for any other.
+    uint32_t keyboard_text[keyboard_buffer_slots];
     uint8_t keyboard_head;
     uint8_t keyboard_tail;
     uint32_t generation;  // bumped on every change of cells or cursor

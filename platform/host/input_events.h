@@ -12,6 +12,9 @@ namespace pc {
 struct KeyEvent {
     uint8_t character = 0;  // 0 for an extended key
     uint8_t scan = 0;       // BIOS scan code
+    // A character typed that code page 437 has no byte for: character is then
+    // missing_glyph (cp437.h) and this the character itself; 0 for any other key.
+    char32_t text = 0;
     bool operator==(const KeyEvent&) const = default;
 };
 

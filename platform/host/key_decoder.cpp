@@ -370,7 +370,10 @@ size_t KeyDecoder::parse_utf8(bool at_timeout, bool& incomplete) {
             return length;
         }
     }
-    if (auto byte = unicode_to_cp437(cp)) key(*byte, 0);
+    if (auto byte = unicode_to_cp437(cp))
+        key(*byte, 0);
+    else if (cp >= 0xA0)  // not one of the C1 controls, which nobody types
+        events_.push_back(KeyEvent{missing_glyph, 0, cp});
     return length;
 }
 

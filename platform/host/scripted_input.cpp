@@ -1,5 +1,7 @@
 #include "platform/host/scripted_input.h"
 
+#include "platform/host/key_decoder.h"
+
 namespace pc {
 
 ScriptedInput& ScriptedInput::key(int code) {
@@ -12,6 +14,14 @@ ScriptedInput& ScriptedInput::key(int code) {
 
 ScriptedInput& ScriptedInput::keys(std::string_view characters) {
     for (char c : characters) key(static_cast<uint8_t>(c));
+    return *this;
+}
+
+ScriptedInput& ScriptedInput::typed(std::string_view terminal_bytes) {
+    KeyDecoder decoder;
+    decoder.feed(terminal_bytes);
+    decoder.flush();
+    while (auto event = decoder.take()) steps_.emplace_back(*event);
     return *this;
 }
 

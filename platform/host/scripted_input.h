@@ -24,6 +24,9 @@ public:
     // A key by its key code: 1-255 a character, 256 + scan an extended key.
     ScriptedInput& key(int code);
     ScriptedInput& keys(std::string_view characters);
+    // Bytes as a terminal sends them (UTF-8 characters, key sequences), turned
+    // into keys by the terminal's own key decoder.
+    ScriptedInput& typed(std::string_view terminal_bytes);
     // Left button pressed at a 0-based cell, then released.
     ScriptedInput& click(int column, int row);
     ScriptedInput& mouse(int column, int row, bool left, bool right);

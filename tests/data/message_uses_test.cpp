@@ -34,6 +34,7 @@ const std::map<int, std::vector<Arg>>& formatted_messages() {
         {msg::kept_old_file, {Arg::string}},                       // kept copy: host path
         {msg::cut_short_copy_of, {Arg::string}},                   // leftover copy: the original's host path
         {msg::cut_short_copy_kept, {Arg::string}},                 // leftover copy: its host path
+        {msg::not_in_code_page, {Arg::string}},                    // editor refusal: code point as U+XXXX
     };
     return table;
 }
@@ -107,6 +108,7 @@ std::string formatted(int n) {
     case msg::write_needs_jpeg: return format_text(t, {"ABCDEFGH.GIF"});
     case msg::shortened_save_loss: return format_text(t, {65535, 65535});
     case msg::changed_meanwhile: return format_text(t, {"ABCDEFGH.GIF"});
+    case msg::not_in_code_page: return format_text(t, {"U+10FFFF"});
     // Host paths are cut from their front to what the notice line leaves.
     case msg::kept_old_file:
     case msg::cut_short_copy_of:
@@ -156,6 +158,7 @@ const Room kRooms[] = {
     {msg::new_comment_question, 48, 54, "new-comment offer; the box reaches \"<N>\" at 62-64 only when this is 48 or longer"},
     {msg::cannot_open, 1, 27, "centred in (25,10)-(53,13) with a picture name"},
     {msg::editor_key_line, 1, 78, "centred on the editor's bottom frame row"},
+    {msg::not_in_code_page, 1, 78, "centred on the editor's bottom frame row, its %s at most U+10FFFF"},
     {msg::save_changed_comment_question, 1, 44, "save question (16,10)-(62,12)"},
     {msg::bottom_frame_keys, 1, 73, "centred on the bottom frame row and in a box (37 - L/2, 10)-(L/2 + 41, 12)"},
     {msg::delete_file_question, 52, 74, "delete question; \"<N>\" at 63-65 stays in its padding only when this is 52 or longer"},

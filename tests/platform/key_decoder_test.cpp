@@ -21,12 +21,16 @@ std::vector<InputEvent> decode(std::string_view bytes, bool flush = true) {
 
 InputEvent k(int character, int scan) { return KeyEvent{static_cast<uint8_t>(character), static_cast<uint8_t>(scan)}; }
 InputEvent ext(int scan) { return k(0, scan); }
+// A character code page 437 lacks: its stand-in byte, and the character beside it.
+InputEvent lacking(char32_t c) { return KeyEvent{0xFE, 0, c}; }
 
 std::string show(const std::vector<InputEvent>& events) {
     std::string s;
     char buf[64];
     for (const auto& e : events) {
-        if (auto* key = std::get_if<KeyEvent>(&e)) std::snprintf(buf, sizeof buf, "key(%d,%#x) ", key->character, key->scan);
+        if (auto* key = std::get_if<KeyEvent>(&e))
+            std::snprintf(buf, sizeof buf, "key(%d,%#x,U+%04X) ", key->character, key->scan,
+                          static_cast<unsigned>(key->text));
         else if (auto* m = std::get_if<MouseEvent>(&e))
             std::snprintf(buf, sizeof buf, "mouse(%d,%d,%d,%d) ", m->column, m->row, m->left, m->right);
         else std::snprintf(buf, sizeof buf, "resize ");
@@ -131,8 +135,14 @@ TEST(KeyDecoder, Utf8CharactersOfTheCodePage) {
         {"\xc2\xa3", {k(0x9C, 0)}},          // £
         {"\xc3\x9f", {k(0xE1, 0)}},          // ß
         {"\xe2\x94\x80", {k(0xC4, 0)}},      // ─
-        {"\xe2\x82\xac", {}},                // € is not in the code page
-        {"\xf0\x9f\x98\x80x", {k('x', 0x2D)}},  // nor an emoji
+        {"\xe2\x96\xa0", {k(0xFE, 0)}},      // ■ is: its byte, no character beside it
+        // What the code page lacks comes as its stand-in with the character.
+        {"\xe2\x82\xac", {lacking(0x20AC)}},  // €
+        {"\xe2\x80\x94", {lacking(0x2014)}},  // the em dash
+        {"\xc3\xb8", {lacking(0xF8)}},         // ø
+        {"\xf0\x9f\x98\x80x", {lacking(0x1F600), k('x', 0x2D)}},  // an emoji
+        {"\xe2\x98\xba", {lacking(0x263A)}},  // ☺, the glyph of a control byte
+        {"\xc2\x85", {}},                       // a C1 control is no character typed
     });
 }
 
@@ -150,7 +160,7 @@ TEST(KeyDecoder, Utf8FormOfTheEighthBitIsAltOnlyFromATerminalThatSendsIt) {
         {"\xc3\xa1", {k(0xA0, 0)}, {ext(0x1E)}},  // á: Alt+A
         {"\xc3\xa4", {k(0x84, 0)}, {ext(0x20)}},  // ä: Alt+D
         {"\xc3\xa9", {k(0x82, 0)}, {ext(0x17)}},  // é: Alt+I
-        {"\xc3\xa3", {}, {ext(0x2E)}},  // ã: not in the code page; Alt+C
+        {"\xc3\xa3", {lacking(0xE3)}, {ext(0x2E)}},  // ã: not in the code page; Alt+C
         {"\xc3\x91", {k(0xA5, 0)}, {ext(0x10)}},  // Ñ: Alt+Shift+Q
         {"\xc2\xb1", {k(0xF1, 0)}, {ext(0x78)}},  // ±: Alt+1
         {"\xc2\xa0", {k(0xFF, 0)}, {k(0xFF, 0)}},  // no-break space: Alt+Space has no code

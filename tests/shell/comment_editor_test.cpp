@@ -384,8 +384,8 @@ TEST_P(CommentEditor, SavingAnEditWritesTheNewComment) {
     const std::vector<Edit> edits = {
         {"ABC", {}, "ABC"},
         {"ABC", {key::end, 'D', key::enter, 'x'}, "ABCD\r\nx"},
-        // Bytes a user cannot type survive the editor only as spaces.
-        {"A\xC4" "B\r\n\xDB\xDB", {}, "A B"},
+        // A code page 437 comment's bytes of 80h and above are kept.
+        {"A\xC4" "B\r\n\xDB\xDB", {}, "A\xC4" "B\r\n\xDB\xDB"},
         {"gone", {key::alt_d}, ""},
     };
     for (const Edit& e : edits) {

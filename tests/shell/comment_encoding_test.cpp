@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "pictra/message_ids.h"
+#include "platform/console.h"
 #include "shell/comment_editor.h"
 #include "shell/gif_comment.h"
 #include "shell/jpeg_comment.h"
@@ -15,6 +17,7 @@
 #include "tests/support/file_contents.h"
 #include "uilib/colors.h"
 #include "uilib/key_codes.h"
+#include "uilib/textui.h"
 
 using namespace gif_fixtures;
 using testing_support::attr_at;
@@ -39,10 +42,10 @@ const std::vector<EncodingCase> cases = {
      "Caf\xC3\xA9 in Z\xC3\xBCrich\xC3\xA4!"},
     {"utf8_outside_it", "\xE2\x82\xAC 5, \xE6\x97\xA5\xE6\x9C\xAC", "\xFE 5, \xFE\xFE",
      "\xE2\x82\xAC 5, \xE6\x97\xA5\xE6\x9C\xAC", "\xE2\x82\xAC 5, \xE6\x97\xA5\xE6\x9C\xAC\xC3\xA4!"},
-    // Code page 437 as ever: bytes of 80h and above are saved as spaces, and
-    // such a character cannot be typed.
-    {"code_page_437", "Caf\x82 in Z\x81rich", "Caf\x82 in Z\x81rich", "Caf  in Z rich", "Caf  in Z rich!"},
-    {"cut_utf8", "Caf\xC3", "Caf\xC3", "Caf", "Caf !"},
+    // Code page 437 keeps every byte, and a character typed that it has is its byte.
+    {"code_page_437", "Caf\x82 in Z\x81rich", "Caf\x82 in Z\x81rich", "Caf\x82 in Z\x81rich",
+     "Caf\x82 in Z\x81rich\x84!"},
+    {"cut_utf8", "Caf\xC3", "Caf\xC3", "Caf\xC3", "Caf\xC3\x84!"},
 };
 
 class CommentEncodings : public testing::TestWithParam<EncodingCase> {};
@@ -196,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
     Profiles, NewComments,
     testing::Values(NewCommentCase{"default", "", "Z\xC3\xBCrich, \xC3\x9F"},
                     NewCommentCase{"utf8", "comments=utf8", "Z\xC3\xBCrich, \xC3\x9F"},
-                    NewCommentCase{"cp437", "comments=cp437", "Zrich,"}),
+                    NewCommentCase{"cp437", "comments=cp437", "Z\x81rich, \xE1"}),
     [](const testing::TestParamInfo<NewCommentCase>& p) { return std::string(p.param.name); });
 
 TEST_P(NewComments, AreWrittenInTheProfilesEncodingAndReadByTheLibraries) {
@@ -214,6 +217,77 @@ TEST_P(NewComments, AreWrittenInTheProfilesEncodingAndReadByTheLibraries) {
     const auto view = shell_test::library_read(testing_support::file_contents(dir.path() / "PIC.JPG"));
     EXPECT_TRUE(view.ok);
     EXPECT_EQ(view.comments, std::vector<std::string>{c.written});
+}
+
+// Characters typed as a terminal sends them, in UTF-8, into a comment of
+// either encoding: what the editor shows while they are typed, and the saved
+// bytes.
+struct TypingCase {
+    const char* name;
+    const char* profile;    // the encoding of a new comment
+    std::string comment;    // the picture's, "" for none
+    std::string keys;       // terminal bytes, typed after End
+    std::string cells;      // the first line's cells before the save
+    std::string saved;
+    std::string refusal;    // the code point the bottom row names after the keys, "" for none
+    int beeps;
+};
+
+class TypedCharacters : public testing::TestWithParam<TypingCase> {};
+INSTANTIATE_TEST_SUITE_P(
+    Comments, TypedCharacters,
+    testing::Values(
+        TypingCase{"utf8_dash_euro_o_slash", "comments=utf8", "", "A\xE2\x80\x94" "B\xE2\x82\xAC" "C \xC3\xB8" "D",
+                   "A\xFE" "B\xFE" "C \xFE" "D", "A\xE2\x80\x94" "B\xE2\x82\xAC" "C \xC3\xB8" "D", "", 0},
+        TypingCase{"utf8_comment_takes_an_emoji", "comments=cp437", "\xC3\xA9t\xC3\xA9", " \xF0\x9F\x98\x80",
+                   "\x82t\x82 \xFE", "\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80", "", 0},
+        TypingCase{"cp437_e_acute_is_its_byte", "comments=utf8", "Caf\x82", " \xC3\xA9t\xC3\xA9", "Caf\x82 \x82t\x82",
+                   "Caf\x82 \x82t\x82", "", 0},
+        TypingCase{"cp437_refuses_the_euro", "comments=utf8", "Caf\x82", " 5\xE2\x82\xAC", "Caf\x82 5",
+                   "Caf\x82 5", "U+20AC", 1},
+        TypingCase{"new_cp437_comment_refuses_each_it_lacks", "comments=cp437", "",
+                   "A\xE2\x80\x94" "B\xE2\x82\xAC" "C \xC3\xB8" "D", "ABC D", "ABC D", "", 3},
+        TypingCase{"the_last_refused_is_named", "comments=cp437", "", "x\xE2\x80\x94\xF0\x9F\x98\x80", "x", "x",
+                   "U+1F600", 2}),
+    [](const testing::TestParamInfo<TypingCase>& p) { return std::string(p.param.name); });
+
+TEST_P(TypedCharacters, AreShownAndSavedOrRefusedAloud) {
+    const TypingCase& c = GetParam();
+    testing_support::TempDir dir;
+    dir.file("PIC.GIF", c.comment.empty() ? h + i + trailer : gif_with(c.comment));
+    Session s(dir.path(), c.profile);
+    // A picture without a comment is offered a new one first.
+    if (c.comment.empty()) s.input().key('Y');
+    std::string key_line;
+    int beeps_before = 0;
+    s.input().check([&] {
+        key_line = testing_support::text_at(1, 25, 80);
+        beeps_before = pc::beep_count();
+    });
+    bool checked = false;
+    s.input().key(key::end).typed(c.keys).check([&] {
+        for (size_t k = 0; k < c.cells.size(); ++k)
+            EXPECT_EQ(char_at(2 + static_cast<int>(k), 2), static_cast<uint8_t>(c.cells[k])) << "column " << k + 2;
+        EXPECT_EQ(char_at(2 + static_cast<int>(c.cells.size()), 2), ' ');
+        EXPECT_EQ(pc::beep_count() - beeps_before, c.beeps);
+        const std::string bottom = testing_support::text_at(1, 25, 80);
+        if (c.refusal.empty()) {
+            EXPECT_EQ(bottom.find("cannot hold"), std::string::npos) << bottom;
+        } else {
+            EXPECT_NE(bottom.find(format_message(msg::not_in_code_page, {c.refusal})), std::string::npos) << bottom;
+            // The row inside the frame is the notice's alone.
+            for (int x : {2, 40, 79}) EXPECT_EQ(attr_at(x, 25), color::attribute(color::yellow, color::black)) << x;
+            EXPECT_EQ(char_at(2, 25), ' ');
+            EXPECT_EQ(char_at(79, 25), ' ');
+        }
+        checked = true;
+    });
+    // The notice goes with the next key, which acts as ever.
+    s.input().key(key::left).check([&] { EXPECT_EQ(testing_support::text_at(1, 25, 80), key_line); });
+    s.input().key(key::alt_q);
+    edit_gif_comment(s.shell, "C:PIC.GIF");
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), gif_saved(c.saved));
 }
 
 }  // namespace

@@ -118,9 +118,11 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"alt_d_on_the_last_line_empties_it",
                 {"", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "Last"},
                 0, 22, false, {k::alt_d}, {}, 0, 22, 0, true},
-        KeyCase{"bytes_of_128_to_254_beep_and_change_nothing", {"AB"}, 0, 0, false, {128, 200, 254}, {"AB"}, 0, 0,
-                3, false},
-        KeyCase{"127_and_255_do_nothing", {"AB"}, 0, 0, false, {127, 255}, {"AB"}, 0, 0, 0, false},
+        KeyCase{"bytes_of_128_to_255_are_typed_like_letters", {"AB"}, 0, 0, false, {128, 200, 254, 255},
+                {"\x80\xC8\xFE\xFF"}, 4, 0, 0, true},
+        KeyCase{"127_does_nothing", {"AB"}, 0, 0, false, {127}, {"AB"}, 0, 0, 0, false},
+        KeyCase{"a_character_code_page_437_lacks_beeps_and_changes_nothing", {"AB"}, 1, 0, false,
+                {k::unicode(0x20AC), k::unicode(0x2014)}, {"AB"}, 1, 0, 2, false},
         KeyCase{"other_extended_keys_do_nothing", {"AB"}, 1, 0, false, {k::pgup, k::pgdn, k::f2, k::alt_z}, {"AB"}, 1, 0, 0,
                 false},
         KeyCase{"insert_toggles_back_to_typing_over", {"ABCD"}, 0, 0, true, {k::ins, 'X'}, {"XBCD"}, 1, 0, 0,
@@ -227,12 +229,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SaveCase{"empty_line_between_gives_bare_line_ends", {"AB", "", "CD"}, "AB\r\n\r\nCD"},
                       SaveCase{"full_line_and_another", {full, "next"}, full + "\r\nnext"},
                       SaveCase{"trailing_spaces_and_blank_lines_go", {"A  ", " B ", "   ", ""}, "A\r\n B"},
-                      SaveCase{"high_bytes_become_spaces", {"A\x80Z\xfe", "\xc4\xc4"}, "A Z"},
+                      SaveCase{"high_bytes_are_kept", {"A\x80Z\xfe", "\xc4\xc4"}, "A\x80Z\xfe\r\n\xc4\xc4"},
+                      SaveCase{"a_no_break_space_at_the_end_is_kept", {"A\xff"}, "A\xff"},
                       SaveCase{"control_bytes_stay", {"\x01\x09x"}, "\x01\x09x"},
                       SaveCase{"text_only_on_the_last_line", {"", "", "", "", "", "", "", "", "", "", "", "",
                                                                "", "", "", "", "", "", "", "", "", "", "end"},
                                twenty_two_line_ends() + "end"},
-                      SaveCase{"nothing_but_blanks_gives_the_empty_text", {"   ", "\xb0"}, "(nothing)"},
+                      SaveCase{"nothing_but_blanks_gives_the_empty_text", {"   ", " "}, "(nothing)"},
                       SaveCase{"no_lines_at_all_gives_the_empty_text", {}, "(nothing)"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
@@ -307,5 +310,88 @@ TEST(EditorUtf8Load, CountsCharactersNotBytes) {
     EXPECT_TRUE(text.stored_fit().split);
     EXPECT_EQ(text.line(1), "\xFE");
 }
+
+// A code page 437 text: every byte it holds is saved as it is, a character typed
+// that the code page has is its byte, one it lacks is refused and named.
+struct Cp437Case {
+    const char* name;
+    std::string stored;
+    std::vector<int> keys;
+    std::string saved;
+    std::vector<char32_t> refused;  // in the order the keys met them
+};
+
+class EditorCp437 : public ::testing::TestWithParam<Cp437Case> {};
+
+TEST_P(EditorCp437, KeepsEveryByteAndRefusesWhatItCannotHold) {
+    const Cp437Case& c = GetParam();
+    EditorText text;
+    text.set_encoding(comment_text::Encoding::cp437);
+    text.load(c.stored);
+    std::vector<char32_t> refused;
+    for (int key : c.keys) {
+        const KeyEffect effect = text.apply(key);
+        if (effect.refused) {
+            EXPECT_TRUE(effect.beep) << "a refusal beeps";
+            refused.push_back(effect.refused);
+        }
+    }
+    EXPECT_EQ(text.comment("empty"), c.saved);
+    EXPECT_EQ(refused, c.refused);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, EditorCp437,
+    testing::Values(
+        // The picture's "Café in Zürich" with "ok " typed in front of it.
+        Cp437Case{"accented_letters_stay_after_an_edit", "Caf\x82 in Z\x81rich", {key::ins, 'o', 'k', ' '},
+                  "ok Caf\x82 in Z\x81rich", {}},
+        Cp437Case{"kept_without_a_change", "\xC9\xCD\xBB \xB0\xB1\xB2\xDB \xE1\xFF\r\n\xAE\xAF", {},
+                  "\xC9\xCD\xBB \xB0\xB1\xB2\xDB \xE1\xFF\r\n\xAE\xAF", {}},
+        Cp437Case{"typed_letters_of_the_code_page_are_their_bytes", "", {'Z', 0x81, 'r', 0x82, ' ', 0xE1, 0x9C},
+                  "Z\x81r\x82 \xE1\x9C", {}},
+        Cp437Case{"characters_it_lacks_are_refused", "Caf\x82",
+                  {key::end, ' ', key::unicode(0x20AC), '5', key::unicode(0x2014), key::unicode(0x1F600), '!'},
+                  "Caf\x82 5!", {0x20AC, 0x2014, 0x1F600}},
+        Cp437Case{"a_refused_character_leaves_the_line_as_it_was", "Z\x81rich",
+                  {key::ins, key::unicode(0xF8), key::right, key::unicode(0xF8), key::del}, "Zrich", {0xF8, 0xF8}}),
+    [](const testing::TestParamInfo<Cp437Case>& p) { return std::string(p.param.name); });
+
+// A UTF-8 text takes every character typed: the ones code page 437 lacks are
+// shown by their stand-in (or the control glyph that is theirs) and saved as
+// themselves.
+struct TypedUtf8Case {
+    const char* name;
+    std::vector<int> keys;
+    std::string cells;
+    std::string saved;
+};
+
+class EditorUtf8Typing : public ::testing::TestWithParam<TypedUtf8Case> {};
+
+TEST_P(EditorUtf8Typing, KeepsEveryCharacterTyped) {
+    const TypedUtf8Case& c = GetParam();
+    EditorText text;
+    text.set_encoding(comment_text::Encoding::utf8);
+    for (int key : c.keys) EXPECT_EQ(text.apply(key).refused, char32_t{0});
+    EXPECT_EQ(text.line(0), c.cells);
+    EXPECT_EQ(text.comment("empty"), c.saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, EditorUtf8Typing,
+    testing::Values(
+        // A—B€C øD
+        TypedUtf8Case{"dash_euro_and_o_slash",
+                      {'A', key::unicode(0x2014), 'B', key::unicode(0x20AC), 'C', ' ', key::unicode(0xF8), 'D'},
+                      "A\xFE" "B\xFE" "C \xFE" "D", "A\xE2\x80\x94" "B\xE2\x82\xAC" "C \xC3\xB8" "D"},
+        TypedUtf8Case{"four_bytes", {key::unicode(0x1F600), '!'}, "\xFE!", "\xF0\x9F\x98\x80!"},
+        TypedUtf8Case{"a_control_glyph_shows_as_itself", {key::unicode(0x263A)}, "\x01", "\xE2\x98\xBA"},
+        TypedUtf8Case{"letters_of_the_code_page_and_its_square", {0x82, 0xFE, 0xFF}, "\x82\xFE\xFF",
+                      "\xC3\xA9\xE2\x96\xA0\xC2\xA0"},
+        TypedUtf8Case{"typed_over_and_removed",
+                      {key::unicode(0x20AC), key::unicode(0x2014), key::left, key::unicode(0xF8), key::home, key::del},
+                      "\xFE ", "\xC3\xB8"}),
+    [](const testing::TestParamInfo<TypedUtf8Case>& p) { return std::string(p.param.name); });
 
 }  // namespace

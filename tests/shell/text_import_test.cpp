@@ -83,6 +83,12 @@ std::string numbered_lines(int count) {
     return text;
 }
 
+std::string times(const std::string& s, size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i) out += s;
+    return out;
+}
+
 std::vector<std::string> numbered(int count) {
     std::vector<std::string> lines;
     for (int i = 0; i < count; ++i) lines.push_back("L" + std::to_string(100 + i).substr(1));
@@ -118,18 +124,29 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(
         ::testing::Values(
             ImportCase{"CR LF line ends", "ONE\r\nTWO\r\n", {"ONE", "TWO"}},
-            ImportCase{"bare line feeds stay", "ONE\nTWO\n", {"ONE\n", "TWO\n"}},
+            // A line ends at CR LF, at a bare LF and at a bare CR alike.
+            ImportCase{"bare line feeds", "one\ntwo\n", {"one", "two"}},
+            ImportCase{"bare carriage returns", "ONE\rTWO\r", {"ONE", "TWO"}},
+            ImportCase{"all three mixed, empty lines between", "A\r\n\nB\r\rC\n\r\nD", {"A", "", "B", "", "C", "", "D"}},
             ImportCase{"a last line without its end", "ONE\r\nLAST", {"ONE", "LAST"}},
             ImportCase{"a line of 200 characters", std::string(200, 'A') + "\r\nNEXT\r\n",
                        {std::string(77, 'A'), "NEXT"}},
             ImportCase{"76 characters: the CR is the 77th", std::string(76, 'B') + "\r\nC\r\n",
                        {std::string(76, 'B'), "C"}},
-            ImportCase{"77 characters and a line feed", std::string(77, 'D') + "\nE\n", {std::string(77, 'D'), "E\n"}},
+            ImportCase{"77 characters and a line feed", std::string(77, 'D') + "\nE\n", {std::string(77, 'D'), "E"}},
+            ImportCase{"77 characters and a carriage return", std::string(77, 'D') + "\rE\r", {std::string(77, 'D'), "E"}},
+            ImportCase{"a long line's rest is dropped through a bare CR", std::string(90, 'F') + "\rG\nH",
+                       {std::string(77, 'F'), "G", "H"}},
+            // 77 bytes end inside the 26th character: the 25 before it stay UTF-8.
+            ImportCase{"a long UTF-8 line keeps whole characters", times("\xE2\x94\x80", 30) + "\nI",
+                       {std::string(25, '\xC4'), "I"}},
+            ImportCase{"a long code page 437 line keeps its 77 bytes", times("\xC4\xE2", 45) + "\nJ",
+                       {times("\xC4\xE2", 38) + "\xC4", "J"}},
             ImportCase{"30 lines", numbered_lines(30), numbered(23)},
             ImportCase{"an empty file", "", {}},
-            ImportCase{"a binary file", std::string("\x01\x1b\x07\x7f\xc4\xff\x00HIDDEN\n\x02\x03\r\x04\n", 17),
-                       {"\x01\x1b\x07\x7f\xc4\xff", "\x02\x03"}},
-            ImportCase{"a carriage return inside a line", "AB\rCD\r\nEF", {"AB", "EF"}}),
+            ImportCase{"a binary file", std::string("\x01\x1b\x07\x7f\xc4\xff\x00HIDDEN\n\x02\x03\r\x04\n", 19),
+                       {"\x01\x1b\x07\x7f\xc4\xff", "\x02\x03", "\x04"}},
+            ImportCase{"a carriage return inside a line", "AB\rCD\r\nEF", {"AB", "CD", "EF"}}),
         store_forms()),
     [](const ::testing::TestParamInfo<std::tuple<ImportCase, const char*>>& p) {
         return "case" + std::to_string(p.index / 2) + "_" + form_name(std::get<1>(p.param));
@@ -141,18 +158,43 @@ protected:
 };
 INSTANTIATE_TEST_SUITE_P(Stores, TextImportOnly, store_forms(), store_form_name);
 
-// The cut at a carriage return keeps the characters before it as they were:
-// a UTF-8 line's characters that the screen shows by a stand-in are saved as
-// themselves, not as the stand-in's glyph.
-TEST_P(TextImportOnly, ACutLineKeepsItsCharactersBytes) {
-    rig.d.file("T.TXT", "\xE6\x97\xA5\xE6\x9C\xAC ok\rDROPPED\r\n");
+// The lines a save makes of an imported file: each line of it once, ended by
+// CR LF whatever ended it in the file, a UTF-8 line's characters that the
+// screen shows by a stand-in saved as themselves.
+struct SavedImportCase {
+    const char* what;
+    std::string bytes;
+    std::string saved_start;  // the comment saved, up to the kept lines below
+};
+
+class SavedImport : public StoreFormsOf<SavedImportCase> {};
+
+TEST_P(SavedImport, SavesEachLineOnceEndedByCrLf) {
+    const auto& c = test_case();
+    EditorRig rig;
+    rig.d.file("T.TXT", c.bytes);
     rig.boot();
     rig.input().key(key::alt_i).key(key::enter).key(key::alt_q);
     EXPECT_TRUE(comment_editor(rig.shell, "D:PIC.GIF", EditorTarget::store, true));
     EXPECT_TRUE(rig.input().done());
     const std::string saved = comment_store_text(rig.shell);
-    EXPECT_EQ(saved.substr(0, saved.find("\r\n")), "\xE6\x97\xA5\xE6\x9C\xAC ok");
+    EXPECT_EQ(saved.substr(0, c.saved_start.size()), c.saved_start) << c.what;
+    EXPECT_EQ(saved.substr(c.saved_start.size(), 6), "keep02") << c.what;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SavedImport,
+    ::testing::Combine(
+        ::testing::Values(
+            SavedImportCase{"a Linux text file", "one\ntwo\n", "one\r\ntwo\r\n"},
+            SavedImportCase{"a DOS text file", "one\r\ntwo\r\n", "one\r\ntwo\r\n"},
+            SavedImportCase{"an old Mac text file", "one\rtwo\r", "one\r\ntwo\r\n"},
+            SavedImportCase{"UTF-8 lines", "\xE6\x97\xA5\xE6\x9C\xAC ok\rZ\xC3\xBCrich\n",
+                            "\xE6\x97\xA5\xE6\x9C\xAC ok\r\nZ\xC3\xBCrich\r\n"}),
+        store_forms()),
+    [](const ::testing::TestParamInfo<std::tuple<SavedImportCase, const char*>>& p) {
+        return "case" + std::to_string(p.index / 2) + "_" + form_name(std::get<1>(p.param));
+    });
 
 TEST_P(TextImportOnly, ThePicturesDriveComesBackToItsDirectory) {
     rig.d.file("SUB/T.TXT", "FROM SUB\r\n");
@@ -189,7 +231,7 @@ TEST_P(TextImportOnly, AHugeFileIsReadOnlyAsFarAsItIsShown) {
     });
     rig.input().key(key::alt_d).key(key::alt_i).key(key::enter).check([&] {
         // The hole reads as NULs: an empty line, after which the rest is too long to look for its end.
-        EXPECT_EQ(area_row(0), padded("FIRST\n"));
+        EXPECT_EQ(area_row(0), padded("FIRST"));
         EXPECT_EQ(area_row(1), padded(""));
         EXPECT_EQ(area_row(2), padded("L03"));
     });

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/bios/keyboard.h"
 #include "platform/hardware/text_screen.h"
 #include "tests/support/headless_pc.h"
@@ -30,8 +33,24 @@ TEST_F(Keys, PushedDownKeyComesBackWithItsScanByte) {
     EXPECT_EQ(wait_key(), key::down);
 }
 
+// What a terminal sends for characters: those code page 437 has are their byte
+// (■ too), those it lacks come as the character itself -- also when a paste
+// overflows the BIOS buffer into the host's queue.
+TEST_F(Keys, TypedCharactersComeAsTheirByteOrAsThemselves) {
+    std::string typed;
+    std::vector<int> expected;
+    for (int i = 0; i < 8; ++i) {
+        typed += "A\xE2\x80\x94" "B\xE2\x82\xAC\xC3\xA9\xE2\x96\xA0\xF0\x9F\x98\x80";
+        expected.insert(expected.end(), {'A', key::unicode(0x2014), 'B', key::unicode(0x20AC), 0x82, 0xFE,
+                                         key::unicode(0x1F600)});
+    }
+    machine.input().typed(typed).key(key::f1);
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(wait_key(), expected[i]) << i;
+    EXPECT_EQ(wait_key(), key::f1);
+}
+
 TEST_F(Keys, PushedKeysRoundTrip) {
-    for (int code : {key::f1, key::pgup, int{'A'}, key::enter, key::extended(0)}) {
+    for (int code : {key::f1, key::pgup, int{'A'}, key::enter, key::extended(0), key::unicode(0x20AC), int{0xFE}}) {
         push_key(code);
         EXPECT_EQ(wait_key(), code) << code;
     }
