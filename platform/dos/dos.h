@@ -116,7 +116,8 @@ private:
 struct FileStamp;
 
 // A stream on a DOS path, opened with a C library mode ("rb", "wb", "w+b", "r+b",
-// "ab", "a+b"; 'b' and 't' change nothing). Closed by its destructor. Device
+// "ab", "a+b"; 'b' and 't' change nothing; 'x' after "w" creates the file only
+// when there is none, else fails with EEXIST). Closed by its destructor. Device
 // names, as the whole last component in any directory and any case: EMMXXXX0
 // (when EMS is present, read-only, empty), NUL (empty, swallows writes) and
 // LPT1-LPT3 or PRN (write-only). Reads are buffered; writes go straight to the
