@@ -150,6 +150,10 @@ std::string with_path(int message, const std::string& path) {
 
 }  // namespace
 
+void not_deleted_notice(const std::string& path, int error) {
+    file_error_notice(with_path(msg::cannot_delete, path), error);
+}
+
 void kept_copy_notice(const std::string& copy) { file_error_notice(with_path(msg::kept_old_file, copy), ""); }
 
 void leftover_copy_notices(Shell& shell) {

@@ -64,6 +64,10 @@ void file_error_notice(std::string_view line, int error);
 // key.
 void reason_notice(int x1, int x2, std::string_view line, std::string_view reason);
 
+// msg::cannot_delete with the file's DOS path over the system's text for error:
+// a file D could not delete; waits for a key.
+void not_deleted_notice(const std::string& path, int error);
+
 // Notices of the copies of pictures that are kept for the user: the one a failed
 // save left, and the ones earlier runs left, told at start-up. Nothing they name
 // is ever removed or overwritten.

@@ -34,6 +34,7 @@ const std::map<int, std::vector<Arg>>& formatted_messages() {
         {msg::kept_old_file, {Arg::string}},                       // kept copy: host path
         {msg::cut_short_copy_of, {Arg::string}},                   // leftover copy: the original's host path
         {msg::cut_short_copy_kept, {Arg::string}},                 // leftover copy: its host path
+        {msg::cannot_delete, {Arg::string}},                       // not deleted: the file's DOS path
     };
     return table;
 }
@@ -110,7 +111,8 @@ std::string formatted(int n) {
     // Host paths are cut from their front to what the notice line leaves.
     case msg::kept_old_file:
     case msg::cut_short_copy_of:
-    case msg::cut_short_copy_kept: {
+    case msg::cut_short_copy_kept:
+    case msg::cannot_delete: {
         const size_t room = 74 - format_text(t, {""}).size();
         return format_text(t, {std::string(room, 'p')});
     }
@@ -193,6 +195,7 @@ const Room kRooms[] = {
     {msg::replace_it_question, 1, 64, "replace question's row with \"  <Y>  <N>\" after it"},
     {msg::yes_for_all, 1, 28, "replace question in a batch: \"<A> \", this, \"   <O> \" and message 85 on one row"},
     {msg::no_for_all, 1, 28, "same row"},
+    {msg::cannot_delete, 1, 74, "notice box line"},
 };
 
 TEST(MessageRoom, EveryMessageFitsWhereItIsShown) {
