@@ -154,6 +154,24 @@ void not_deleted_notice(const std::string& path, int error) {
     file_error_notice(with_path(msg::cannot_delete, path), error);
 }
 
+void gone_drive_notice(const Shell& shell) {
+    const pc::dos::DriveState state = pc::dos::drive_state(shell.current_drive - 'A' + 1);
+    std::string reason;
+    switch (state.loss) {
+    case pc::dos::DriveLoss::none:
+        return;
+    case pc::dos::DriveLoss::unmounted:
+        reason = with_path(msg::drive_unmounted, state.host_root);
+        break;
+    case pc::dos::DriveLoss::directory_missing:
+        reason = with_path(msg::drive_directory_missing, state.host_root);
+        break;
+    case pc::dos::DriveLoss::no_drive:
+        break;
+    }
+    file_error_notice(format_message(msg::drive_gone, {shell.current_drive}), reason);
+}
+
 void kept_copy_notice(const std::string& copy) { file_error_notice(with_path(msg::kept_old_file, copy), ""); }
 
 void leftover_copy_notices(Shell& shell) {

@@ -68,6 +68,11 @@ void reason_notice(int x1, int x2, std::string_view line, std::string_view reaso
 // a file D could not delete; waits for a key.
 void not_deleted_notice(const std::string& path, int error);
 
+// msg::drive_gone over the reason when the shell's drive is gone (its volume
+// unmounted, its host directory missing), so that its empty panel does not pass
+// for an empty directory; waits for a key. Nothing when the drive is there.
+void gone_drive_notice(const Shell& shell);
+
 // Notices of the copies of pictures that are kept for the user: the one a failed
 // save left, and the ones earlier runs left, told at start-up. Nothing they name
 // is ever removed or overwritten.

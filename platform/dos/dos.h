@@ -75,6 +75,16 @@ int default_drive();
 // directory is missing. A current directory that was removed on the host gives
 // way to its nearest remaining ancestor.
 bool current_directory(int drive, std::string& out);
+// Why a drive has no current directory (current_directory is false): the
+// letter names no drive, the volume its letter was given to is no longer
+// mounted, or its host directory is gone (or is no directory).
+enum class DriveLoss { none, no_drive, unmounted, directory_missing };
+struct DriveState {
+    DriveLoss loss = DriveLoss::none;
+    std::string host_root;  // the host directory the drive maps or mapped; "" for no drive
+};
+// drive 1 = A ... 26 = Z, 0 = the default drive.
+DriveState drive_state(int drive);
 // The drives (0 = A) of the discs mounted as removable volumes, in letter order:
 // what the CD-ROM extension reports when the profile names no CD-ROM drive.
 std::vector<int> optical_drives();
