@@ -73,6 +73,12 @@ void not_deleted_notice(const std::string& path, int error);
 // for an empty directory; waits for a key. Nothing when the drive is there.
 void gone_drive_notice(const Shell& shell);
 
+// msg::viewer_complaint with the picture's DOS path over the first line of what
+// the viewer wrote to its error stream (its complaint, as the text screen shows
+// it): the viewer could not show the picture and its own words went with its
+// screen. Nothing when it wrote nothing; waits for a key.
+void viewer_complaint_notice(const std::string& path, std::string_view errors);
+
 // Notices of the copies of pictures that are kept for the user: the one a failed
 // save left, and the ones earlier runs left, told at start-up. Nothing they name
 // is ever removed or overwritten.

@@ -344,7 +344,13 @@ struct ExecResult {
     // The interrupt key (SIGINT, SIGQUIT) was pressed while the child ran: the
     // terminal sent it to the child, and the caller stayed to hear of it.
     bool interrupted = false;
+    // The start of what the child wrote to its error stream (its complaints, and
+    // the console text of a child on its parent's screen), at most
+    // child_errors_kept bytes, for the caller to show; all of it also goes on to
+    // the caller's own error stream, as if the child had written it there.
+    std::string errors;
 };
+inline constexpr size_t child_errors_kept = 4096;
 
 // Starts a program and waits for it to end, as EXEC (function 4Bh) does. The DOS
 // program names of the system (LUMAREX.TSK, PACKOR.TSK, UNPACKOR.TSK, in any

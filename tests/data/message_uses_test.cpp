@@ -38,6 +38,7 @@ const std::map<int, std::vector<Arg>>& formatted_messages() {
         {msg::drive_gone, {Arg::character}},                       // drive gone: its letter
         {msg::drive_unmounted, {Arg::string}},                     // drive gone: its mount point
         {msg::drive_directory_missing, {Arg::string}},             // drive gone: its host directory
+        {msg::viewer_complaint, {Arg::string}},                    // viewer complaint: the picture's path
     };
     return table;
 }
@@ -118,7 +119,8 @@ std::string formatted(int n) {
     case msg::cut_short_copy_kept:
     case msg::cannot_delete:
     case msg::drive_unmounted:
-    case msg::drive_directory_missing: {
+    case msg::drive_directory_missing:
+    case msg::viewer_complaint: {
         const size_t room = 74 - format_text(t, {""}).size();
         return format_text(t, {std::string(room, 'p')});
     }
@@ -205,6 +207,7 @@ const Room kRooms[] = {
     {msg::drive_gone, 1, 74, "notice box line"},
     {msg::drive_unmounted, 1, 74, "notice box line"},
     {msg::drive_directory_missing, 1, 74, "notice box line"},
+    {msg::viewer_complaint, 1, 74, "notice box line"},
 };
 
 TEST(MessageRoom, EveryMessageFitsWhereItIsShown) {
