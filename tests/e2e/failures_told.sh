@@ -114,9 +114,10 @@ tmux -L "$sock" kill-server 2>/dev/null || true
 # ---- a disk print to a full disk ----
 # Only root can make a small disk to fill; elsewhere this part is left out.
 full="$work/full"
-mkdir -p "$full"
+mkdir -p "$full" "$work/pics"
 if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=16k tmpfs "$full" 2>/dev/null; then
-  trap 'umount "$full" 2>/dev/null || true; e2e_cleanup' EXIT
+  # The programs on it end before it goes, and it goes before the work directory.
+  trap 'tmux -L "$sock" kill-server 2>/dev/null || true; sleep 0.2; umount "$full" 2>/dev/null || true; e2e_cleanup' EXIT
   # A comment of 61 KB, far more than the disk holds.
   python3 - "$work/pics/note.gif" <<'EOF'
 import sys
