@@ -542,6 +542,14 @@ void repaint_terminal() {
 }
 
 bool stream_console_text(std::string_view text) {
+    // A child on its parent's screen writes into cells that the parent paints
+    // over as soon as the child has ended: the text also goes to the error
+    // stream, which the parent takes up for the user.
+    if (state.terminal && !state.owns_terminal) {
+        const std::string shown = console_text(text, ConsoleLineEnds::stream);
+        if (!shown.empty()) write_all(STDERR_FILENO, shown);
+        return false;
+    }
     const bool to_error_stream = state.console_to_error_stream;
     if (!to_error_stream && (!state.terminal || (!state.enter_pending && !state.taken_late))) return false;
     const std::string shown =

@@ -93,7 +93,9 @@ bool owns_terminal();
 bool screen_too_small();
 // Text the console writes at its cursor (code page 437) also reaches the user:
 // on the user's own screen while the terminal is not taken yet, after it is
-// given back when it was taken late, on the error stream without a terminal.
+// given back when it was taken late, on the error stream without a terminal
+// and in a child program on its parent's screen (whose parent takes it up:
+// exec_program).
 // True when it was written to the user's screen now.
 bool stream_console_text(std::string_view text);
 // The console's last change was such text: it does not make the terminal be taken.

@@ -1,8 +1,10 @@
+#include <cerrno>
 #include <string>
 
 #include "pictra/message_ids.h"
 #include "platform/dos/dos.h"
 #include "shell/commands.h"
+#include "shell/notices.h"
 #include "shell/shell.h"
 #include "shell/tagging.h"
 #include "uilib/colors.h"
@@ -31,7 +33,10 @@ void delete_tagged_file(Shell& shell, char drive, const std::string& name) {
     // another file now.
     const auto now = pc::dos::host_path(path);
     if (!now || *now != tagged->second) return;
-    pc::dos::remove_file(path);  // a file already gone fails, and nothing else happens
+    // A file already gone is what was asked for; any other failure is told, and
+    // the batch goes on with the next file once the notice has been read.
+    const int error = pc::dos::remove_file(path);
+    if (error != 0 && error != ENOENT) not_deleted_notice(path, error);
 }
 
 void draw_deleting_box(const Shell& shell) {

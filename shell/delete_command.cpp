@@ -38,7 +38,11 @@ void delete_command(Shell& shell) {
     if (ask_yes_no({.answers = answers,
                     .help = HelpPage{3, color::raised, c.popup_background, c.popup_highlight},
                     .any_key_answers = true})) {
-        pc::dos::remove_file(file_path(shell, name));
+        if (const int error = pc::dos::remove_file(file_path(shell, name)); error != 0) {
+            // The question goes first: the notice names the file in its place.
+            restore_screen(shell);
+            not_deleted_notice(full_path, error);
+        }
         shell.redraw = true;
     }
     restore_screen(shell);

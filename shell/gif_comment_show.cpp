@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "shell/comment_editor.h"
 #include "shell/comment_on_screen.h"
+#include "shell/comment_text_file.h"
 #include "shell/notices.h"
 #include "shell/gif_comment.h"
 #include "shell/shell.h"
@@ -23,34 +24,6 @@ void open_error_on_cleared_screen(const std::string& path, int error) {
     put_text_at(1, 2, system_error_text(error), color::yellow, color::blue);
 }
 
-
-// The text file that receives the comment: opened for appending at the first
-// sub-block and kept open for the rest.
-struct CommentSink {
-    const std::string& name;
-    pc::dos::File file;
-
-    // False after the notice when the bytes could not be appended.
-    bool append(std::span<const uint8_t> bytes) {
-        if (!file) {
-            file = pc::dos::File::open(name, "ab");
-            if (!file) {
-                target_error_notice("Error creating temp file", file.error());
-                return false;
-            }
-        }
-        if (file.write(bytes) != bytes.size()) {
-            target_error_notice(format_text("Error writing %s", {name}), file.error() != 0 ? file.error() : EIO);
-            return false;
-        }
-        return true;
-    }
-    bool finish() {
-        if (!file || file.close()) return true;
-        target_error_notice(format_text("Error writing %s", {name}), file.error() != 0 ? file.error() : EIO);
-        return false;
-    }
-};
 
 }  // namespace
 
@@ -83,7 +56,7 @@ int copy_gif_comment(Shell& shell, const std::string& path, bool to_screen, Copy
         no_comment_notice(shell);
         return 0;
     }
-    CommentSink sink{shell.target_name, {}};
+    CommentTextFile sink(shell.target_name, target);
     comment_text::Encoding encoding = comment_text::Encoding::cp437;
     // A character that another writer cut between two sub-blocks is shown whole.
     std::string pending;

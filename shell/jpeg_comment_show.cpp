@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/dos/dos.h"
 #include "shell/comment_on_screen.h"
+#include "shell/comment_text_file.h"
 #include "shell/notices.h"
 #include "shell/gif_comment.h"
 #include "shell/jpeg_comment.h"
@@ -37,25 +38,6 @@ bool exists(const std::string& name) {
 }
 
 
-// A blank line pair, then the comment. False after the notice when the text file
-// cannot be opened or written.
-bool append_comment(const std::string& target, std::span<const uint8_t> text) {
-    auto out = pc::dos::File::open(target, "ab");
-    if (!out) {
-        target_error_notice("Error creating temp file", pc::dos::last_error());
-        return false;
-    }
-    static constexpr uint8_t blank_lines[] = {'\r', '\n', '\r', '\n'};
-    bool ok = out.write(blank_lines) == sizeof blank_lines && out.write(text) == text.size();
-    int error = out.error();
-    if (!out.close() && ok) {
-        ok = false;
-        error = out.error();
-    }
-    if (!ok) target_error_notice(format_text("Error writing %s", {target}), error != 0 ? error : EIO);
-    return ok;
-}
-
 }  // namespace
 
 int copy_jpeg_comment(Shell& shell, const std::string& path, bool to_screen, CopyTarget target) {
@@ -78,13 +60,15 @@ int copy_jpeg_comment(Shell& shell, const std::string& path, bool to_screen, Cop
     }
     bool found = false;
     std::vector<uint8_t> text;
+    CommentTextFile sink(shell.target_name, target);
+    static constexpr uint8_t blank_lines[] = {'\r', '\n', '\r', '\n'};
     for (;;) {
         auto marker = jpeg::next_marker(picture);
         if (!marker) break;
         if (*marker == jpeg::marker_start_of_scan) {
             picture.close();
             if (!found) no_comment_notice(shell);
-            return to_screen ? 0 : 1;
+            return !to_screen && sink.finish() ? 1 : 0;
         }
         auto length = jpeg::read_segment_length(picture);
         if (!length) break;
@@ -103,14 +87,17 @@ int copy_jpeg_comment(Shell& shell, const std::string& path, bool to_screen, Cop
             write_comment_text(comment, comment_text::encoding_of(comment));
             comment_pause(shell);
             clear_screen(screen_attribute);
-        } else if (!append_comment(shell.target_name, text)) {
+        } else if (!sink.append(blank_lines) || !sink.append(text)) {
+            // A blank line pair, then the comment; the text file is as it was.
             picture.close();
             return 0;
         }
     }
     // The file ended, or a length field could not count itself, before the scan:
-    // the comments up to there were shown; the picture is damaged.
+    // the comments up to there were shown, or are kept in the text file; the
+    // picture is damaged.
     picture.close();
+    if (!to_screen) sink.finish();
     unreadable_picture_notice(shell);
     return 0;
 }

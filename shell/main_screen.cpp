@@ -88,6 +88,7 @@ void rebuild_panel(Shell& shell) {
     paint_status_row(shell);
     paint_page(shell, shell.page, ListingId::main);
     shell.redraw = false;
+    gone_drive_notice(shell);
 }
 
 namespace {

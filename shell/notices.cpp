@@ -14,6 +14,7 @@
 #include "shell/main_screen.h"
 #include "shell/shell.h"
 #include "uilib/colors.h"
+#include "uilib/comment_text.h"
 #include "uilib/message_format.h"
 #include "uilib/textui.h"
 
@@ -149,6 +150,42 @@ std::string with_path(int message, const std::string& path) {
 }
 
 }  // namespace
+
+void not_deleted_notice(const std::string& path, int error) {
+    file_error_notice(with_path(msg::cannot_delete, path), error);
+}
+
+void gone_drive_notice(const Shell& shell) {
+    const pc::dos::DriveState state = pc::dos::drive_state(shell.current_drive - 'A' + 1);
+    std::string reason;
+    switch (state.loss) {
+    case pc::dos::DriveLoss::none:
+        return;
+    case pc::dos::DriveLoss::unmounted:
+        reason = with_path(msg::drive_unmounted, state.host_root);
+        break;
+    case pc::dos::DriveLoss::directory_missing:
+        reason = with_path(msg::drive_directory_missing, state.host_root);
+        break;
+    case pc::dos::DriveLoss::no_drive:
+        break;
+    }
+    file_error_notice(format_message(msg::drive_gone, {shell.current_drive}), reason);
+}
+
+void viewer_complaint_notice(const std::string& path, std::string_view errors) {
+    std::string_view first;
+    while (!errors.empty() && first.empty()) {
+        const size_t end = errors.find('\n');
+        first = errors.substr(0, end);
+        errors = end == std::string_view::npos ? std::string_view() : errors.substr(end + 1);
+        while (!first.empty() && (first.back() == ' ' || first.back() == '\r' || first.back() == '\t'))
+            first.remove_suffix(1);
+    }
+    if (first.empty()) return;
+    file_error_notice(with_path(msg::viewer_complaint, path),
+                      comment_text::screen_cells(first, comment_text::Encoding::utf8));
+}
 
 void kept_copy_notice(const std::string& copy) { file_error_notice(with_path(msg::kept_old_file, copy), ""); }
 

@@ -64,6 +64,21 @@ void file_error_notice(std::string_view line, int error);
 // key.
 void reason_notice(int x1, int x2, std::string_view line, std::string_view reason);
 
+// msg::cannot_delete with the file's DOS path over the system's text for error:
+// a file D could not delete; waits for a key.
+void not_deleted_notice(const std::string& path, int error);
+
+// msg::drive_gone over the reason when the shell's drive is gone (its volume
+// unmounted, its host directory missing), so that its empty panel does not pass
+// for an empty directory; waits for a key. Nothing when the drive is there.
+void gone_drive_notice(const Shell& shell);
+
+// msg::viewer_complaint with the picture's DOS path over the first line of what
+// the viewer wrote to its error stream (its complaint, as the text screen shows
+// it): the viewer could not show the picture and its own words went with its
+// screen. Nothing when it wrote nothing; waits for a key.
+void viewer_complaint_notice(const std::string& path, std::string_view errors);
+
 // Notices of the copies of pictures that are kept for the user: the one a failed
 // save left, and the ones earlier runs left, told at start-up. Nothing they name
 // is ever removed or overwritten.

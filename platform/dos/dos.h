@@ -75,6 +75,16 @@ int default_drive();
 // directory is missing. A current directory that was removed on the host gives
 // way to its nearest remaining ancestor.
 bool current_directory(int drive, std::string& out);
+// Why a drive has no current directory (current_directory is false): the
+// letter names no drive, the volume its letter was given to is no longer
+// mounted, or its host directory is gone (or is no directory).
+enum class DriveLoss { none, no_drive, unmounted, directory_missing };
+struct DriveState {
+    DriveLoss loss = DriveLoss::none;
+    std::string host_root;  // the host directory the drive maps or mapped; "" for no drive
+};
+// drive 1 = A ... 26 = Z, 0 = the default drive.
+DriveState drive_state(int drive);
 // The drives (0 = A) of the discs mounted as removable volumes, in letter order:
 // what the CD-ROM extension reports when the profile names no CD-ROM drive.
 std::vector<int> optical_drives();
@@ -116,7 +126,8 @@ private:
 struct FileStamp;
 
 // A stream on a DOS path, opened with a C library mode ("rb", "wb", "w+b", "r+b",
-// "ab", "a+b"; 'b' and 't' change nothing). Closed by its destructor. Device
+// "ab", "a+b"; 'b' and 't' change nothing; 'x' after "w" creates the file only
+// when there is none, else fails with EEXIST). Closed by its destructor. Device
 // names, as the whole last component in any directory and any case: EMMXXXX0
 // (when EMS is present, read-only, empty), NUL (empty, swallows writes) and
 // LPT1-LPT3 or PRN (write-only). Reads are buffered; writes go straight to the
@@ -333,7 +344,13 @@ struct ExecResult {
     // The interrupt key (SIGINT, SIGQUIT) was pressed while the child ran: the
     // terminal sent it to the child, and the caller stayed to hear of it.
     bool interrupted = false;
+    // The start of what the child wrote to its error stream (its complaints, and
+    // the console text of a child on its parent's screen), at most
+    // child_errors_kept bytes, for the caller to show; all of it also goes on to
+    // the caller's own error stream, as if the child had written it there.
+    std::string errors;
 };
+inline constexpr size_t child_errors_kept = 4096;
 
 // Starts a program and waits for it to end, as EXEC (function 4Bh) does. The DOS
 // program names of the system (LUMAREX.TSK, PACKOR.TSK, UNPACKOR.TSK, in any

@@ -233,6 +233,17 @@ bool current_directory(int drive, std::string& out) {
     return true;
 }
 
+DriveState drive_state(int drive) {
+    using namespace detail;
+    const Kernel& k = kernel_with_current_drives();
+    const int index = drive == 0 ? k.default_drive : drive - 1;
+    if (index < 0 || index >= 26) return {DriveLoss::no_drive, {}};
+    const Drive& d = k.drives[static_cast<size_t>(index)];
+    if (!d.mapped) return d.volume ? DriveState{DriveLoss::unmounted, d.root} : DriveState{DriveLoss::no_drive, {}};
+    if (!is_host_directory(d.root)) return {DriveLoss::directory_missing, d.root};
+    return {DriveLoss::none, d.root};
+}
+
 int change_directory(std::string_view path) {
     using namespace detail;
     int error = 0;

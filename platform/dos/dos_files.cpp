@@ -35,12 +35,17 @@ struct OpenMode {
 std::optional<OpenMode> parse_mode(std::string_view mode) {
     if (mode.empty()) return std::nullopt;
     bool plus = false;
+    bool exclusive = false;
     for (char c : mode.substr(1)) {
         if (c == '+')
             plus = true;
+        else if (c == 'x')
+            exclusive = true;
         else if (c != 'b' && c != 't')
             return std::nullopt;
     }
+    // As in C11: only a file the open creates itself, never one already there.
+    if (exclusive && mode[0] != 'w') return std::nullopt;
     OpenMode m;
     switch (mode[0]) {
     case 'r':
@@ -49,7 +54,7 @@ std::optional<OpenMode> parse_mode(std::string_view mode) {
         m.writes = plus;
         break;
     case 'w':
-        m.flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+        m.flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | (exclusive ? O_EXCL : O_TRUNC);
         m.writes = true;
         m.reads = plus;
         m.creates = true;

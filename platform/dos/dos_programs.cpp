@@ -1,11 +1,13 @@
 // Start-and-wait: a DOS program name resolved to a host executable, run with
 // posix_spawn while the caller waits.
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <cerrno>
@@ -64,6 +66,57 @@ public:
 private:
     struct sigaction previous_int_ {};
     struct sigaction previous_quit_ {};
+};
+
+// The child's error stream, kept in a file of this run alone (in $TMPDIR or
+// /tmp, under no name) while the child runs, so that the caller can show the
+// child's complaints after it has painted over the child's screen. Without such
+// a file the child writes to the caller's own error stream, as before.
+class ChildErrors {
+public:
+    ChildErrors() {
+        const char* directory = std::getenv("TMPDIR");
+        fd_ = ::open(directory && *directory ? directory : "/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd_ >= 0 && ::posix_spawn_file_actions_init(&actions_) == 0) {
+            actions_ready_ = ::posix_spawn_file_actions_adddup2(&actions_, fd_, STDERR_FILENO) == 0;
+        }
+    }
+    ~ChildErrors() {
+        if (actions_ready_) ::posix_spawn_file_actions_destroy(&actions_);
+        if (fd_ >= 0) ::close(fd_);
+    }
+    ChildErrors(const ChildErrors&) = delete;
+    ChildErrors& operator=(const ChildErrors&) = delete;
+
+    const posix_spawn_file_actions_t* actions() const { return actions_ready_ ? &actions_ : nullptr; }
+
+    // Passes everything the child wrote on to the caller's error stream and
+    // returns its start.
+    std::string take() {
+        std::string kept;
+        if (!actions_ready_) return kept;
+        std::array<char, 4096> buffer{};
+        for (off_t at = 0;;) {
+            const ssize_t n = ::pread(fd_, buffer.data(), buffer.size(), at);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            at += n;
+            const size_t got = static_cast<size_t>(n);
+            kept.append(buffer.data(), std::min(got, child_errors_kept - kept.size()));
+            for (size_t done = 0; done < got;) {
+                const ssize_t w = ::write(STDERR_FILENO, buffer.data() + done, got - done);
+                if (w < 0 && errno == EINTR) continue;
+                if (w <= 0) break;
+                done += static_cast<size_t>(w);
+            }
+        }
+        return kept;
+    }
+
+private:
+    int fd_ = -1;
+    posix_spawn_file_actions_t actions_{};
+    bool actions_ready_ = false;
 };
 
 enum class Candidate { missing, not_a_program, program };
@@ -177,9 +230,11 @@ ExecResult exec_program(std::string_view program, const std::vector<std::string>
     if (pc::booted()) pc::present();
     // A handler, not SIG_IGN: the child gets the default action back at its exec.
     const NotedInterrupts noted;
+    ChildErrors errors;
     pid_t pid = 0;
     int rc = 0;
-    if (!detail::fault_due(FileFault::spawn, rc)) rc = ::posix_spawn(&pid, host.c_str(), nullptr, nullptr, argv.data(), envp.data());
+    if (!detail::fault_due(FileFault::spawn, rc))
+        rc = ::posix_spawn(&pid, host.c_str(), errors.actions(), nullptr, argv.data(), envp.data());
     if (rc != 0) {
         result.error = start_error(rc);
         if (pc::booted()) pc::repaint_terminal();
@@ -199,6 +254,7 @@ ExecResult exec_program(std::string_view program, const std::vector<std::string>
         if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
     }
     result.interrupted = noted.interrupted();
+    result.errors = errors.take();
     if (pc::booted()) pc::repaint_terminal();
     return result;
 }

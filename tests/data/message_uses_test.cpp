@@ -35,6 +35,11 @@ const std::map<int, std::vector<Arg>>& formatted_messages() {
         {msg::cut_short_copy_of, {Arg::string}},                   // leftover copy: the original's host path
         {msg::cut_short_copy_kept, {Arg::string}},                 // leftover copy: its host path
         {msg::not_in_code_page, {Arg::string}},                    // editor refusal: code point as U+XXXX
+        {msg::cannot_delete, {Arg::string}},                       // not deleted: the file's DOS path
+        {msg::drive_gone, {Arg::character}},                       // drive gone: its letter
+        {msg::drive_unmounted, {Arg::string}},                     // drive gone: its mount point
+        {msg::drive_directory_missing, {Arg::string}},             // drive gone: its host directory
+        {msg::viewer_complaint, {Arg::string}},                    // viewer complaint: the picture's path
     };
     return table;
 }
@@ -109,10 +114,15 @@ std::string formatted(int n) {
     case msg::shortened_save_loss: return format_text(t, {65535, 65535});
     case msg::changed_meanwhile: return format_text(t, {"ABCDEFGH.GIF"});
     case msg::not_in_code_page: return format_text(t, {"U+10FFFF"});
+    case msg::drive_gone: return format_text(t, {'Z'});
     // Host paths are cut from their front to what the notice line leaves.
     case msg::kept_old_file:
     case msg::cut_short_copy_of:
-    case msg::cut_short_copy_kept: {
+    case msg::cut_short_copy_kept:
+    case msg::cannot_delete:
+    case msg::drive_unmounted:
+    case msg::drive_directory_missing:
+    case msg::viewer_complaint: {
         const size_t room = 74 - format_text(t, {""}).size();
         return format_text(t, {std::string(room, 'p')});
     }
@@ -196,6 +206,11 @@ const Room kRooms[] = {
     {msg::replace_it_question, 1, 64, "replace question's row with \"  <Y>  <N>\" after it"},
     {msg::yes_for_all, 1, 28, "replace question in a batch: \"<A> \", this, \"   <O> \" and message 85 on one row"},
     {msg::no_for_all, 1, 28, "same row"},
+    {msg::cannot_delete, 1, 74, "notice box line"},
+    {msg::drive_gone, 1, 74, "notice box line"},
+    {msg::drive_unmounted, 1, 74, "notice box line"},
+    {msg::drive_directory_missing, 1, 74, "notice box line"},
+    {msg::viewer_complaint, 1, 74, "notice box line"},
 };
 
 TEST(MessageRoom, EveryMessageFitsWhereItIsShown) {

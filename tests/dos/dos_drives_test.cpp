@@ -53,6 +53,12 @@ TEST_F(DosDrives, DefaultDriveAndCurrentDirectories) {
     }
     EXPECT_EQ(current_dir(27), "<none>");
     EXPECT_EQ(current_dir(-1), "<none>");
+    // Why D: of the last case has no current directory: its host directory is missing.
+    EXPECT_EQ(pc::dos::drive_state(4).loss, pc::dos::DriveLoss::directory_missing);
+    EXPECT_EQ(pc::dos::drive_state(4).host_root, at("gone"));
+    EXPECT_EQ(pc::dos::drive_state(3).loss, pc::dos::DriveLoss::none);
+    EXPECT_EQ(pc::dos::drive_state(5).loss, pc::dos::DriveLoss::no_drive);
+    EXPECT_EQ(pc::dos::drive_state(5).host_root, "");
 }
 
 TEST_F(DosDrives, EmptyDriveListMapsTheHostRootAsC) {

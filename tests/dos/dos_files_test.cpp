@@ -51,6 +51,11 @@ TEST_F(DosFiles, ModesCreateTruncateAndAppend) {
         EXPECT_TRUE(f.close()) << c.mode;
         EXPECT_EQ(testing_support::file_contents(disk.path() / "data.bin"), c.host_after) << c.mode;
     }
+    File made = File::open("C:MADE.TXT", "wxb");
+    ASSERT_TRUE(made.is_open());
+    EXPECT_EQ(dos_testing::put(made, "new"), 3u);
+    EXPECT_TRUE(made.close());
+    EXPECT_EQ(testing_support::file_contents(disk.path() / "MADE.TXT"), "new");
     File ro = File::open("C:DATA.BIN", "rb");
     EXPECT_EQ(dos_testing::put(ro, "no"), 0u);
     EXPECT_EQ(ro.error(), EBADF);
@@ -120,6 +125,9 @@ TEST_F(DosFiles, OpenFailuresKeepTheErrorNumber) {
         {"C:MISSING.GIF", "rb", ENOENT}, {"C:\\NODIR\\X.GIF", "wb", ENOENT}, {"C:DATA.BIN", "q", EINVAL},
         {"C:DATA.BIN", "", EINVAL},      {"C:PICS", "rb", EISDIR},            {"C:*.GIF", "wb", ENOENT},
         {"C:DATA.BIN\\X", "rb", ENOTDIR},
+        // An exclusive creation never opens a file that is there, under any of its names.
+        {"C:DATA.BIN", "wxb", EEXIST},   {"C:data.bin", "wbx", EEXIST},       {"C:LONGNA~1.GIF", "wx", EEXIST},
+        {"C:DATA.BIN", "ax", EINVAL},    {"C:DATA.BIN", "rx", EINVAL},
     };
     for (const auto& c : cases) {
         File f = File::open(c.path, c.mode);

@@ -1,6 +1,8 @@
 // Start-and-wait of programs by their DOS names.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cerrno>
@@ -14,6 +16,7 @@
 
 #include "platform/dos/dos_state.h"
 #include "tests/dos/dos_fixture.h"
+#include "tests/support/file_contents.h"
 
 namespace {
 
@@ -76,6 +79,29 @@ TEST_F(DosPrograms, ExitStatusesAndStartErrors) {
 
 // OS/2's window probe has no host program: the machine answers it from the
 // profile, under any directory and in any case.
+// What a child writes to its error stream reaches the caller twice: its start
+// in the result, for the caller to show, and all of it on the caller's own
+// error stream, as if the child had written there.
+TEST_F(DosPrograms, TheChildsErrorStreamIsHandedToTheCaller) {
+    const std::filesystem::path caught = disk.path() / "caught";
+    const int saved = ::dup(STDERR_FILENO);
+    ASSERT_GE(saved, 0);
+    const int into = ::open(caught.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(into, 0);
+    ::dup2(into, STDERR_FILENO);
+    ::close(into);
+    const auto complaint = exec_program(dos("/bin/sh"), {"SH", "-c", "printf 'no GIF\\n\\n' >&2; exit 0"});
+    const auto quiet = exec_program(dos("/bin/true"), {"TRUE"});
+    const auto long_one = exec_program(dos("/bin/sh"), {"SH", "-c", "head -c 5000 /dev/zero | tr '\\0' x >&2"});
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    EXPECT_EQ(complaint.status, 0);
+    EXPECT_EQ(complaint.errors, "no GIF\n\n");
+    EXPECT_EQ(quiet.errors, "");
+    EXPECT_EQ(long_one.errors, std::string(pc::dos::child_errors_kept, 'x'));
+    EXPECT_EQ(testing_support::file_contents(caught), "no GIF\n\n" + std::string(5000, 'x'));
+}
+
 TEST_F(DosPrograms, TheWindowProbeIsAnsweredByTheMachine) {
     for (const bool window : {false, true}) {
         pc::MachineProfile profile = dos_testing::profile_with({{'C', disk.path().string()}});

@@ -161,6 +161,15 @@ TEST_F(DosVolumes, AnUnmountedVolumeIsNoLongerADrive) {
     EXPECT_TRUE(dos_testing::search_names("F:\\*.*", pc::dos::attr_directory).empty());
     EXPECT_EQ(pc::dos::dos_path(root() + "/media/me/STICK/PIC.GIF").value_or("").substr(0, 3), "C:\\")
         << "the directory left behind is only on C:";
+    // Why the drive is gone, for a program to tell: the volume of its mount point.
+    const pc::dos::DriveState gone = pc::dos::drive_state(6);
+    EXPECT_EQ(gone.loss, pc::dos::DriveLoss::unmounted);
+    EXPECT_EQ(gone.host_root, root() + "/media/me/STICK");
+    EXPECT_EQ(pc::dos::drive_state(0).loss, pc::dos::DriveLoss::unmounted) << "the default drive";
+    EXPECT_EQ(pc::dos::drive_state(4).loss, pc::dos::DriveLoss::none);
+    EXPECT_EQ(pc::dos::drive_state(4).host_root, root() + "/media/me/CARD");
+    EXPECT_EQ(pc::dos::drive_state(7).loss, pc::dos::DriveLoss::no_drive) << "G: was never given";
+    EXPECT_EQ(pc::dos::drive_state(27).loss, pc::dos::DriveLoss::no_drive);
 
     // A volume new to the run takes a letter not given yet; the stick coming
     // back finds its own letter again.
@@ -170,6 +179,7 @@ TEST_F(DosVolumes, AnUnmountedVolumeIsNoLongerADrive) {
     write_table({"/dev/vda1 / ext4 rw 0 0", card, disc, fresh, stick});
     EXPECT_EQ(drives_with_a_directory(), "CDEFG");
     EXPECT_EQ(root_of('F'), root() + "/media/me/STICK");
+    EXPECT_EQ(pc::dos::drive_state(6).loss, pc::dos::DriveLoss::none);
     EXPECT_EQ(pc::dos::host_path("PIC.GIF"), root() + "/media/me/STICK/PIC.GIF");
 
     // Without its disc there is no CD-ROM drive.

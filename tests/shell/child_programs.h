@@ -2,7 +2,8 @@
 // A program directory of a test's own for the shell's child programs: the data
 // files, a stand-in for the shell's executable, the real converters when wanted,
 // and a viewer that notes, run after run, its first two arguments and what the
-// hidden temporaries of the program directory began with while it ran.
+// hidden temporaries of the program directory began with while it ran (quietly:
+// what a child writes to its error stream the shell shows in a notice).
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -26,7 +27,7 @@ struct ProgramDir {
         if (with_viewer) {
             const fs::path viewer =
                 dir.file("bin/lumarex", "#!/bin/sh\nprintf '%s %s\\n' \"$1\" \"$2\" >> '" + log.string() + "'\nfor f in '" +
-                                            bin.string() + "'/.PICTRA-*.TMP; do head -c 6 \"$f\"; done >> '" +
+                                            bin.string() + "'/.PICTRA-*.TMP; do head -c 6 \"$f\" 2>/dev/null; done >> '" +
                                             log.string() + "'\n");
             chmod(viewer.c_str(), 0755);
         }

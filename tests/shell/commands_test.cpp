@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
 #include <filesystem>
 #include <utility>
 #include <vector>
@@ -16,6 +19,7 @@
 #include "tests/shell/deep_directory.h"
 #include "tests/shell/shell_harness.h"
 #include "tests/support/box_room.h"
+#include "tests/support/unprivileged_child.h"
 #include "tests/shell/store_forms.h"
 #include "uilib/textui.h"
 
@@ -122,6 +126,61 @@ TEST_P(DeleteCommand, DeletesOnlyAfterYes) {
     });
     in.key(key::f3);
     EXPECT_EQ(run_shell(), 0);
+}
+
+// D where the user may not delete: each file that stays is named in a notice
+// with the reason, one after the other, and the files are all still there.
+TEST_P(DeleteCommand, AFileThatCannotBeDeletedIsToldWithTheReason) {
+    struct Case {
+        const char* name;
+        std::function<void(pc::ScriptedInput&)> command;
+        std::vector<std::string> notices;  // row 11 of each notice, in turn
+    };
+    // The panel of LOCKED: "..", A.GIF, B.GIF; the bar starts on "..".
+    const std::vector<Case> cases = {
+        {"one_file", [](auto& in) { in.key(key::down).key('d').key('y'); }, {"D:\\LOCKED\\A.GIF was not deleted"}},
+        {"tagged_files", [](auto& in) { in.key(key::down).key(key::space).key(key::space).key('d').key('y'); },
+         {"D:A.GIF was not deleted", "D:B.GIF was not deleted"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        dir.file("LOCKED/A.GIF");
+        dir.file("LOCKED/B.GIF");
+        fs::permissions(dir.path() / "LOCKED", fs::perms::owner_read | fs::perms::owner_exec |
+                                                   fs::perms::group_read | fs::perms::group_exec |
+                                                   fs::perms::others_read | fs::perms::others_exec);
+        const std::optional<std::string> failures = run_unprivileged([&] {
+            std::string out;
+            auto expect = [&out](bool held, const std::string& what) {
+                if (!held) out += what + "; ";
+            };
+            HeadlessPc machine("drives=C:/;D:" + dir.path().string(), dir.path() / "LOCKED");
+            auto& in = machine.input();
+            c.command(in);
+            for (const auto& notice : c.notices) {
+                in.check([&] {
+                    expect(row_has(11, notice), "notice '" + notice + "' on row 11: " + row_text(11));
+                    expect(row_has(12, std::strerror(EACCES)), "the reason on row 12: " + row_text(12));
+                    expect(row_has(13, get_message(msg::press_any_key)), "the key prompt on row 13");
+                });
+                in.key(' ');
+            }
+            in.check([&] {
+                expect(!row_has(11, "was not deleted"), "no further notice: " + row_text(11));
+                expect(name_at(3, 4) == "A.GIF" && name_at(3, 5) == "B.GIF", "both files listed still");
+            });
+            in.key(key::f3);
+            expect(run_shell() == 0, "the shell quits");
+            expect(in.done(), "every key was taken");
+            return out;
+        });
+        fs::permissions(dir.path() / "LOCKED", fs::perms::owner_all);
+        ASSERT_TRUE(failures) << "the unprivileged run did not end normally";
+        EXPECT_EQ(*failures, "");
+        EXPECT_TRUE(fs::exists(dir.path() / "LOCKED" / "A.GIF"));
+        EXPECT_TRUE(fs::exists(dir.path() / "LOCKED" / "B.GIF"));
+    }
 }
 
 struct DeleteBoxCase {

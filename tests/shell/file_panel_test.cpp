@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -330,4 +331,65 @@ TEST(FilePanelWithSwapFiles, SwapFilesSortEvenWithoutRoomForTheScratchFile) {
     });
     machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
+}
+
+// A drive that goes away under the panel -- its volume unmounted, its host
+// directory removed -- is said to be gone at the next rebuild, with the reason;
+// its empty page never passes for an empty directory.
+TEST_P(FilePanel, ADriveThatIsGoneIsToldNotShownEmpty) {
+    struct Case {
+        const char* name;
+        bool unmounted;  // else the directory goes
+        std::string reason_start;
+    };
+    const std::vector<Case> cases = {
+        {"unmounted", true, "Its volume, mounted at "},
+        {"directory_removed", false, "Its directory "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::filesystem::path stick = dir.path() / "media" / "USB";
+        dir.file("media/USB/A.GIF");
+        const std::filesystem::path table = dir.path() / "mounts";
+        const auto write_table = [&](const std::string& text) {
+            std::ofstream(dir.path() / "mounts.new") << text;
+            std::filesystem::rename(dir.path() / "mounts.new", table);
+        };
+        write_table("/dev/sdb1 " + stick.string() + " vfat rw 0 0\n");
+        const std::string profile = c.unmounted ? "mounts=" + table.string() + ",mountroot=" + dir.path().string()
+                                                : "drives=C:/;D:" + stick.string();
+        HeadlessPc machine(profile, stick);
+        auto& in = machine.input();
+        in.check([] { EXPECT_EQ(name_at(3, 3), "A.GIF"); });
+        in.check([&] {
+            if (c.unmounted)
+                write_table("");
+            else
+                std::filesystem::remove_all(stick);
+        });
+        in.key(key::home).check([&] {
+            EXPECT_TRUE(row_text(11).find("Drive D: cannot be listed") != std::string::npos) << row_text(11);
+            EXPECT_TRUE(row_text(12).find(c.reason_start + stick.string()) != std::string::npos) << row_text(12);
+            EXPECT_TRUE(row_text(13).find(get_message(msg::press_any_key)) != std::string::npos) << row_text(13);
+        });
+        in.key(' ').check([] {
+            EXPECT_EQ(row_text(11).find("cannot be listed"), std::string::npos);
+            EXPECT_EQ(name_at(3, 3), "");
+        });
+        // The drive is there again: the panel lists it without a word.
+        in.check([&] {
+            if (c.unmounted)
+                write_table("/dev/sdb1 " + stick.string() + " vfat rw 0 0\n");
+            else
+                dir.file("media/USB/A.GIF");
+        });
+        in.key(key::home).check([] {
+            EXPECT_EQ(row_text(11).find("cannot be listed"), std::string::npos);
+            EXPECT_EQ(name_at(3, 3), "A.GIF");
+        });
+        in.key(key::f3);
+        EXPECT_EQ(run_shell(), 0);
+        EXPECT_TRUE(in.done());
+    }
 }

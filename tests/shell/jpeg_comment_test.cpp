@@ -524,20 +524,28 @@ TEST(JpegShow, CopiesAppendEachCommentAfterABlankLinePair) {
     EXPECT_EQ(rig.bytes("OUT.TXT"), "\r\n\r\none\r\n\r\nt\0wo"s);
 }
 
-TEST(JpegShow, AnAppendThatFailsIsReportedAndStops) {
+// A copy that fails on its text file stops there, and leaves the file as it
+// found it: one it made is gone, one that was there (a print's own temporary)
+// is cut back to its length.
+TEST(JpegShow, AnAppendThatFailsIsReportedAndLeavesTheFileAsItWas) {
     struct Case {
         pc::dos::FileFault fault;
         int nth;
+        CopyTarget target;
+        const char* before;  // nullptr: no file
         std::string headline;
-        std::string left;  // what the text file holds afterwards
     };
     const Case cases[] = {
-        {pc::dos::FileFault::open_for_writing, 2, "Error creating temp file", "\r\n\r\none"},
-        {pc::dos::FileFault::write, 3, "Error writing C:OUT.TXT", "\r\n\r\none\r\n"},
+        {pc::dos::FileFault::open_for_writing, 1, CopyTarget::new_file, nullptr, "Error creating temp file"},
+        {pc::dos::FileFault::write, 3, CopyTarget::new_file, nullptr, "Error writing C:OUT.TXT"},
+        {pc::dos::FileFault::write, 4, CopyTarget::own_temporary, "old", "Error writing C:OUT.TXT"},
+        // The picture is closed first.
+        {pc::dos::FileFault::close, 2, CopyTarget::own_temporary, "", "Error writing C:OUT.TXT"},
     };
     for (const auto& c : cases) {
         Rig rig;
         std::string path = rig.put("TWO.JPG", picture(0xC0, com("one") + com("two")));
+        if (c.before) rig.put("OUT.TXT", c.before);
         rig.shell.target_name = "C:OUT.TXT";
         rig.at_key([&] {
             std::string reason = std::strerror(ENOSPC);
@@ -545,9 +553,12 @@ TEST(JpegShow, AnAppendThatFailsIsReportedAndStops) {
             EXPECT_EQ(attr_at(40, 11), color::attribute(color::yellow, color::black));
         });
         pc::dos::inject_file_fault(c.fault, c.nth, ENOSPC);
-        EXPECT_EQ(copy_jpeg_comment(rig.shell, path, false), 0) << c.headline;
+        EXPECT_EQ(copy_jpeg_comment(rig.shell, path, false, c.target), 0) << c.headline;
         EXPECT_TRUE(rig.machine.input().done()) << c.headline;
-        EXPECT_EQ(rig.bytes("OUT.TXT"), c.left) << c.headline;
+        EXPECT_EQ(std::filesystem::exists(rig.dir.path() / "OUT.TXT"), c.before != nullptr) << c.headline;
+        if (c.before) {
+            EXPECT_EQ(rig.bytes("OUT.TXT"), c.before) << c.headline;
+        }
     }
 }
 

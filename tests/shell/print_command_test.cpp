@@ -21,6 +21,7 @@
 #include "platform/console.h"
 #include "platform/dos/dos.h"
 #include "platform/hardware/text_screen.h"
+#include "shell/notices.h"
 #include "shell/print_commands.h"
 #include "shell/shell.h"
 #include "tests/shell/gif_fixtures.h"
@@ -211,6 +212,56 @@ TEST_F(PrintCommand, AJpegCommentGoesToDiskAfterItsBlankLines) {
     input().key('p').key('d').keys("NOTE.TXT").key(key::enter);
     finish();
     EXPECT_EQ(file_contents(files.pics / "NOTE.TXT"), "\r\n\r\nHi");
+}
+
+// A disk print that fails on the way -- the disk fills up in the middle of the
+// comment, or the close fails -- says why and leaves no text file: the retry
+// writes the whole comment under the same name.
+TEST_F(PrintCommand, AFailedDiskPrintLeavesNoFileAndItsRetryWritesTheComment) {
+    struct Case {
+        const char* name;
+        std::string picture_name;
+        std::string picture;
+        pc::dos::FileFault kind;
+        int nth;  // of the copy's writes or closes
+        int error;
+        std::string written;
+    };
+    const std::string long_comment = gif_fixtures::text_of_length(1000);  // four sub-blocks
+    const std::vector<Case> cases = {
+        {"gif_disk_full", "LONG.GIF", header() + comment_extension(long_comment) + image() + trailer,
+         pc::dos::FileFault::write, 2, ENOSPC, long_comment},
+        {"gif_close", "LONG.GIF", header() + comment_extension(long_comment) + image() + trailer,
+         pc::dos::FileFault::close, 1, EIO, long_comment},
+        {"jpeg_second_comment", "TWO.JPG", shell_test::library_jpeg(8, 8, false, {"one", "two"}),
+         pc::dos::FileFault::write, 3, ENOSPC, "\r\n\r\none\r\n\r\ntwo"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& e : fs::directory_iterator(files.pics)) fs::remove(e.path());
+        files.dir.file("pics/" + c.picture_name, c.picture);
+        boot();
+        std::string headline, reason;
+        input()
+            .key('p')
+            .key('d')
+            .keys("NOTE.TXT")
+            .check([&] { pc::dos::inject_file_fault(c.kind, c.nth, c.error); })
+            .key(key::enter)
+            .check([&] {
+                headline = row_text(11);
+                reason = row_text(12);
+                EXPECT_FALSE(fs::exists(files.pics / "NOTE.TXT")) << "left while the notice is up";
+            });
+        input().key(' ').check([] { pc::dos::clear_file_faults(); });
+        input().key('p').key('d').keys("NOTE.TXT").key(key::enter);
+        finish();
+        pc::dos::clear_file_faults();
+        EXPECT_NE(headline.find("Error writing NOTE.TXT"), std::string::npos) << headline;
+        EXPECT_NE(reason.find(system_error_text(c.error)), std::string::npos) << reason;
+        EXPECT_EQ(file_contents(files.pics / "NOTE.TXT"), c.written);
+        machine.reset();
+    }
 }
 
 struct NoticeCase {

@@ -73,3 +73,47 @@ TEST_P(ViewJpeg, AMissingViewerOrConverterIsReportedAndLeavesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The real viewer on a file that is no GIF: its complaint, written on the
+// screen it shares with the shell, went with that screen. The shell shows it
+// after the viewer has ended, for one picture and in a slide show alike.
+class ViewerComplaint : public StoreForms {};
+INSTANTIATE_TEST_SUITE_P(Stores, ViewerComplaint, store_forms(), store_form_name);
+
+TEST_P(ViewerComplaint, IsShownAfterTheViewerEnded) {
+    struct Case {
+        const char* name;
+        std::vector<int> keys;  // from the bar on ".."
+    };
+    const std::vector<Case> cases = {
+        {"one_picture", {key::down, 'v'}},
+        {"slide_show", {key::down, key::space, 'v'}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ProgramDir programs(dir, {}, false);
+        fs::copy_file(fs::path(PICTRA_PROGRAM_DIR) / "lumarex", programs.bin / "lumarex");
+        dir.file("bin/LUMAREX.CFG", "95");  // the adapter is settled: no question at the start
+        // Text in which the shell's size check finds an image separator (the comma).
+        dir.file("pics/b_text.gif", "This is plain text, not a picture at all.\n");
+        HeadlessPc machine("", dir.path() / "pics", programs.pictra());
+        auto& in = machine.input();
+        for (int k : c.keys) in.key(k);
+        in.check([] {
+            EXPECT_NE(row_text(11).find("The viewer could not show"), std::string::npos) << row_text(11);
+            EXPECT_NE(row_text(11).find("B_TEXT.GIF"), std::string::npos) << row_text(11);
+            EXPECT_NE(row_text(12).find("The file does not seem to be in GIF format."), std::string::npos)
+                << row_text(12);
+            EXPECT_NE(row_text(13).find(get_message(msg::press_any_key)), std::string::npos) << row_text(13);
+        });
+        in.key(' ').check([] { EXPECT_EQ(row_text(11).find("The viewer could not show"), std::string::npos); });
+        in.key(key::f3);
+        EXPECT_EQ(run_shell(), 0);
+        EXPECT_TRUE(in.done());
+    }
+}
+
+}  // namespace
