@@ -65,8 +65,9 @@ void file_error_notice(std::string_view line, int error);
 void reason_notice(int x1, int x2, std::string_view line, std::string_view reason);
 
 // Notices of the copies of pictures that are kept for the user: the one a failed
-// save left, and the ones earlier runs left, told at start-up. Nothing they name
-// is ever removed or overwritten.
+// save left, and the ones earlier runs left that the start could not put back
+// (settle_interrupted_saves), told at start-up. Nothing they name is removed or
+// overwritten here.
 
 // "The file as it was is kept in PATH" (msg::kept_old_file) with the host path
 // of the copy; waits for a key.
