@@ -330,7 +330,8 @@ struct InterruptedRewrite {
 // whose writer is gone, in name order: a copy checked whole (its length and sum
 // as its record says) puts the old bytes back over a file found neither old nor
 // new, unless the file was replaced by another since. Every copy but the kept
-// ones is removed. Two runs at once never settle the same copy.
+// ones is removed, and so is what dead writers left unfinished there
+// (remove_stale_temporaries). Two runs at once never settle the same copy.
 std::vector<InterruptedRewrite> recover_interrupted_rewrites();
 
 // For tests: makes the n-th next call (1 = the next) of a kind fail with error,

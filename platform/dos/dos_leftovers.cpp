@@ -118,6 +118,8 @@ std::vector<InterruptedRewrite> recover_interrupted_rewrites() {
             }
             done.push_back(std::move(found));
         }
+        // What dead writers left unfinished there is of no use to anyone.
+        remove_stale_in(directory);
     }
     return done;
 }

@@ -111,7 +111,6 @@ TEST(InterruptedRewrite, AfterAKillAtAnyCallTheNextStartLeavesTheFileWholeAndNoC
                 EXPECT_EQ(now, old_bytes);
             }
             for (const auto& s : settled) EXPECT_NE(s.outcome, Outcome::kept);
-            pc::dos::remove_stale_temporaries("C:\\BIN\\");
             pc::dos::remove_stale_temporaries("C:\\PICS\\");
             EXPECT_TRUE(file_names_in(d.bin()).empty());
             EXPECT_EQ(file_names_in(d.pics()), (std::vector<std::string>{"LINK.GIF", "PIC.GIF"}));
@@ -255,7 +254,6 @@ TEST(WriteIntoFile, AFailureOrAKillAtAnyCallLeavesTheOldBytesOrTheNew) {
             ASSERT_EQ(::waitpid(child, &status, 0), child);
             if (WIFSIGNALED(status)) ++kills;
             pc::dos::recover_interrupted_rewrites();
-            pc::dos::remove_stale_temporaries("C:\\BIN\\");
             const std::string now = d.whole();
             EXPECT_TRUE(now == old_bytes || now == changed);
             EXPECT_TRUE(file_names_in(d.bin()).empty());
