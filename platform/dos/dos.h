@@ -291,7 +291,7 @@ private:
     bool finished_ = false;
     std::string kept_copy_;
     std::string content_path_;
-    detail::RemovalOnSignal removal_;  // of named_, after held_ in the handler's eyes
+    detail::RemovalOnSignal removal_;  // named_ goes when a signal ends the run
 };
 
 // Removes the hidden temporaries of replacements in a DOS directory whose
@@ -324,7 +324,6 @@ struct InterruptedRewrite {
     Outcome outcome = Outcome::kept;
     std::string original;  // host path of the file
     std::string copy;      // host path of the copy, where it stays
-    int error = 0;         // why a kept copy could not be used, where known
 };
 // Settles every complete copy in the program directory and $TMPDIR (or /tmp)
 // whose writer is gone, in name order: a copy checked whole (its length and sum

@@ -27,8 +27,9 @@ std::string record_of(const std::string& copy) {
 
 // A whole copy and the file it is of: the file is left as the rewrite left it
 // when that was whole, old or new; else the old bytes go back.
-Outcome settle(int copy, const detail::CopyRecord& record, int& error) {
+Outcome settle(int copy, const detail::CopyRecord& record) {
     using namespace detail;
+    int error = 0;
     // Nothing may stop the put-back halfway either.
     const pc::signals::HeldTermination held;
     struct stat st {};
@@ -37,10 +38,7 @@ Outcome settle(int copy, const detail::CopyRecord& record, int& error) {
         !sum_of_range(copy, 0, record.copy_length, sum, error) || sum != record.copy_sum)
         return Outcome::damaged;
     UniqueFd target(::open(record.original.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (!target || ::fstat(target.get(), &st) != 0) {
-        error = errno;
-        return Outcome::kept;
-    }
+    if (!target || ::fstat(target.get(), &st) != 0) return Outcome::kept;
     // Another file in its place since: the user's, not ours to write over.
     if (!S_ISREG(st.st_mode) || st.st_dev != record.device || st.st_ino != record.inode) return Outcome::kept;
     if (st.st_size == record.old_length && sum_of_range(target.get(), record.at, record.copy_length, sum, error) &&
@@ -50,10 +48,8 @@ Outcome settle(int copy, const detail::CopyRecord& record, int& error) {
         sum == record.new_sum)
         return Outcome::finished;
     UniqueFd writable(::open(record.original.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
-    if (!writable || ::fstat(writable.get(), &st) != 0 || st.st_ino != record.inode || st.st_dev != record.device) {
-        error = writable ? 0 : errno;
+    if (!writable || ::fstat(writable.get(), &st) != 0 || st.st_ino != record.inode || st.st_dev != record.device)
         return Outcome::kept;
-    }
     return put_back_from(copy, record, writable.get(), error) ? Outcome::put_back : Outcome::kept;
 }
 
@@ -107,7 +103,7 @@ std::vector<InterruptedRewrite> recover_interrupted_rewrites() {
             InterruptedRewrite found;
             found.original = state == RecordState::whole ? record.original : text;
             // An older program's copy cannot be checked: it is only reported.
-            found.outcome = state == RecordState::whole ? settle(fd.get(), record, found.error) : Outcome::kept;
+            found.outcome = state == RecordState::whole ? settle(fd.get(), record) : Outcome::kept;
             if (found.outcome == Outcome::kept) {
                 found.copy = copy;
             } else {

@@ -65,7 +65,8 @@ void act_on_deferred_interrupt();
 // handling in place before comes back and a recorded signal is raised again, so
 // it ends the program (or reaches a deferred safe point) as it would have. A
 // signal the program was started to ignore stays ignored. Only SIGKILL (and a
-// power cut) can still cut the step short.
+// power cut) can still cut the step short. Held steps nest; they are taken on
+// the thread that runs the program, not on threads of its own.
 class HeldTermination {
 public:
     HeldTermination();
