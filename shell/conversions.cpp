@@ -106,6 +106,7 @@ std::optional<pc::dos::MadeFileName> conversion_target(Shell& shell, const std::
 bool commit_notice_on_failure(pc::dos::MadeFile& made, const pc::dos::MadeFileName& target) {
     if (made.commit() == 0) return true;
     file_error_notice(format_text("Error writing %s", {path_without_drive(target.dos_path)}), made.error());
+    if (!made.kept_copy().empty()) kept_copy_notice(made.kept_copy());
     return false;
 }
 

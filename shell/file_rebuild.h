@@ -4,7 +4,8 @@
 // as it was, and a failure or a kill at any point leaves it whole, old or new,
 // with its owner, group, mode and links -- unless a rewrite in place is killed,
 // or fails and cannot put the old bytes back: the old file is then whole in a
-// copy, which leftover_backups() (and, after a failure, kept_copy()) names.
+// copy (after a failure named by kept_copy()), from which the next start puts
+// it back (settle_interrupted_saves).
 // Also the block copy a new version is made with.
 #include <cstdint>
 #include <span>

@@ -80,8 +80,9 @@ void gone_drive_notice(const Shell& shell);
 void viewer_complaint_notice(const std::string& path, std::string_view errors);
 
 // Notices of the copies of pictures that are kept for the user: the one a failed
-// save left, and the ones earlier runs left, told at start-up. Nothing they name
-// is ever removed or overwritten.
+// save left, and the ones earlier runs left that the start could not put back
+// (settle_interrupted_saves), told at start-up. Nothing they name is removed or
+// overwritten here.
 
 // "The file as it was is kept in PATH" (msg::kept_old_file) with the host path
 // of the copy; waits for a key.

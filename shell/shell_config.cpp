@@ -150,7 +150,9 @@ void save_config(const ShellConfig& config, int notice_shown) {
         }
     }
     // No new file can be made in the program directory and there is no old one
-    // to replace: the settings file is created directly, if it can be.
+    // to replace: the settings file is created directly, if it can be. An old
+    // one is never cut open here: it stays whole.
+    if (pc::dos::File::open(target, "rb")) return;
     auto file = pc::dos::File::open(target, "wb");
     if (file) write_all(file, bytes);
 }

@@ -4,6 +4,7 @@
 #include "platform/console.h"
 #include "platform/dos/dos.h"
 #include "platform/machine.h"
+#include "shell/interrupted_saves.h"
 #include "shell/notices.h"
 #include "shell/listing_store.h"
 #include "shell/main_screen.h"
@@ -108,8 +109,10 @@ void start_up(Shell& shell) {
 
     shell.redraw = true;
     shell.page = 1;
-    // Copies that earlier runs kept are told about on the screen the user
-    // will work on; they stay where they are.
+    // Saves that a kill cut short are put right first; copies that earlier
+    // runs kept are told about on the screen the user will work on, and stay
+    // where they are.
+    settle_interrupted_saves(shell);
     leftover_copy_notices(shell);
 }
 

@@ -7,7 +7,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_file_stamp.h"
-#include "platform/dos/dos_flush.h"
+#include "platform/dos/dos_write_into_file.h"
 
 namespace lumarex {
 
@@ -29,10 +29,6 @@ namespace {
 
 constexpr size_t global_table_at = 13;
 
-bool write_at(pc::dos::File& file, size_t offset, std::span<const uint8_t> bytes) {
-    return file.seek(static_cast<long>(offset), SEEK_SET) && file.write(bytes) == bytes.size();
-}
-
 }  // namespace
 
 PaletteSaveResult save_palette(const std::string& path, const PictureAsRead& as_read,
@@ -51,14 +47,10 @@ PaletteSaveResult save_palette(const std::string& path, const PictureAsRead& as_
     if (file.read(now) != now.size() || !std::equal(now.begin(), now.end(), leading.begin()))
         return {PaletteSave::file_changed};
 
-    if (!write_at(file, global_table_at, target.first(entries * 3))) {
-        const int error = file.error();
-        // Half a table would leave a picture that was never shown: back to the old one.
-        write_at(file, global_table_at, std::span(leading).subspan(global_table_at, entries * 3));
-        pc::dos::flush_to_disk(file);
+    // Half a table would leave a picture that was never shown: the write puts
+    // the old one back when it fails, and no signal cuts it short.
+    if (const int error = pc::dos::write_into_file(file, path, global_table_at, target.first(entries * 3)); error != 0)
         return {PaletteSave::write_failed, error};
-    }
-    if (const int error = pc::dos::flush_to_disk(file); error != 0) return {PaletteSave::write_failed, error};
     if (!file.close()) return {PaletteSave::write_failed, file.error()};
     return {PaletteSave::saved};
 }

@@ -55,8 +55,8 @@ struct PaletteSaveResult {
 // works wherever the file is writable and keeps its links; never more entries
 // than the file's global table holds, and only while the file is still the one
 // read for showing (same stamp, same header and global table). The written
-// bytes are on the disk before the save counts as done; a failed write puts
-// the table's old bytes back.
+// bytes are on the disk before the save counts as done; a failed write, an
+// interrupt or a kill never leaves half a table (dos_write_into_file.h).
 PaletteSaveResult save_palette(const std::string& path, const PictureAsRead& as_read,
                                std::span<const uint8_t> target, int colour_count);
 

@@ -88,12 +88,16 @@ std::optional<uint16_t> read_settings(const std::string& path) {
 }
 
 bool write_settings(const std::string& path, uint16_t adapter_mode) {
-    pc::dos::File file = pc::dos::File::open(path, "wb");
-    if (!file) return false;
+    // A file that refuses writing was locked on purpose: it stays as it is.
+    if (pc::dos::File::open(path, "rb") && !pc::dos::File::open(path, "r+b")) return false;
+    // Replaced whole, keeping what the user gave the file (mode, links), so
+    // that a kill or a full disk never leaves half a choice.
+    pc::dos::FileReplacement file(path);
+    if (!file.is_open()) return false;
     const std::string text = std::to_string(adapter_mode);
-    const bool written = file.write(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())) ==
+    const bool written = file.out().write(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())) ==
                          text.size();
-    return file.close() && written;
+    return written && file.commit() == 0;
 }
 
 uint16_t settle_adapter_mode(const std::string& path) {

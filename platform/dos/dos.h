@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "platform/bios/regs.h"
+#include "platform/dos/dos_removal_on_signal.h"
 
 namespace pc {
 struct MachineProfile;
@@ -186,6 +187,7 @@ private:
     // (dos_file_stamp.h, dos_flush.h).
     friend std::optional<FileStamp> file_stamp(const File& file);
     friend int flush_to_disk(File& file);
+    friend int write_into_file(File& file, std::string_view path, int64_t offset, std::span<const uint8_t> bytes);
 
     friend class FileReplacement;
     bool refill();
@@ -242,14 +244,26 @@ int rename_file(std::string_view from, std::string_view to);
 // The copy is removed once the target is whole again. When the rewrite fails, the
 // old bytes are written back from the copy and the copy removed; only when that
 // fails too, or when the writer is killed during the rewrite, is the copy left:
-// kept_copy() names it and leftover_backups() reports it. A copy is reported only
-// once it is complete (its record is written last); an unfinished one, whose
-// target was not touched yet, goes with the stale temporaries.
+// kept_copy() names it, and the next start puts the old bytes back from it
+// (recover_interrupted_rewrites). A copy counts only once it is complete (its
+// record, with the lengths and sums of the old bytes and the new, is written
+// last); an unfinished one, whose target was not touched yet, goes with the
+// stale temporaries. An interrupt or a termination signal (SIGINT, SIGTERM,
+// SIGHUP, SIGQUIT) during a rewrite in place waits until the target is whole
+// and the copy gone; it then ends the program as it would have.
 class FileReplacement {
 public:
+    // The new content in a file of a name of its own (a hidden temporary
+    // beside the target, or where it waits when the directory takes nothing),
+    // so that another program can write it by content_path().
+    struct NamedContent {
+        std::string host_target;  // the target, as a host path
+    };
+
     FileReplacement() = default;
     // target is a DOS path; the file need not exist yet.
     explicit FileReplacement(std::string_view target);
+    explicit FileReplacement(const NamedContent& target);
     // Without a commit the new content is dropped and nothing is left behind.
     ~FileReplacement();
     FileReplacement(const FileReplacement&) = delete;
@@ -265,8 +279,11 @@ public:
     const std::string& kept_copy() const { return kept_copy_; }
     // Whether the target is (to be) rewritten in place.
     bool in_place() const { return in_place_; }
+    // The DOS path of the new content of a NamedContent replacement.
+    const std::string& content_path() const { return content_path_; }
 
 private:
+    void open(bool named_content);
     int fail(int error);
     int commit_by_rename();
     int commit_in_place();
@@ -284,6 +301,8 @@ private:
     int error_ = 0;
     bool finished_ = false;
     std::string kept_copy_;
+    std::string content_path_;
+    detail::RemovalOnSignal removal_;  // named_ goes when a signal ends the run
 };
 
 // Removes the hidden temporaries of replacements in a DOS directory whose
@@ -300,8 +319,30 @@ struct LeftoverBackup {
     std::string original;  // host path of the file it is a copy of
 };
 // The complete copies in the program directory and $TMPDIR (or /tmp) whose writer
-// is no longer running, in name order. They are never removed automatically.
+// is no longer running, in name order.
 std::vector<LeftoverBackup> leftover_backups();
+
+// What a start found of a rewrite in place that was killed (or failed and could
+// not put the old bytes back), and what it did about it.
+struct InterruptedRewrite {
+    enum class Outcome {
+        put_back,   // the file was left half-written: its old bytes are back
+        finished,   // the rewrite had finished: the file holds the new bytes
+        untouched,  // the file had not been touched yet
+        damaged,    // the copy was not whole: it was not used
+        kept,       // the file is gone, was replaced or cannot be written: the copy stays
+    };
+    Outcome outcome = Outcome::kept;
+    std::string original;  // host path of the file
+    std::string copy;      // host path of the copy, where it stays
+};
+// Settles every complete copy in the program directory and $TMPDIR (or /tmp)
+// whose writer is gone, in name order: a copy checked whole (its length and sum
+// as its record says) puts the old bytes back over a file found neither old nor
+// new, unless the file was replaced by another since. Every copy but the kept
+// ones is removed, and so is what dead writers left unfinished there
+// (remove_stale_temporaries). Two runs at once never settle the same copy.
+std::vector<InterruptedRewrite> recover_interrupted_rewrites();
 
 // For tests: makes the n-th next call (1 = the next) of a kind fail with error,
 // as a full disk or a failing device would. Every kind counts separately.

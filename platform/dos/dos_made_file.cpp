@@ -1,20 +1,14 @@
 #include "platform/dos/dos_made_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cctype>
 #include <utility>
 #include <vector>
 
 #include "platform/dos/dos.h"
-#include "platform/dos/dos_faults.h"
+#include "platform/dos/dos_host.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_paths.h"
-#include "platform/dos/dos_scratch.h"
 
 namespace pc::dos {
 namespace {
@@ -59,28 +53,14 @@ std::optional<MadeFileName> made_file_name(std::string_view source, std::string_
     return name;
 }
 
-MadeFile::MadeFile(MadeFileName name) : name_(std::move(name)) {
-    std::string_view dos_directory, last;
-    detail::split_last_component(name_.dos_path, dos_directory, last);
-    temporary_ = TemporaryFile(dos_directory);
-    error_ = temporary_.error();
-}
+MadeFile::MadeFile(MadeFileName name) : replacement_(FileReplacement::NamedContent{std::move(name.host_path)}) {}
 
 int MadeFile::commit() {
-    using namespace detail;
-    if (!temporary_.is_open()) return error_;
     if (committed_) return 0;
-    int error = 0;
-    // The child that wrote the content has closed it; the data reach the disk
-    // before the name does.
-    UniqueFd data(::open(temporary_.host_path().c_str(), O_RDONLY | O_CLOEXEC));
-    if (!data || !flush_fd(data.get(), error)) return error_ = data ? error : errno;
-    if (fault_due(FileFault::rename, error)) return error_ = error;
-    if (::rename(temporary_.host_path().c_str(), name_.host_path.c_str()) != 0) return error_ = errno;
-    temporary_.forget_name();
-    committed_ = true;
-    flush_directory(host_parent(name_.host_path), error);
-    return 0;
+    // The child that wrote the content has closed it.
+    const int error = replacement_.commit();
+    committed_ = error == 0;
+    return error;
 }
 
 }  // namespace pc::dos

@@ -2,16 +2,17 @@
 // A file a program makes from another beside it (a conversion's output). It
 // gets the name a Linux user expects -- the source's host name with its
 // extension replaced -- and its content is written first into a hidden
-// temporary beside it, locked for the writer's life, which takes the target's
-// place in one step only once it is complete. A failure, an interruption or a
-// kill before that leaves a file already there as it was; the temporary goes
-// with its writer or, after a kill, with the next look at the directory
-// (remove_stale_temporaries), never while its writer lives.
+// temporary beside it, which takes the target's place through the file
+// replacement (dos.h) only once it is complete: a file already there keeps its
+// owner, group, mode and hard links, and a failure, an interruption or a kill
+// before that leaves it as it was. The temporary goes with its writer or, after
+// a kill, with the next look at the directory (remove_stale_temporaries), never
+// while its writer lives.
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/dos/dos_temporary_file.h"
+#include "platform/dos/dos.h"
 
 namespace pc::dos {
 
@@ -37,19 +38,19 @@ public:
     MadeFile& operator=(const MadeFile&) = delete;
 
     // Whether the temporary could be made; else error() says why.
-    bool is_open() const { return temporary_.is_open(); }
-    int error() const { return error_; }
+    bool is_open() const { return replacement_.is_open(); }
+    int error() const { return replacement_.error(); }
     // The temporary's DOS path, for the program that writes the content.
-    const std::string& dos_path() const { return temporary_.dos_path(); }
+    const std::string& dos_path() const { return replacement_.content_path(); }
     // Puts the temporary in the target's place (a file there is replaced),
     // flushed to the disk with its directory. 0 or a C library error number;
-    // after a failure the target is as it was.
+    // after a failure the target is as it was, or whole in kept_copy().
     int commit();
+    // Where the old target is kept when a failed rewrite in place could not put it back.
+    const std::string& kept_copy() const { return replacement_.kept_copy(); }
 
 private:
-    MadeFileName name_;
-    TemporaryFile temporary_;
-    int error_ = 0;
+    FileReplacement replacement_;
     bool committed_ = false;
 };
 

@@ -13,82 +13,40 @@
 #include <vector>
 
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_backup.h"
 #include "platform/dos/dos_faults.h"
 #include "platform/dos/dos_host.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/dos_scratch.h"
 #include "platform/dos/dos_state.h"
+#include "platform/host/signals.h"
 
 namespace pc::dos {
 namespace {
 
 using detail::in_directory;
 using detail::spare_directories;
+using detail::RemovalOnSignal;
 using detail::UniqueFd;
 
 
 // A directory that takes no new file, while a file in it may still be written.
 bool directory_refuses_new_files(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
+bool identity_of(int fd, uint64_t& device, uint64_t& inode, int64_t& length) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return false;
+    device = st.st_dev;
+    inode = st.st_ino;
+    length = st.st_size;
+    return true;
+}
+
 int64_t length_of(int fd) {
     struct stat st {};
     return ::fstat(fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
 }
-
-// The copy of an old file and its record, made before the file is rewritten
-// in place. Removed by its destructor unless kept.
-class Backup {
-public:
-    ~Backup() {
-        if (kept_) return;
-        // The record first: a copy without one is never reported, and goes.
-        if (!record_path_.empty()) ::unlink(record_path_.c_str());
-        if (!copy_path_.empty()) ::unlink(copy_path_.c_str());
-    }
-    Backup() = default;
-    Backup(const Backup&) = delete;
-    Backup& operator=(const Backup&) = delete;
-    // The record last, once the copy is whole on the disk: a copy with a record
-    // holds the old file whole, and one without is unfinished, its target not
-    // touched yet, for a later run to remove.
-    bool make(const std::string& directory, const std::string& original, int source, int& error) {
-        using namespace detail;
-        const std::string stem = scratch_stem();
-        const std::string copy = in_directory(directory, stem + std::string(backup_extension));
-        if (fault_due(FileFault::open_for_writing, error)) return false;
-        copy_ = create_locked(copy, 0600, error);
-        if (!copy_) return false;
-        copy_path_ = copy;
-        length_ = length_of(source);
-        if (length_ < 0) {
-            error = errno;
-            return false;
-        }
-        if (!copy_fd(source, copy_.get(), length_, true, error) || !flush_fd(copy_.get(), error)) return false;
-        const std::string record = in_directory(directory, stem + std::string(record_extension));
-        if (fault_due(FileFault::open_for_writing, error)) return false;
-        record_ = create_locked(record, 0600, error);
-        if (!record_) return false;
-        record_path_ = record;
-        return write_at(record_.get(), reinterpret_cast<const uint8_t*>(original.data()), original.size(), 0, error) &&
-               flush_fd(record_.get(), error) && flush_directory(directory, error);
-    }
-    // Writes the old bytes back over target and cuts it to the old length.
-    bool put_back(int target, int& error) const {
-        using namespace detail;
-        return copy_fd(copy_.get(), target, length_, false, error) && !fault_due(FileFault::write, error) &&
-               ::ftruncate(target, static_cast<off_t>(length_)) == 0 && flush_fd(target, error);
-    }
-    void keep() { kept_ = true; }
-    const std::string& copy_path() const { return copy_path_; }
-
-private:
-    UniqueFd record_, copy_;
-    std::string record_path_, copy_path_;
-    int64_t length_ = -1;
-    bool kept_ = false;
-};
 
 }  // namespace
 
@@ -106,6 +64,31 @@ FileReplacement::FileReplacement(std::string_view target) {
     }
     target_ = host_of(*location);
     if (location->exists) target_ = host_through_links(target_);
+    open(false);
+}
+
+FileReplacement::FileReplacement(const NamedContent& target) {
+    target_ = detail::host_through_links(target.host_target);
+    open(true);
+}
+
+void FileReplacement::open(bool named_content) {
+    using namespace detail;
+    int error = 0;
+    // The new content of another program is written by name, from a DOS path.
+    auto create = [&](const std::string& directory, bool must_link, unsigned mode) {
+        if (!named_content) return create_scratch(directory, must_link, mode, named_, error);
+        UniqueFd fd = create_named_scratch(directory, mode, named_, error);
+        if (!fd) return fd;
+        if (auto path = dos_path(named_)) {
+            content_path_ = *path;
+            return fd;
+        }
+        ::unlink(named_.c_str());
+        named_.clear();
+        error = ENOENT;  // a directory no drive shows
+        return UniqueFd();
+    };
     struct stat st {};
     if (::stat(target_.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) {
@@ -127,7 +110,7 @@ FileReplacement::FileReplacement(std::string_view target) {
     // A new target gets the mode a plain create gives; the new version of an
     // existing one stays private until it takes the old one's mode.
     const unsigned mode = target_exists_ ? 0600 : 0666;
-    UniqueFd fd = create_scratch(directory_, !in_place_, mode, named_, error);
+    UniqueFd fd = create(directory_, !in_place_, mode);
     if (!fd && target_exists_ && directory_refuses_new_files(error)) {
         // The content waits elsewhere; the target must then be writable itself.
         const int refused = error;
@@ -144,7 +127,7 @@ FileReplacement::FileReplacement(std::string_view target) {
         in_place_ = true;
         for (const std::string& spare : spare_directories()) {
             remove_stale_in(spare);
-            fd = create_scratch(spare, false, 0600, named_, error);
+            fd = create(spare, false, 0600);
             if (fd) break;
         }
     }
@@ -160,6 +143,7 @@ FileReplacement::FileReplacement(std::string_view target) {
         return;
     }
     out_.fd_ = fd.release();
+    if (!named_.empty()) removal_ = RemovalOnSignal(held_, named_);
 }
 
 FileReplacement::~FileReplacement() { discard(); }
@@ -171,7 +155,9 @@ int FileReplacement::fail(int error) {
 
 void FileReplacement::discard() {
     out_.close();
-    if (!finished_ && !named_.empty()) ::unlink(named_.c_str());
+    // A name given to the new content goes, unless it went into the target's place.
+    removal_.cancel();
+    if (!named_.empty()) ::unlink(named_.c_str());
     named_.clear();
     if (held_ >= 0) ::close(held_);
     held_ = -1;
@@ -215,6 +201,7 @@ int FileReplacement::commit_by_rename() {
             target_fd_ = ::open(target_.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
             if (target_fd_ < 0) return fail(errno);
             in_place_ = true;
+            removal_.cancel();
             if (!named_.empty()) ::unlink(named_.c_str());
             named_.clear();
             return commit_in_place();
@@ -228,7 +215,11 @@ int FileReplacement::commit_by_rename() {
     }
     // The file has its name only for this one step.
     if (fault_due(FileFault::rename, error)) return fail(error);
-    if (::rename(name.c_str(), target_.c_str()) != 0) return fail(errno);
+    removal_.cancel();
+    if (::rename(name.c_str(), target_.c_str()) != 0) {
+        removal_ = RemovalOnSignal(held_, named_);
+        return fail(errno);
+    }
     named_.clear();
     // The new entry is on the disk only once the directory is; a failure here
     // cannot undo the replacement, and the file's data are already safe.
@@ -244,20 +235,30 @@ int FileReplacement::commit_in_place() {
         target_fd_ = ::open(target_.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
         if (target_fd_ < 0) return fail(errno);
     }
-    const int64_t length = length_of(held_);
-    if (length < 0) return fail(errno);
+    CopyRecord record;
+    record.original = target_;
+    if (!identity_of(target_fd_, record.device, record.inode, record.old_length)) return fail(errno);
+    record.copy_length = record.old_length;
+    record.new_length = length_of(held_);
+    if (record.new_length < 0) return fail(errno);
+    if (!sum_of_range(held_, 0, record.new_length, record.new_sum, error)) return fail(error);
 
+    // From the copy on, an interrupt or a termination waits until the target
+    // is whole again, new or old, and the copy gone; only a kill can leave the
+    // copy, for the next start to put back.
+    const pc::signals::HeldTermination held;
     std::optional<Backup> backup;
     for (const std::string& spare : spare_directories()) {
         error = 0;
         backup.emplace();
-        if (backup->make(spare, target_, target_fd_, error)) break;
+        if (backup->make(spare, record, target_fd_, error)) break;
         backup.reset();
     }
     if (!backup) return fail(error);
 
     // From here on the copy is the file as it was until the rewrite is whole.
-    const bool rewritten = copy_fd(held_, target_fd_, length, false, error) &&
+    const int64_t length = record.new_length;
+    const bool rewritten = copy_fd(held_, 0, target_fd_, 0, length, false, error) &&
                            !fault_due(FileFault::write, error) && ::ftruncate(target_fd_, static_cast<off_t>(length)) == 0 &&
                            flush_fd(target_fd_, error);
     if (!rewritten || fault_due(FileFault::close, error) || ::close(std::exchange(target_fd_, -1)) != 0) {

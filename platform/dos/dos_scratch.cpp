@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_backup.h"
 #include "platform/dos/dos_faults.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/dos_state.h"
@@ -41,16 +42,15 @@ bool lock_for_life(int fd, int& error) {
 // Linking an unnamed file needs /proc (without CAP_DAC_READ_SEARCH).
 bool unnamed_files_can_be_named() { return ::access("/proc/self/fd", X_OK) == 0; }
 
-// Whether path still names the open file fd, which has not been removed.
+std::string fd_link(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+}  // namespace
+
 bool names_file(const std::string& path, int fd) {
     struct stat held {}, named {};
     return ::fstat(fd, &held) == 0 && held.st_nlink > 0 && ::lstat(path.c_str(), &named) == 0 &&
            held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
-
-std::string fd_link(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
-
-}  // namespace
 
 std::string in_directory(const std::string& directory, const std::string& name) {
     return directory == "/" ? "/" + name : directory + "/" + name;
@@ -84,7 +84,7 @@ std::vector<std::string> scratch_names(const std::string& directory, std::string
 std::string read_record(const std::string& path) {
     UniqueFd fd = open_scratch_for_check(path);
     if (!fd) return {};
-    std::string text(PATH_MAX, '\0');
+    std::string text(PATH_MAX + record_header_room, '\0');
     ssize_t n = ::pread(fd.get(), text.data(), text.size(), 0);
     text.resize(n > 0 ? static_cast<size_t>(n) : 0);
     return text;
@@ -129,6 +129,21 @@ UniqueFd create_locked(const std::string& path, unsigned mode, int& error) {
     return UniqueFd();
 }
 
+// A hidden temporary of a fresh unique name.
+static UniqueFd create_named(const std::string& directory, unsigned mode, std::string& name, int& error) {
+    for (int attempt = 0; attempt < name_attempts; ++attempt) {
+        std::string path = in_directory(directory, scratch_stem() + std::string(temporary_extension));
+        error = 0;
+        UniqueFd fd = create_locked(path, mode, error);
+        if (fd) {
+            name = std::move(path);
+            return fd;
+        }
+        if (error != EEXIST) return fd;
+    }
+    return UniqueFd();
+}
+
 UniqueFd create_scratch(const std::string& directory, bool must_link, unsigned mode, std::string& name,
                         int& error) {
     name.clear();
@@ -142,17 +157,13 @@ UniqueFd create_scratch(const std::string& directory, bool must_link, unsigned m
             return fd;
         }
     }
-    for (int attempt = 0; attempt < name_attempts; ++attempt) {
-        std::string path = in_directory(directory, scratch_stem() + std::string(temporary_extension));
-        error = 0;
-        UniqueFd fd = create_locked(path, mode, error);
-        if (fd) {
-            name = std::move(path);
-            return fd;
-        }
-        if (error != EEXIST) return fd;
-    }
-    return UniqueFd();
+    return create_named(directory, mode, name, error);
+}
+
+UniqueFd create_named_scratch(const std::string& directory, unsigned mode, std::string& name, int& error) {
+    name.clear();
+    if (fault_due(FileFault::open_for_writing, error)) return UniqueFd();
+    return create_named(directory, mode, name, error);
 }
 
 std::string name_unnamed(int fd, const std::string& directory, int& error) {
@@ -209,42 +220,43 @@ bool write_at(int fd, const uint8_t* bytes, size_t count, int64_t offset, int& e
     return !faulted;
 }
 
-bool copy_fd(int from, int to, int64_t length, bool fresh_target, int& error) {
+bool copy_fd(int from, int64_t from_at, int to, int64_t to_at, int64_t length, bool fresh_target, int& error) {
     std::vector<uint8_t> block(copy_block_bytes);
+    // at counts from the start of the range in both files.
     int64_t at = 0;
     while (at < length) {
-        off_t data = ::lseek(from, static_cast<off_t>(at), SEEK_DATA);
-        if (data < 0) data = errno == ENXIO ? static_cast<off_t>(length) : static_cast<off_t>(at);
-        const int64_t data_start = std::min<int64_t>(data, length);
+        off_t data = ::lseek(from, static_cast<off_t>(from_at + at), SEEK_DATA);
+        if (data < 0) data = errno == ENXIO ? static_cast<off_t>(from_at + length) : static_cast<off_t>(from_at + at);
+        const int64_t data_start = std::clamp<int64_t>(data - from_at, at, length);
         if (!fresh_target) {
             // The old bytes under a hole must go: zeros are written over them.
             std::fill(block.begin(), block.end(), 0);
             for (int64_t z = at; z < data_start;) {
                 const auto n = static_cast<size_t>(std::min<int64_t>(data_start - z, static_cast<int64_t>(block.size())));
-                if (!write_at(to, block.data(), n, z, error)) return false;
+                if (!write_at(to, block.data(), n, to_at + z, error)) return false;
                 z += static_cast<int64_t>(n);
             }
         }
         at = data_start;
         if (at >= length) break;
-        off_t hole = ::lseek(from, static_cast<off_t>(at), SEEK_HOLE);
-        const int64_t data_end = hole < 0 ? length : std::min<int64_t>(hole, length);
+        off_t hole = ::lseek(from, static_cast<off_t>(from_at + at), SEEK_HOLE);
+        const int64_t data_end = hole < 0 ? length : std::clamp<int64_t>(hole - from_at, at, length);
         while (at < data_end) {
             const auto want = static_cast<size_t>(std::min<int64_t>(data_end - at, static_cast<int64_t>(block.size())));
-            ssize_t got = ::pread(from, block.data(), want, static_cast<off_t>(at));
+            ssize_t got = ::pread(from, block.data(), want, static_cast<off_t>(from_at + at));
             if (got < 0 && errno == EINTR) continue;
             if (got <= 0) {
                 error = got < 0 ? errno : EIO;  // shorter than it was measured
                 return false;
             }
-            if (!write_at(to, block.data(), static_cast<size_t>(got), at, error)) return false;
+            if (!write_at(to, block.data(), static_cast<size_t>(got), to_at + at, error)) return false;
             at += got;
         }
     }
     if (!fresh_target) return true;
     // A hole at the end has no data to write: the length makes it.
     if (fault_due(FileFault::write, error)) return false;
-    if (::ftruncate(to, static_cast<off_t>(length)) == 0) return true;
+    if (::ftruncate(to, static_cast<off_t>(to_at + length)) == 0) return true;
     error = errno;
     return false;
 }
@@ -278,11 +290,13 @@ void remove_stale_in(const std::string& directory) {
     for (const std::string& name : scratch_names(directory, temporary_extension))
         remove_if_abandoned(in_directory(directory, name));
     // A copy gets its record only once it is whole, before its file is touched:
-    // a copy without one (or with one still empty) is unfinished, and a record
-    // without its copy tells nothing.
+    // a copy without a whole record is unfinished, and a record without its
+    // copy tells nothing.
     for (const std::string& name : scratch_names(directory, backup_extension)) {
         std::string record = name.substr(0, name.size() - backup_extension.size()) + std::string(record_extension);
-        if (read_record(in_directory(directory, record)).empty()) remove_if_abandoned(in_directory(directory, name));
+        const RecordState state = record_state(read_record(in_directory(directory, record)));
+        if (state == RecordState::none || state == RecordState::unfinished)
+            remove_if_abandoned(in_directory(directory, name));
     }
     for (const std::string& name : scratch_names(directory, record_extension)) {
         std::string copy = name.substr(0, name.size() - record_extension.size()) + std::string(backup_extension);

@@ -18,7 +18,9 @@ namespace pc::dos::detail {
 constexpr std::string_view scratch_prefix = ".PICTRA-";
 constexpr std::string_view temporary_extension = ".TMP";  // new content
 constexpr std::string_view backup_extension = ".BAK";     // copy of an old file
-constexpr std::string_view record_extension = ".WHO";     // host path of the copied file
+constexpr std::string_view record_extension = ".WHO";     // what the copy is of (dos_backup.h)
+// What a record holds besides the host path.
+constexpr size_t record_header_room = 256;
 
 // directory + "/" + name, without doubling the root's slash.
 std::string in_directory(const std::string& directory, const std::string& name);
@@ -43,6 +45,9 @@ bool is_scratch_name(std::string_view name, std::string_view extension);
 // the error number in error.
 UniqueFd create_scratch(const std::string& directory, bool must_link, unsigned mode, std::string& name,
                         int& error);
+// The same, always as a hidden temporary of a unique name (name), for another
+// program to reach by it.
+UniqueFd create_named_scratch(const std::string& directory, unsigned mode, std::string& name, int& error);
 // A named file created exclusively, locked, read-write.
 UniqueFd create_locked(const std::string& path, unsigned mode, int& error);
 // Gives an unnamed file a unique hidden name in directory; its host path, or ""
@@ -56,10 +61,10 @@ bool flush_directory(const std::string& directory, int& error);
 // Writes all of bytes at offset, each call one of the write kind; false with
 // error on failure (a short write included).
 bool write_at(int fd, const uint8_t* bytes, size_t count, int64_t offset, int& error);
-// Copies length bytes from the start of one descriptor to the start of another.
-// Holes of from stay holes when to is a fresh file (fresh_target), else are
-// written as zeros.
-bool copy_fd(int from, int to, int64_t length, bool fresh_target, int& error);
+// Copies length bytes of one descriptor from from_at to another at to_at.
+// Holes of from stay holes when to is a fresh file (fresh_target, which is then
+// cut at the range's end), else are written as zeros.
+bool copy_fd(int from, int64_t from_at, int to, int64_t to_at, int64_t length, bool fresh_target, int& error);
 
 // Whether nobody holds the lock of the file open at fd (tried and let go again;
 // two readers never mistake each other for a writer).
@@ -67,6 +72,8 @@ bool lock_is_free(int fd);
 // Opens a scratch file of directory to look at it: a regular file of this user,
 // not through a link. Closed fd when it is none.
 UniqueFd open_scratch_for_check(const std::string& path);
+// Whether path still names the open file fd, which has not been removed.
+bool names_file(const std::string& path, int fd);
 // Removes the stale scratch files (temporaries, unfinished copies and lone
 // records) of one host directory.
 void remove_stale_in(const std::string& directory);

@@ -225,6 +225,46 @@ void act_on_deferred_interrupt() {
     deferred_signal = 0;
 }
 
+namespace {
+
+int hold_depth = 0;
+volatile std::sig_atomic_t held_signal = 0;
+bool holding[4] = {};
+struct sigaction held_previous[4];
+
+void hold_signal(int sig) {
+    if (held_signal == 0) held_signal = sig;
+}
+
+}  // namespace
+
+HeldTermination::HeldTermination() {
+    if (hold_depth++ > 0) return;
+    held_signal = 0;
+    struct sigaction action {};
+    action.sa_handler = hold_signal;
+    sigemptyset(&action.sa_mask);
+    for (int s : restoring_signals) sigaddset(&action.sa_mask, s);
+    action.sa_flags = SA_RESTART;
+    for (size_t i = 0; i < 4; ++i) {
+        struct sigaction current {};
+        sigaction(restoring_signals[i], nullptr, &current);
+        holding[i] = current.sa_handler != SIG_IGN;
+        if (holding[i]) sigaction(restoring_signals[i], &action, &held_previous[i]);
+    }
+}
+
+HeldTermination::~HeldTermination() {
+    if (--hold_depth > 0) return;
+    for (size_t i = 0; i < 4; ++i)
+        if (holding[i]) sigaction(restoring_signals[i], &held_previous[i], nullptr);
+    const int sig = held_signal;
+    held_signal = 0;
+    if (sig != 0) raise(sig);
+}
+
+bool termination_held() { return held_signal != 0; }
+
 BlockedInThisThread::BlockedInThisThread() {
     sigset_t blocked;
     sigemptyset(&blocked);

@@ -57,6 +57,26 @@ bool interrupt_deferred();
 // meant to end the program; should it return, the signal counts as acted on.
 void act_on_deferred_interrupt();
 
+// ---- a step no signal may cut short ----
+//
+// While a HeldTermination lives, SIGINT, SIGTERM, SIGHUP and SIGQUIT are only
+// recorded, on whichever thread they arrive: a step that must not be left half
+// done (a file rewritten in place) finishes first. When the last one ends, the
+// handling in place before comes back and a recorded signal is raised again, so
+// it ends the program (or reaches a deferred safe point) as it would have. A
+// signal the program was started to ignore stays ignored. Only SIGKILL (and a
+// power cut) can still cut the step short. Held steps nest; they are taken on
+// the thread that runs the program, not on threads of its own.
+class HeldTermination {
+public:
+    HeldTermination();
+    ~HeldTermination();
+    HeldTermination(const HeldTermination&) = delete;
+    HeldTermination& operator=(const HeldTermination&) = delete;
+};
+// Whether a signal waits for the held step to end.
+bool termination_held();
+
 // ---- threads of the program's own ----
 
 // While it lives, the calling thread blocks the signals handled here (SIGINT,

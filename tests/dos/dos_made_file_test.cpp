@@ -2,6 +2,7 @@
 // taking the target's place only once complete, whatever fails or kills the
 // maker on the way.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -107,6 +108,43 @@ TEST(MadeFile, TakesTheTargetsPlaceOnlyOnceCommitted) {
     EXPECT_EQ(make(*name, "new picture"), 0);
     EXPECT_EQ(file_contents(d.pics() / "a.jpg"), "new picture");
     EXPECT_EQ(file_names_in(d.pics()), (std::vector<std::string>{"a.gif", "a.jpg"}));
+}
+
+// What the user gave the old target besides its bytes stays: its mode, its
+// owner and group, and every hard link to it sees the new picture.
+TEST(MadeFile, ATargetThereKeepsItsModeOwnerAndLinks) {
+    struct Case {
+        unsigned mode;
+        bool hard_link;
+    };
+    for (const Case c : {Case{0600, false}, Case{0600, true}, Case{0640, true}, Case{0604, false}}) {
+        SCOPED_TRACE(std::to_string(c.mode) + (c.hard_link ? " with a second link" : ""));
+        Disk d;
+        d.disk.file("PICS/a.gif", "source");
+        const fs::path target = d.disk.file("PICS/a.jpg", "old picture");
+        d.disk.dir("ELSEWHERE");
+        const fs::path link = d.disk.path() / "ELSEWHERE" / "kept.jpg";
+        if (c.hard_link) fs::create_hard_link(target, link);
+        ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
+        struct stat before {};
+        ASSERT_EQ(::stat(target.c_str(), &before), 0);
+        auto name = pc::dos::made_file_name("C:\\PICS\\A.GIF", ".jpg");
+        ASSERT_TRUE(name);
+        ASSERT_EQ(make(*name, "new picture"), 0);
+        struct stat after {};
+        ASSERT_EQ(::stat(target.c_str(), &after), 0);
+        EXPECT_EQ(file_contents(target), "new picture");
+        EXPECT_EQ(after.st_mode & 07777, c.mode);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        if (c.hard_link) {
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_nlink, 2u);
+            EXPECT_EQ(file_contents(link), "new picture");
+        }
+        EXPECT_EQ(file_names_in(d.pics()), (std::vector<std::string>{"a.gif", "a.jpg"}));
+        EXPECT_TRUE(file_names_in(d.disk.path() / "BIN").empty());
+    }
 }
 
 // A.GIF, and an A.JPG there already: the name of the JPEG made from the GIF.

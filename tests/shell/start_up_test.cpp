@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
+#include <optional>
 
 
 #include "platform/console.h"
@@ -14,6 +17,7 @@
 #include "tests/shell/shell_harness.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/open_files.h"
+#include "tests/support/stopped_rewrite.h"
 #include "tests/shell/store_forms.h"
 #include "uilib/textui.h"
 
@@ -271,4 +275,40 @@ TEST_P(StartUp, ACopyAnotherRunIsStillWritingIsNotToldAbout) {
     EXPECT_EQ(run_shell(), 0);
     ::close(fd);
     EXPECT_TRUE(fs::exists(copy));
+}
+
+// A save that a kill cut short while it rewrote a hard-linked picture in place:
+// the next start puts the picture back from its copy by itself, says so over the
+// panel, and removes the copy.
+TEST_P(StartUp, APictureAKillLeftHalfWrittenIsPutBackAndTheUserTold) {
+    TempDir dir;
+    const std::string old_bytes = pattern_bytes(600 * 1024, 'a');
+    const std::string new_bytes = pattern_bytes(700 * 1024, 'A');
+    const fs::path picture = dir.file("A.GIF", old_bytes);
+    fs::create_hard_link(picture, dir.path() / "LINK.GIF");
+    auto bin = private_program_dir(dir);
+    HeadlessPc machine("", dir.path(), bin / "pictra");
+    const std::optional<std::string> target = pc::dos::dos_path(fs::canonical(picture).string());
+    ASSERT_TRUE(target);
+    const pid_t child = stopped_mid_rewrite(*target, picture, old_bytes, new_bytes);
+    ASSERT_GT(child, 0) << "no stop fell in the middle of the rewrite";
+    signal_and_wait(child, SIGKILL);
+    ASSERT_NE(file_contents(picture), old_bytes);
+    std::string notice;
+    machine.input()
+        .check([&] {
+            EXPECT_EQ(name_at(3, 4), "A.GIF");  // the panel is up beneath
+            notice = row_text(11) + "|" + row_text(12);
+        })
+        .key('x')
+        .check([] { EXPECT_FALSE(screen_shows("cut short")); })
+        .key(key::f3);
+    EXPECT_EQ(run_shell(), 0);
+    EXPECT_NE(notice.find("A save of "), std::string::npos) << notice;
+    EXPECT_NE(notice.find("A.GIF was cut short;"), std::string::npos) << notice;
+    EXPECT_NE(notice.find("it was left half-written and has been put back as it was before."), std::string::npos)
+        << notice;
+    EXPECT_EQ(file_contents(picture), old_bytes);
+    EXPECT_EQ(file_contents(dir.path() / "LINK.GIF"), old_bytes);
+    EXPECT_EQ(file_names_in(bin), (std::vector<std::string>{"PICTRA.HLI", "PICTRA.HLP", "PICTRA.MSG", "pictra"}));
 }

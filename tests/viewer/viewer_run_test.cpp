@@ -187,14 +187,31 @@ TEST_F(PaletteSave, AReadOnlyPictureIsLeftAloneWithANotice) {
     EXPECT_EQ(testing_support::file_contents(picture), original);
 }
 
+// A failure at any write or flush of the save (of the copy of the old table, of
+// its record, of the table itself): the picture holds the old table or the new,
+// whole, and a save that did not happen says so.
 TEST_F(PaletteSave, AFailedWriteIsReportedAndTheOldTableKept) {
     const std::string original = gif_bytes(64, 64);
-    const fs::path picture = dir.file("PIC.GIF", original);
-    const std::string notice =
-        brighten_and_save([] { pc::dos::inject_file_fault(pc::dos::FileFault::write, 1, ENOSPC); });
-    pc::dos::clear_file_faults();
-    EXPECT_NE(notice.find("Writing into the picture failed: No space left on device"), std::string::npos) << notice;
-    EXPECT_EQ(testing_support::file_contents(picture), original);
+    for (pc::dos::FileFault kind : {pc::dos::FileFault::write, pc::dos::FileFault::flush}) {
+        int failures = 0;
+        for (int n = 1; n <= 8; ++n) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(kind)) + " at call " + std::to_string(n));
+            const fs::path picture = dir.file("PIC.GIF", original);
+            const std::string notice = brighten_and_save([&] { pc::dos::inject_file_fault(kind, n, ENOSPC); });
+            pc::dos::clear_file_faults();
+            const std::string now = testing_support::file_contents(picture);
+            if (notice.empty()) {
+                EXPECT_EQ(now, brightened_once(original));
+                continue;
+            }
+            ++failures;
+            EXPECT_NE(notice.find("Writing into the picture failed: No space left on device"), std::string::npos)
+                << notice;
+            EXPECT_EQ(now, original);
+        }
+        EXPECT_GT(failures, 0);
+    }
+    EXPECT_EQ(testing_support::file_names_in(dir.path()), (std::vector<std::string>{"LUMAREX.CFG", "PIC.GIF", "lumarex"}));
 }
 
 struct Change {

@@ -1,9 +1,14 @@
 // The viewer's arguments: picture, delay and the options in their places.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <string_view>
 #include <vector>
 
+#include "tests/dos/dos_fixture.h"
+#include "tests/support/file_contents.h"
 #include "viewer/viewer_settings.h"
 
 namespace lumarex {
@@ -50,5 +55,37 @@ INSTANTIATE_TEST_SUITE_P(
                     LineCase{{"A.GIF", "-65531"}, 0, false, false}, LineCase{{"A.GIF", "65535"}, 65535, false, false},
                     LineCase{{"A.GIF", "65536"}, 0, false, false}, LineCase{{"A.GIF", "70000"}, 0, false, false},
                     LineCase{{"A.GIF", "99999999999999999999"}, 0, false, false}));
+
+// The adapter choice written again over a file the user gave a mode and a
+// second link: both stay, and a failure at any write leaves the old choice or
+// the new, never a part of one.
+TEST(ViewerSettingsFile, IsReplacedWholeAndKeepsItsModeAndLinks) {
+    namespace fs = std::filesystem;
+    int failures = 0;
+    for (int n = 0; n <= 3; ++n) {
+        SCOPED_TRACE("write fault at call " + std::to_string(n));
+        testing_support::TempDir disk;
+        disk.dir("BIN");
+        const fs::path settings = disk.file("BIN/LUMAREX.CFG", "junk of an older version");
+        const fs::path link = disk.path() / "LUMAREX.LNK";
+        fs::create_hard_link(settings, link);
+        ASSERT_EQ(::chmod(settings.c_str(), 0600), 0);
+        struct stat before {};
+        ASSERT_EQ(::stat(settings.c_str(), &before), 0);
+        dos_testing::boot_on(disk);
+        if (n > 0) pc::dos::inject_file_fault(pc::dos::FileFault::write, n, ENOSPC);
+        const bool written = lumarex::write_settings("C:\\BIN\\LUMAREX.CFG", 259);
+        pc::dos::clear_file_faults();
+        if (!written) ++failures;
+        struct stat after {};
+        ASSERT_EQ(::stat(settings.c_str(), &after), 0);
+        EXPECT_EQ(testing_support::file_contents(settings), written ? "259" : "junk of an older version");
+        EXPECT_EQ(testing_support::file_contents(link), testing_support::file_contents(settings));
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode & 07777, 0600u);
+        EXPECT_EQ(testing_support::file_names_in(disk.path() / "BIN"), std::vector<std::string>{"LUMAREX.CFG"});
+    }
+    EXPECT_GT(failures, 0);
+}
 
 }  // namespace
