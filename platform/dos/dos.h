@@ -296,9 +296,11 @@ std::vector<LeftoverBackup> leftover_backups();
 // as a full disk or a failing device would. Every kind counts separately.
 // flush counts the flushes to the disk (of files and directories), attributes
 // the changes of owner, group and mode, spawn the starts of programs
-// (exec_program), which then fail as the host's start did.
-enum class FileFault { open_for_writing, write, rename, close, flush, attributes, spawn };
-constexpr size_t file_fault_kinds = 7;
+// (exec_program), which then fail as the host's start did, remove the deletes
+// (remove_file) and search the directory searches (find_first, which then
+// finds nothing).
+enum class FileFault { open_for_writing, write, rename, close, flush, attributes, spawn, remove, search };
+constexpr size_t file_fault_kinds = 9;
 void inject_file_fault(FileFault kind, int nth_call, int error);
 // For tests: the n-th next call of a kind raises signal in this process before it
 // does anything, as a closed terminal, a kill or a power cut at that moment would.

@@ -16,6 +16,7 @@
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/dos_state.h"
+#include "platform/dos/dos_waits.h"
 #include "platform/bios/ems.h"
 #include "platform/host/printer_port.h"
 
@@ -155,6 +156,8 @@ File File::open(std::string_view path, std::string_view mode) {
         f.error_ = fail(EINVAL);
         return f;
     }
+    // A file made or changed, or a printer port, may keep the program waiting.
+    if (m->writes) show_screen_before_waiting();
     if (int error = 0; m->writes && fault_due(FileFault::open_for_writing, error)) {
         f.error_ = fail(error);
         return f;
@@ -401,7 +404,10 @@ bool File::deliver_print() {
 
 bool File::close() {
     bool ok = true;
-    if (printer_) ok = deliver_print();
+    if (printer_) {
+        detail::show_screen_before_waiting();
+        ok = deliver_print();
+    }
     if (fd_ >= 0) {
         // Linux releases the descriptor even when close reports an error, so it
         // is never retried.
@@ -425,6 +431,7 @@ void set_printer_wait_limit(std::chrono::milliseconds limit) { detail::kernel().
 
 int remove_file(std::string_view path) {
     using namespace detail;
+    show_screen_before_waiting();
     int printer = 0;
     if (device_named(path, printer) != Device::none) return fail(EACCES);
     int error = 0;
@@ -432,6 +439,7 @@ int remove_file(std::string_view path) {
     if (!loc) return fail(error);
     std::string host = host_of(*loc);
     if (is_host_directory(host)) return fail(EACCES);
+    if (fault_due(FileFault::remove, error)) return fail(error);
     if (::unlink(host.c_str()) != 0) return fail(errno);
     return 0;
 }
