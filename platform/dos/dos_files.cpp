@@ -138,6 +138,7 @@ File& File::operator=(File&& other) noexcept {
         buffer_ = std::move(other.buffer_);
         buffer_pos_ = other.buffer_pos_;
         buffer_len_ = other.buffer_len_;
+        host_reads_ = other.host_reads_;
         printer_ = std::move(other.printer_);
         print_ = std::move(other.print_);
         other.print_.clear();
@@ -219,9 +220,14 @@ File File::open(std::string_view path, std::string_view mode) {
     return f;
 }
 
+void File::note_host_read() {
+    if (host_reads_ < 2 && ++host_reads_ == 2) detail::show_screen_before_waiting();
+}
+
 bool File::refill() {
     if (buffer_.size() < read_ahead_bytes) buffer_.resize(read_ahead_bytes);
     buffer_pos_ = buffer_len_ = 0;
+    note_host_read();
     for (;;) {
         ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
         if (n < 0 && errno == EINTR) continue;
@@ -259,6 +265,7 @@ size_t File::read(std::span<uint8_t> out) {
             continue;
         }
         if (out.size() - done >= read_ahead_bytes) {
+            note_host_read();
             ssize_t n = ::read(fd_, out.data() + done, out.size() - done);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) error_ = errno;
@@ -424,6 +431,7 @@ bool File::close() {
     device_ = false;
     device_writable_ = false;
     buffer_pos_ = buffer_len_ = 0;
+    host_reads_ = 0;
     return ok;
 }
 

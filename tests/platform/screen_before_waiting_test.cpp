@@ -60,6 +60,20 @@ const WaitCase cases[] = {
          held_at(FileFault::open_for_writing);
          File::open("C:NOTE.TXT", "wb");
      }},
+    {"ScratchFileMade",
+     [] {
+         held_at(FileFault::open_for_writing);
+         File::open_unnamed("C:");
+     }},
+    {"LargeFileReadThrough",
+     [] {
+         // Held once the read is done: the screen is shown while it goes on.
+         File picture = File::open("C:LARGE.GIF", "rb");
+         uint8_t block[4096];
+         while (picture.read(block) == sizeof block) {
+         }
+         ::raise(SIGSTOP);
+     }},
     {"Delete",
      [] {
          held_at(FileFault::remove);
@@ -77,6 +91,7 @@ class ScreenBeforeWaiting : public testing_support::PtySession, public testing::
 TEST_P(ScreenBeforeWaiting, TheNoticeIsOnTheTerminalWhileTheWorkLasts) {
     testing_support::TempDir disk;
     disk.file("A.GIF", "GIF89a");
+    disk.file("LARGE.GIF", std::string(256 * 1024, 'x'));
     // A socket that takes connections and never answers: a CUPS server that hangs.
     const std::string socket_path = (disk.path() / "silent.sock").string();
     const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
