@@ -29,20 +29,20 @@ bool name_before(const ListingEntry& a, const ListingEntry& b) {
 constexpr std::string_view parent_name = "..";
 
 // Collects, in search order, the matches of one search into the listing until it
-// holds limit entries. ".." is not among them: it has its own place.
-void collect(std::vector<ListingEntry>& found, std::string_view pattern, uint8_t attributes, bool directories,
-             size_t limit) {
+// holds limit entries; returns how many more there were. ".." is not among them:
+// it has its own place.
+int collect(std::vector<ListingEntry>& found, std::string_view pattern, uint8_t attributes, bool directories,
+            size_t limit) {
     pc::dos::DirectorySearch search;
-    for (bool more = search.find_first(pattern, attributes); more && found.size() < limit;
-         more = search.find_next()) {
+    int left_out = 0;
+    for (bool more = search.find_first(pattern, attributes); more; more = search.find_next()) {
         const auto& e = search.entry();
-        if (directories) {
-            if (!(e.attributes & pc::dos::attr_directory) || e.name == "." || e.name == parent_name) continue;
-            found.push_back({e.name, EntryKind::directory});
-        } else {
-            found.push_back({e.name, EntryKind::picture});
-        }
+        if (directories && (!(e.attributes & pc::dos::attr_directory) || e.name == "." || e.name == parent_name))
+            continue;
+        if (found.size() >= limit) ++left_out;
+        else found.push_back({e.name, directories ? EntryKind::directory : EntryKind::picture});
     }
+    return left_out;
 }
 
 // The records of a listing in the EMS form: its handle's pages mapped onto the
@@ -170,12 +170,17 @@ int scan_directory(Shell& shell, char drive) {
     bool has_parent = parent.find_first(d + ":" + std::string(parent_name), pc::dos::attr_directory) &&
                       parent.entry().name == parent_name;
     size_t picture_limit = listing_capacity - (has_parent ? 1 : 0);
-    collect(found, d + ":*.GIF", 0, false, picture_limit);
-    collect(found, d + ":*.JPG", 0, false, picture_limit);
+    int left_out = collect(found, d + ":*.GIF", 0, false, picture_limit);
+    left_out += collect(found, d + ":*.JPG", 0, false, picture_limit);
     if (has_parent) found.push_back({std::string(parent_name), EntryKind::directory});
-    collect(found, d + ":*.*", pc::dos::attr_directory, true, listing_capacity);
+    left_out += collect(found, d + ":*.*", pc::dos::attr_directory, true, listing_capacity);
+    shell.entries_left_out = left_out;
     store_listing(shell, ListingId::main, found);
     return static_cast<int>(found.size());
+}
+
+std::string left_out_text(int left_out) {
+    return left_out > 0 ? " " + std::to_string(left_out) + " names not listed " : std::string();
 }
 
 ListingEntry listing_entry(ListingStore& store, ListingId listing, int e) {
