@@ -107,6 +107,7 @@ wait_for "Printing the comment..."
 waiting="$(screen)"
 grep -qF "Error" <<<"$waiting" && fail "the notice of the print was seen only with its failure"
 grep -qF "Which Parallel port" <<<"$waiting" && fail "the port question stayed on the screen during the print"
+grep -qF "<D>" <<<"$waiting" && fail "the print menu stayed on the screen during the print"
 wait_for "Error writing to printer"
 tmux -L "$sock" send-keys -t e2e Space
 wait_gone "Error writing to printer"
