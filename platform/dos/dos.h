@@ -179,9 +179,10 @@ private:
     friend class FileReplacement;
     bool refill();
     void drop_read_ahead();
-    // Counts a read of the host file: one that goes on past the first is long
-    // work (a large picture read through), which shows the screen first.
-    void note_host_read();
+    // Before a read of the host file: one that goes on past the first read-ahead
+    // since the open or the last seek is long work (a large picture read
+    // through), which shows the screen first.
+    void before_host_read();
 
     bool deliver_print();
 
@@ -193,7 +194,7 @@ private:
     std::vector<uint8_t> buffer_;  // read ahead of the host file position
     size_t buffer_pos_ = 0;
     size_t buffer_len_ = 0;
-    unsigned host_reads_ = 0;
+    uint64_t read_on_ = 0;  // bytes read from the host since the open or the last seek
     std::unique_ptr<PrinterPort> printer_;  // a printer port's, until the print is delivered
     std::vector<uint8_t> print_;             // what is written to it
 };

@@ -138,7 +138,7 @@ File& File::operator=(File&& other) noexcept {
         buffer_ = std::move(other.buffer_);
         buffer_pos_ = other.buffer_pos_;
         buffer_len_ = other.buffer_len_;
-        host_reads_ = other.host_reads_;
+        read_on_ = other.read_on_;
         printer_ = std::move(other.printer_);
         print_ = std::move(other.print_);
         other.print_.clear();
@@ -220,14 +220,14 @@ File File::open(std::string_view path, std::string_view mode) {
     return f;
 }
 
-void File::note_host_read() {
-    if (host_reads_ < 2 && ++host_reads_ == 2) detail::show_screen_before_waiting();
+void File::before_host_read() {
+    if (read_on_ >= read_ahead_bytes) detail::show_screen_before_reading_on();
 }
 
 bool File::refill() {
     if (buffer_.size() < read_ahead_bytes) buffer_.resize(read_ahead_bytes);
     buffer_pos_ = buffer_len_ = 0;
-    note_host_read();
+    before_host_read();
     for (;;) {
         ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
         if (n < 0 && errno == EINTR) continue;
@@ -236,6 +236,7 @@ bool File::refill() {
             return false;
         }
         buffer_len_ = static_cast<size_t>(n);
+        read_on_ += buffer_len_;
         return n > 0;
     }
 }
@@ -265,12 +266,13 @@ size_t File::read(std::span<uint8_t> out) {
             continue;
         }
         if (out.size() - done >= read_ahead_bytes) {
-            note_host_read();
+            before_host_read();
             ssize_t n = ::read(fd_, out.data() + done, out.size() - done);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) error_ = errno;
             if (n <= 0) break;
             done += static_cast<size_t>(n);
+            read_on_ += static_cast<uint64_t>(n);
             continue;
         }
         if (!refill()) break;
@@ -327,6 +329,7 @@ bool File::seek(int64_t offset, int whence) {
         return false;
     }
     drop_read_ahead();
+    read_on_ = 0;
     if (::lseek(fd_, static_cast<off_t>(offset), whence) < 0) {
         error_ = errno;
         return false;
@@ -431,7 +434,7 @@ bool File::close() {
     device_ = false;
     device_writable_ = false;
     buffer_pos_ = buffer_len_ = 0;
-    host_reads_ = 0;
+    read_on_ = 0;
     return ok;
 }
 

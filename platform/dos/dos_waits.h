@@ -7,5 +7,8 @@
 namespace pc::dos::detail {
 
 void show_screen_before_waiting();
+// The same before a read that goes on through a large file, in a text mode: a
+// program drawing a picture as it reads it shows it at its own pace.
+void show_screen_before_reading_on();
 
 }  // namespace pc::dos::detail
