@@ -21,9 +21,20 @@ const std::string_view valid_name_chars =
 namespace {
 
 // Byte order up to the terminator, so a name that is a prefix of another sorts first.
-bool name_before(const ListingEntry& a, const ListingEntry& b) {
-    return std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
+bool name_bytes_before(std::string_view a, std::string_view b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
                                         [](char x, char y) { return static_cast<uint8_t>(x) < static_cast<uint8_t>(y); });
+}
+
+bool name_before(const ListingEntry& a, const ListingEntry& b) { return name_bytes_before(a.name, b.name); }
+
+// The same order on two stored records, without reading them into entries.
+bool stored_name_before(const uint8_t* a, const uint8_t* b) {
+    auto name = [](const uint8_t* record) {
+        const char* p = reinterpret_cast<const char*>(record);
+        return std::string_view(p, strnlen(p, listing_name_bytes - 1));
+    };
+    return name_bytes_before(name(a), name(b));
 }
 
 constexpr std::string_view parent_name = "..";
@@ -105,14 +116,16 @@ void sort_on_disk(Shell& shell, pc::dos::File& listing, int n) {
             auto bytes = read_all(listing, static_cast<size_t>(n) * listing_entry_bytes);
             if (bytes.size() < static_cast<size_t>(n) * listing_entry_bytes) break;
             std::vector<uint8_t> out(bytes.size());
-            auto record = [&](int i) { return std::span<const uint8_t>(bytes).subspan(static_cast<size_t>(i) * listing_entry_bytes, listing_entry_bytes); };
-            ListingEntry a = ListingEntry::from_bytes(record(0));
+            // The records are compared and moved as they are stored: a pass over
+            // thousands of names makes no copies of them.
+            auto record = [&](int i) { return bytes.data() + static_cast<size_t>(i) * listing_entry_bytes; };
+            const uint8_t* a = record(0);
             for (int i = 1; i < n; ++i) {
-                ListingEntry b = ListingEntry::from_bytes(record(i));
-                if (name_before(a, b)) std::swap(a, b);
-                b.to_bytes(std::span(out).subspan(static_cast<size_t>(i - 1) * listing_entry_bytes, listing_entry_bytes));
+                const uint8_t* b = record(i);
+                if (stored_name_before(a, b)) std::swap(a, b);
+                std::memcpy(out.data() + static_cast<size_t>(i - 1) * listing_entry_bytes, b, listing_entry_bytes);
             }
-            a.to_bytes(std::span(out).subspan(static_cast<size_t>(n - 1) * listing_entry_bytes, listing_entry_bytes));
+            std::memcpy(out.data() + static_cast<size_t>(n - 1) * listing_entry_bytes, a, listing_entry_bytes);
             scratch.seek(0, SEEK_SET);
             scratch.write(out);
             scratch.seek(0, SEEK_SET);
