@@ -23,6 +23,7 @@
 #include "platform/machine_profile.h"
 #include "platform/bios/mouse_driver.h"
 #include "platform/host/signals.h"
+#include "platform/host/size_notice.h"
 #include "platform/host/terminal_colours.h"
 #include "platform/host/terminal.h"
 #include "platform/host/terminal_input.h"
@@ -183,9 +184,7 @@ bool terminal_too_small() {
 }
 
 void show_too_small(const TerminalSize& size) {
-    std::string notice = "\x1b[0m\x1b[H\x1b[2J" + state.program_name + ": the terminal is " +
-                         std::to_string(size.columns) + "x" + std::to_string(size.rows) + "; it needs at least 80x25";
-    state.terminal->write(notice);
+    state.terminal->write(size_notice(state.program_name, size.columns, size.rows));
 }
 
 void handle_resize() {

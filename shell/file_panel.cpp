@@ -21,28 +21,39 @@ const std::string_view valid_name_chars =
 namespace {
 
 // Byte order up to the terminator, so a name that is a prefix of another sorts first.
-bool name_before(const ListingEntry& a, const ListingEntry& b) {
-    return std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
+bool name_bytes_before(std::string_view a, std::string_view b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
                                         [](char x, char y) { return static_cast<uint8_t>(x) < static_cast<uint8_t>(y); });
+}
+
+bool name_before(const ListingEntry& a, const ListingEntry& b) { return name_bytes_before(a.name, b.name); }
+
+// The same order on two stored records, without reading them into entries.
+bool stored_name_before(const uint8_t* a, const uint8_t* b) {
+    auto name = [](const uint8_t* record) {
+        const char* p = reinterpret_cast<const char*>(record);
+        return std::string_view(p, strnlen(p, listing_name_bytes - 1));
+    };
+    return name_bytes_before(name(a), name(b));
 }
 
 constexpr std::string_view parent_name = "..";
 
 // Collects, in search order, the matches of one search into the listing until it
-// holds limit entries. ".." is not among them: it has its own place.
-void collect(std::vector<ListingEntry>& found, std::string_view pattern, uint8_t attributes, bool directories,
-             size_t limit) {
+// holds limit entries; returns how many more there were. ".." is not among them:
+// it has its own place.
+int collect(std::vector<ListingEntry>& found, std::string_view pattern, uint8_t attributes, bool directories,
+            size_t limit) {
     pc::dos::DirectorySearch search;
-    for (bool more = search.find_first(pattern, attributes); more && found.size() < limit;
-         more = search.find_next()) {
+    int left_out = 0;
+    for (bool more = search.find_first(pattern, attributes); more; more = search.find_next()) {
         const auto& e = search.entry();
-        if (directories) {
-            if (!(e.attributes & pc::dos::attr_directory) || e.name == "." || e.name == parent_name) continue;
-            found.push_back({e.name, EntryKind::directory});
-        } else {
-            found.push_back({e.name, EntryKind::picture});
-        }
+        if (directories && (!(e.attributes & pc::dos::attr_directory) || e.name == "." || e.name == parent_name))
+            continue;
+        if (found.size() >= limit) ++left_out;
+        else found.push_back({e.name, directories ? EntryKind::directory : EntryKind::picture});
     }
+    return left_out;
 }
 
 // The records of a listing in the EMS form: its handle's pages mapped onto the
@@ -105,14 +116,16 @@ void sort_on_disk(Shell& shell, pc::dos::File& listing, int n) {
             auto bytes = read_all(listing, static_cast<size_t>(n) * listing_entry_bytes);
             if (bytes.size() < static_cast<size_t>(n) * listing_entry_bytes) break;
             std::vector<uint8_t> out(bytes.size());
-            auto record = [&](int i) { return std::span<const uint8_t>(bytes).subspan(static_cast<size_t>(i) * listing_entry_bytes, listing_entry_bytes); };
-            ListingEntry a = ListingEntry::from_bytes(record(0));
+            // The records are compared and moved as they are stored: a pass over
+            // thousands of names makes no copies of them.
+            auto record = [&](int i) { return bytes.data() + static_cast<size_t>(i) * listing_entry_bytes; };
+            const uint8_t* a = record(0);
             for (int i = 1; i < n; ++i) {
-                ListingEntry b = ListingEntry::from_bytes(record(i));
-                if (name_before(a, b)) std::swap(a, b);
-                b.to_bytes(std::span(out).subspan(static_cast<size_t>(i - 1) * listing_entry_bytes, listing_entry_bytes));
+                const uint8_t* b = record(i);
+                if (stored_name_before(a, b)) std::swap(a, b);
+                std::memcpy(out.data() + static_cast<size_t>(i - 1) * listing_entry_bytes, b, listing_entry_bytes);
             }
-            a.to_bytes(std::span(out).subspan(static_cast<size_t>(n - 1) * listing_entry_bytes, listing_entry_bytes));
+            std::memcpy(out.data() + static_cast<size_t>(n - 1) * listing_entry_bytes, a, listing_entry_bytes);
             scratch.seek(0, SEEK_SET);
             scratch.write(out);
             scratch.seek(0, SEEK_SET);
@@ -170,12 +183,17 @@ int scan_directory(Shell& shell, char drive) {
     bool has_parent = parent.find_first(d + ":" + std::string(parent_name), pc::dos::attr_directory) &&
                       parent.entry().name == parent_name;
     size_t picture_limit = listing_capacity - (has_parent ? 1 : 0);
-    collect(found, d + ":*.GIF", 0, false, picture_limit);
-    collect(found, d + ":*.JPG", 0, false, picture_limit);
+    int left_out = collect(found, d + ":*.GIF", 0, false, picture_limit);
+    left_out += collect(found, d + ":*.JPG", 0, false, picture_limit);
     if (has_parent) found.push_back({std::string(parent_name), EntryKind::directory});
-    collect(found, d + ":*.*", pc::dos::attr_directory, true, listing_capacity);
+    left_out += collect(found, d + ":*.*", pc::dos::attr_directory, true, listing_capacity);
+    shell.entries_left_out = left_out;
     store_listing(shell, ListingId::main, found);
     return static_cast<int>(found.size());
+}
+
+std::string left_out_text(int left_out) {
+    return left_out > 0 ? " " + std::to_string(left_out) + " names not listed " : std::string();
 }
 
 ListingEntry listing_entry(ListingStore& store, ListingId listing, int e) {

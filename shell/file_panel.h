@@ -28,15 +28,19 @@ constexpr unsigned char tag_mark = 0xF0;
 extern const std::string_view valid_name_chars;
 
 // Reads the current directory of drive into the main listing and sorts it.
-// Returns the number of entries stored (0-2000).
+// Returns the number of entries stored (0 to listing_capacity); the names it had
+// no room for are counted in shell.entries_left_out.
 int scan_directory(Shell& shell, char drive);
+// What a status row says of the names a listing had no room for: " N names not
+// listed ", or nothing when there are none.
+std::string left_out_text(int left_out);
 // Writes the names of page (from 1) into the panel cells; the caller cleared them.
 void paint_page(Shell& shell, int page, ListingId listing);
 // The name shown at a name start, read back from the screen.
 std::string cell_name(int x, int y);
 // Entry e of a listing; an empty name beyond the stored entries.
 ListingEntry listing_entry(ListingStore& store, ListingId listing, int e);
-// Stores the entries (at most 2000) as the listing, sorted by name: in memory with
+// Stores the entries (at most listing_capacity) as the listing, sorted by name: in memory with
 // EMS, else through the listing's swap file with the sort on disk and its box.
 void store_listing(Shell& shell, ListingId listing, const std::vector<ListingEntry>& entries);
 // Clears the panel area (2,2)-(79,19) in the panel's colours.

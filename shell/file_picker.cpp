@@ -76,6 +76,7 @@ private:
     Shell& shell_;
     char drive_;
     int count_ = 0;
+    int left_out_ = 0;  // names the listing has no room for
     int page_ = 1;
     CursorCell cell_{};
     std::array<ClickRegion, 3> regions_{};
@@ -97,10 +98,11 @@ void Picker::scan() {
     std::vector<ListingEntry> found;
     pc::dos::DirectorySearch search;
     const std::string pattern = std::string(1, drive_) + ":*.*";
-    for (bool more = search.find_first(pattern, pc::dos::attr_directory);
-         more && found.size() < static_cast<size_t>(listing_capacity); more = search.find_next()) {
+    left_out_ = 0;
+    for (bool more = search.find_first(pattern, pc::dos::attr_directory); more; more = search.find_next()) {
         const auto& e = search.entry();
-        found.push_back({e.name, (e.attributes & pc::dos::attr_directory) ? EntryKind::directory : EntryKind::picture});
+        if (found.size() >= static_cast<size_t>(listing_capacity)) ++left_out_;
+        else found.push_back({e.name, (e.attributes & pc::dos::attr_directory) ? EntryKind::directory : EntryKind::picture});
     }
     store_listing(shell_, ListingId::picker, found);
     count_ = static_cast<int>(found.size());
@@ -123,7 +125,8 @@ void Picker::paint_status_row() {
     const auto& c = shell_.config;
     put_text_at(2, status_row, std::string(78, '\xDF'), color::light_green, c.panel_background);
     const std::string counter = format_message(msg::status_page, {page_, page_count()});
-    const int left = counter_column + static_cast<int>(counter.size());
+    const std::string left_out = left_out_text(left_out_);
+    const int left = counter_column + static_cast<int>(counter.size() + left_out.size());
     const int right = page_count() > 1 ? arrows_column : 80;
     // A deep host directory is longer than the row: its front gives way.
     if (left < right) {
@@ -137,6 +140,8 @@ void Picker::paint_status_row() {
                     c.panel_background);
     }
     put_text_at(counter_column, status_row, counter, color::white, c.panel_background);
+    put_text_at(counter_column + static_cast<int>(counter.size()), status_row, left_out, color::yellow,
+                c.panel_background);
     if (page_count() > 1) put_message_at(arrows_column, status_row, msg::page_arrows, color::white, c.panel_background);
 }
 

@@ -60,7 +60,11 @@ void release_listing_store(ListingStore& store);
 
 constexpr int listing_entry_bytes = 17;
 constexpr int listing_name_bytes = 15;
-constexpr int listing_capacity = 2000;
+// As many records as one 64 KB area holds (3855), so that a listing is reached
+// through the page frame without paging arithmetic, and its swap file is the
+// same size.
+constexpr int listing_area_bytes = 64 * 1024;
+constexpr int listing_capacity = listing_area_bytes / listing_entry_bytes;
 
 enum class EntryKind : uint16_t { picture = 0, directory = 1 };
 

@@ -48,6 +48,10 @@ void paint_status_row(Shell& shell) {
     put_text_at(2, status_row, std::string(status_width, '\xDF'), color::white, c.panel_background);
     const std::string counter = format_message(msg::status_page, {shell.page, shell.page_count});
     put_text_at(counter_column, status_row, counter, color::light_green, c.panel_background);
+    // Names the listing had no room for are told, not left out in silence.
+    const std::string left_out = left_out_text(shell.entries_left_out);
+    put_text_at(counter_column + static_cast<int>(counter.size()), status_row, left_out, color::yellow,
+                c.panel_background);
     int right = 80;  // the first column the location must not reach
     if (shell.page_count > 1) {
         put_message_at(arrows_column, status_row, msg::page_arrows, color::light_green, c.panel_background);
@@ -58,7 +62,7 @@ void paint_status_row(Shell& shell) {
         shell.regions[11] = {0, 0, 0, 0, 0};
         shell.regions[12] = {0, 0, 0, 0, 0};
     }
-    const int left = counter_column + static_cast<int>(counter.size());
+    const int left = counter_column + static_cast<int>(counter.size() + left_out.size());
     if (left >= right) return;
     const std::string location = location_text(shell, static_cast<size_t>(right - left));
     const int length = static_cast<int>(location.size());

@@ -21,6 +21,7 @@ struct Shell {
     int page = 1;
     int page_count = 1;
     int entry_count = 0;
+    int entries_left_out = 0;  // names of the directory the listing has no room for
     int cursor_column = 3;  // name start: 3, 18, 33, 48 or 63
     int cursor_row = 3;     // 3-18
     bool cursor_is_directory = false;

@@ -192,6 +192,10 @@ private:
     friend class FileReplacement;
     bool refill();
     void drop_read_ahead();
+    // Before a read of the host file: one that goes on past the first read-ahead
+    // since the open or the last seek is long work (a large picture read
+    // through), which shows the screen first.
+    void before_host_read();
 
     bool deliver_print();
 
@@ -203,6 +207,7 @@ private:
     std::vector<uint8_t> buffer_;  // read ahead of the host file position
     size_t buffer_pos_ = 0;
     size_t buffer_len_ = 0;
+    uint64_t read_on_ = 0;  // bytes read from the host since the open or the last seek
     std::unique_ptr<PrinterPort> printer_;  // a printer port's, until the print is delivered
     std::vector<uint8_t> print_;             // what is written to it
 };
@@ -348,9 +353,11 @@ std::vector<InterruptedRewrite> recover_interrupted_rewrites();
 // as a full disk or a failing device would. Every kind counts separately.
 // flush counts the flushes to the disk (of files and directories), attributes
 // the changes of owner, group and mode, spawn the starts of programs
-// (exec_program), which then fail as the host's start did.
-enum class FileFault { open_for_writing, write, rename, close, flush, attributes, spawn };
-constexpr size_t file_fault_kinds = 7;
+// (exec_program), which then fail as the host's start did, remove the deletes
+// (remove_file) and search the directory searches (find_first, which then
+// finds nothing).
+enum class FileFault { open_for_writing, write, rename, close, flush, attributes, spawn, remove, search };
+constexpr size_t file_fault_kinds = 9;
 void inject_file_fault(FileFault kind, int nth_call, int error);
 // For tests: the n-th next call of a kind raises signal in this process before it
 // does anything, as a closed terminal, a kill or a power cut at that moment would.

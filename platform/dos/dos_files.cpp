@@ -16,6 +16,7 @@
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/dos_state.h"
+#include "platform/dos/dos_waits.h"
 #include "platform/bios/ems.h"
 #include "platform/host/printer_port.h"
 
@@ -142,6 +143,7 @@ File& File::operator=(File&& other) noexcept {
         buffer_ = std::move(other.buffer_);
         buffer_pos_ = other.buffer_pos_;
         buffer_len_ = other.buffer_len_;
+        read_on_ = other.read_on_;
         printer_ = std::move(other.printer_);
         print_ = std::move(other.print_);
         other.print_.clear();
@@ -160,6 +162,8 @@ File File::open(std::string_view path, std::string_view mode) {
         f.error_ = fail(EINVAL);
         return f;
     }
+    // A file made or changed, or a printer port, may keep the program waiting.
+    if (m->writes) show_screen_before_waiting();
     if (int error = 0; m->writes && fault_due(FileFault::open_for_writing, error)) {
         f.error_ = fail(error);
         return f;
@@ -221,9 +225,14 @@ File File::open(std::string_view path, std::string_view mode) {
     return f;
 }
 
+void File::before_host_read() {
+    if (read_on_ >= read_ahead_bytes) detail::show_screen_before_reading_on();
+}
+
 bool File::refill() {
     if (buffer_.size() < read_ahead_bytes) buffer_.resize(read_ahead_bytes);
     buffer_pos_ = buffer_len_ = 0;
+    before_host_read();
     for (;;) {
         ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
         if (n < 0 && errno == EINTR) continue;
@@ -232,6 +241,7 @@ bool File::refill() {
             return false;
         }
         buffer_len_ = static_cast<size_t>(n);
+        read_on_ += buffer_len_;
         return n > 0;
     }
 }
@@ -261,11 +271,13 @@ size_t File::read(std::span<uint8_t> out) {
             continue;
         }
         if (out.size() - done >= read_ahead_bytes) {
+            before_host_read();
             ssize_t n = ::read(fd_, out.data() + done, out.size() - done);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) error_ = errno;
             if (n <= 0) break;
             done += static_cast<size_t>(n);
+            read_on_ += static_cast<uint64_t>(n);
             continue;
         }
         if (!refill()) break;
@@ -322,6 +334,7 @@ bool File::seek(int64_t offset, int whence) {
         return false;
     }
     drop_read_ahead();
+    read_on_ = 0;
     if (::lseek(fd_, static_cast<off_t>(offset), whence) < 0) {
         error_ = errno;
         return false;
@@ -406,7 +419,10 @@ bool File::deliver_print() {
 
 bool File::close() {
     bool ok = true;
-    if (printer_) ok = deliver_print();
+    if (printer_) {
+        detail::show_screen_before_waiting();
+        ok = deliver_print();
+    }
     if (fd_ >= 0) {
         // Linux releases the descriptor even when close reports an error, so it
         // is never retried.
@@ -423,6 +439,7 @@ bool File::close() {
     device_ = false;
     device_writable_ = false;
     buffer_pos_ = buffer_len_ = 0;
+    read_on_ = 0;
     return ok;
 }
 
@@ -430,6 +447,7 @@ void set_printer_wait_limit(std::chrono::milliseconds limit) { detail::kernel().
 
 int remove_file(std::string_view path) {
     using namespace detail;
+    show_screen_before_waiting();
     int printer = 0;
     if (device_named(path, printer) != Device::none) return fail(EACCES);
     int error = 0;
@@ -437,6 +455,7 @@ int remove_file(std::string_view path) {
     if (!loc) return fail(error);
     std::string host = host_of(*loc);
     if (is_host_directory(host)) return fail(EACCES);
+    if (fault_due(FileFault::remove, error)) return fail(error);
     if (::unlink(host.c_str()) != 0) return fail(errno);
     return 0;
 }

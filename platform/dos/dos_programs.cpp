@@ -19,6 +19,7 @@
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/dos_state.h"
+#include "platform/dos/dos_waits.h"
 #include "platform/machine.h"
 #include "platform/machine_profile.h"
 
@@ -227,7 +228,7 @@ ExecResult exec_program(std::string_view program, const std::vector<std::string>
     for (auto& e : environment) envp.push_back(e.data());
     envp.push_back(nullptr);
 
-    if (pc::booted()) pc::present();
+    detail::show_screen_before_waiting();
     // A handler, not SIG_IGN: the child gets the default action back at its exec.
     const NotedInterrupts noted;
     ChildErrors errors;

@@ -23,6 +23,7 @@
 #include "platform/dos/dos_faults.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/dos_state.h"
+#include "platform/dos/dos_waits.h"
 
 namespace pc::dos::detail {
 namespace {
@@ -111,6 +112,7 @@ bool is_scratch_name(std::string_view name, std::string_view extension) {
 }
 
 UniqueFd create_locked(const std::string& path, unsigned mode, int& error) {
+    show_screen_before_waiting();
     for (int attempt = 0; attempt < name_attempts; ++attempt) {
         UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode)));
         if (!fd) {
@@ -147,6 +149,7 @@ static UniqueFd create_named(const std::string& directory, unsigned mode, std::s
 UniqueFd create_scratch(const std::string& directory, bool must_link, unsigned mode, std::string& name,
                         int& error) {
     name.clear();
+    show_screen_before_waiting();
     if (fault_due(FileFault::open_for_writing, error)) return UniqueFd();
     if (!must_link || unnamed_files_can_be_named()) {
         UniqueFd fd(::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, static_cast<mode_t>(mode)));

@@ -11,7 +11,9 @@
 #include "platform/dos/dos_host.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_paths.h"
+#include "platform/dos/dos_faults.h"
 #include "platform/dos/dos_state.h"
+#include "platform/dos/dos_waits.h"
 
 namespace pc::dos {
 namespace {
@@ -99,6 +101,7 @@ bool DirectorySearch::find_first(std::string_view pattern, uint8_t attributes) {
     using namespace detail;
     entries_.clear();
     index_ = 0;
+    show_screen_before_waiting();
     std::string_view directory, last;
     split_last_component(pattern, directory, last);
     if (last.empty()) return false;
@@ -107,6 +110,7 @@ bool DirectorySearch::find_first(std::string_view pattern, uint8_t attributes) {
     if (!loc) return false;
     std::string host_directory = host_of(*loc);
     if (!is_host_directory(host_directory)) return false;
+    if (fault_due(FileFault::search, error)) return false;
     PaddedName pattern_name = make_template(last);
 
     if (!loc->components.empty()) {

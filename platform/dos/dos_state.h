@@ -50,11 +50,11 @@ struct Kernel {
     unsigned long temporary_counter = 0;
     // Faults tests asked for, per FileFault kind: calls still to pass before the
     // failing one (0: none planned) and the error it reports.
-    std::array<int, 7> fault_countdown{};
-    std::array<int, 7> fault_error{};
+    std::array<int, 9> fault_countdown{};
+    std::array<int, 9> fault_error{};
     // Signals tests asked for, per kind: calls still to pass and the signal.
-    std::array<int, 7> kill_countdown{};
-    std::array<int, 7> kill_signal{};
+    std::array<int, 9> kill_countdown{};
+    std::array<int, 9> kill_signal{};
     // The aliases handed out so far, per host directory (device, inode): a name
     // keeps its alias for the whole run even when other names come and go beside
     // it, so a path the program built earlier still names the same file.

@@ -58,4 +58,30 @@ s="$(screen)"
 grep -qF "MARKER-BEFORE" <<<"$s" || fail "the shell's screen was not brought back"
 grep -qF "A.GIF" <<<"$s" && fail "the program's screen is still showing"
 expect_modes_kept "quit"
+
+# Thousands of pictures: 2100 are all listed, on 27 pages; of 3900 the 3855 that
+# the listing holds (".." among them) are, and the status row tells the rest.
+for count in 2100 3900; do
+  mkdir -p "$work/many$count"
+  (cd "$work/many$count" && seq -f 'P%04g.GIF' 0 $((count - 1)) | xargs touch)
+done
+tmux -L "$sock" kill-server 2>/dev/null || true
+sock="$sock-2100"
+run_in_pane "$work/many2100" "$bin/pictra"
+wait_for "Page 1 of 27"
+grep -qF "not listed" <<<"$(screen)" && fail "2100 pictures: some are said not to be listed"
+tmux -L "$sock" send-keys -t e2e PageUp
+wait_for "P2099.GIF"
+tmux -L "$sock" send-keys -t e2e F3
+wait_for "EXIT=0"
+tmux -L "$sock" kill-server 2>/dev/null || true
+sock="$sock-3900"
+run_in_pane "$work/many3900" "$bin/pictra"
+wait_for "Page 1 of 49"
+wait_for "46 names not listed"
+tmux -L "$sock" send-keys -t e2e PageUp
+wait_for "P3853.GIF"
+grep -qF "P3854.GIF" <<<"$(screen)" && fail "3900 pictures: a name past the listing's room is shown"
+tmux -L "$sock" send-keys -t e2e F3
+wait_for "EXIT=0"
 echo "PASS"

@@ -81,4 +81,36 @@ tmux -L "$sock" send-keys -t e2e Space
 tmux -L "$sock" send-keys -t e2e F3
 wait_for "EXIT=0"
 [ -z "$(ls -A "$bin" | grep '^\.PICTRA-' || true)" ] || fail "a temporary was left in the program directory"
+
+# P, P to a CUPS server that does not answer: while the print waits for it, the
+# terminal says so (the menu and the questions gone, no failure yet); then the
+# failure is told.
+mkfifo "$work/silent.in"
+"$tools/silent_server" "$work/silent.sock" <"$work/silent.in" >"$work/silent.info" 2>&1 &
+silent_pid=$!
+exec 5>"$work/silent.in"
+trap 'e2e_cleanup; exec 4>&- 5>&-; kill $cups_pid $silent_pid 2>/dev/null || true; wait 2>/dev/null || true' EXIT
+for _ in $(seq 1 100); do grep -q listening "$work/silent.info" && break; sleep 0.1; done
+grep -q listening "$work/silent.info" || fail "no silent server: $(cat "$work/silent.info")"
+tmux -L "$sock" kill-server 2>/dev/null || true
+sock="$sock-silent"
+CUPS_SERVER="$work/silent.sock"
+rm -f "$bin/DEFAULT.GPD"
+new_pane 100 30 4>&- 5>&-
+tmux -L "$sock" send-keys -t e2e "cd $work/pics && PS1='$ ' && $bin/pictra; echo EXIT=\$?" Enter
+wait_for "A.GIF"
+tmux -L "$sock" send-keys -t e2e Down p
+wait_for "<D>"
+tmux -L "$sock" send-keys -t e2e p
+choose_plain_text 1
+wait_for "Printing the comment..."
+waiting="$(screen)"
+grep -qF "Error" <<<"$waiting" && fail "the notice of the print was seen only with its failure"
+grep -qF "Which Parallel port" <<<"$waiting" && fail "the port question stayed on the screen during the print"
+grep -qF "<D>" <<<"$waiting" && fail "the print menu stayed on the screen during the print"
+wait_for "Error writing to printer"
+tmux -L "$sock" send-keys -t e2e Space
+wait_gone "Error writing to printer"
+tmux -L "$sock" send-keys -t e2e F3
+wait_for "EXIT=0"
 echo "printing: ok"

@@ -31,6 +31,23 @@ tmux -L "$sock" send-keys -t e2e "$bin/pictra; echo EXIT=\$?" Enter
 wait_for "EXIT=1"
 grep -q "80x25" <<<"$(screen)" || fail "too small: the message does not say what is needed"
 
+# Made too small while it runs, down to 20x10: the notice is legible, its lines
+# broken between words; grown again, the screen comes back.
+start_pane 100 30
+tmux -L "$sock" set-option -t e2e window-size manual >/dev/null
+tmux -L "$sock" send-keys -t e2e "$bin/pictra" Enter
+wait_for "F3 Quit at once"
+tmux -L "$sock" resize-window -t e2e -x 20 -y 10
+wait_for "at least 80x25"
+small="$(screen)"
+for line in "pictra: the terminal" "is 20x10; it needs" "at least 80x25"; do
+  grep -qxF "$line" <<<"$(sed 's/ *$//' <<<"$small")" || fail "20x10: the notice has no line '$line'"
+done
+tmux -L "$sock" resize-window -t e2e -x 100 -y 30
+wait_for "F3 Quit at once"
+tmux -L "$sock" send-keys -t e2e F3
+wait_for '$ '
+
 # Refusals after the terminal was taken: the monochrome screen, and a program
 # directory without its message file. Each says why, ends with status 1 and
 # gives the terminal back as it was.

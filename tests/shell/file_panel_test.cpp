@@ -195,48 +195,76 @@ TEST_P(FilePanel, OnePageTurnsToItself) {
     EXPECT_EQ(run_shell(), 0);
 }
 
-TEST_P(FilePanel, TwoThousandCapKeepsGifsThenJpegsThenDirectories) {
+// Thousands of pictures in one directory are all listed, each page of them.
+TEST_P(FilePanel, TwoThousandOneHundredPicturesAreAllListed) {
     TempDir dir;
-    for (int i = 0; i < 1990; ++i) dir.file(numbered(i, "GIF"));
-    for (int i = 0; i < 20; ++i) dir.file("A" + std::to_string(10 + i) + ".JPG");
-    dir.dir("0FIRST");
+    fill(dir, 2100);
     HeadlessPc machine(root_profile(dir), dir.path());
     machine.input().check([] {
-        // Ten JPEG files made it (A10-A19), no directory did, and they sort first.
-        EXPECT_EQ(name_at(3, 3), "A10.JPG");
-        EXPECT_EQ(name_at(3, 12), "A19.JPG");
-        EXPECT_EQ(name_at(3, 13), "P0000.GIF");
-        EXPECT_EQ(text_at(4, 20, static_cast<int>(format_message(msg::status_page, {1, 26}).size())), format_message(msg::status_page, {1, 26}));
+        EXPECT_EQ(text_at(4, 20, static_cast<int>(format_message(msg::status_page, {1, 27}).size())),
+                  format_message(msg::status_page, {1, 27}));
+        EXPECT_FALSE(screen_shows("not listed"));
     });
-    // Page 25 holds entries 1920-1999; its last is the last GIF.
-    machine.input().key(key::pgup).key(key::pgup).check([] {
-        EXPECT_EQ(name_at(3, 3), "P1910.GIF");
-        EXPECT_EQ(name_at(63, 18), "P1989.GIF");
+    // Page 27 holds entries 2080-2099: the last is in the second column's fourth row.
+    machine.input().key(key::pgup).check([] {
+        EXPECT_EQ(name_at(3, 3), "P2080.GIF");
+        EXPECT_EQ(name_at(18, 6), "P2099.GIF");
+        EXPECT_EQ(name_at(18, 7), "");
     });
     machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
 }
 
-// Below the root, ".." is one of the 2000 and always among them: with more
+// The listing holds 3855 names (one 64 KB area); the rest are counted on the
+// status row. Pictures found by the GIF search win over JPEG files, and both
+// over directories.
+TEST_P(FilePanel, TheCapKeepsGifsThenJpegsThenDirectoriesAndTellsTheRest) {
+    TempDir dir;
+    for (int i = 0; i < 3850; ++i) dir.file(numbered(i, "GIF"));
+    for (int i = 0; i < 20; ++i) dir.file("A" + std::to_string(10 + i) + ".JPG");
+    dir.dir("0FIRST");
+    HeadlessPc machine(root_profile(dir), dir.path());
+    machine.input().check([] {
+        // Five JPEG files made it (A10-A14), no directory did, and they sort first.
+        EXPECT_EQ(name_at(3, 3), "A10.JPG");
+        EXPECT_EQ(name_at(3, 7), "A14.JPG");
+        EXPECT_EQ(name_at(3, 8), "P0000.GIF");
+        const std::string counter = format_message(msg::status_page, {1, 49});
+        EXPECT_EQ(text_at(4, 20, static_cast<int>(counter.size())), counter);
+        const std::string told = " 16 names not listed ";
+        EXPECT_EQ(text_at(4 + static_cast<int>(counter.size()), 20, static_cast<int>(told.size())), told);
+    });
+    // Page 49 holds entries 3840-3854; its last is the last GIF.
+    machine.input().key(key::pgup).check([] {
+        EXPECT_EQ(name_at(3, 3), "P3835.GIF");
+        EXPECT_EQ(name_at(3, 17), "P3849.GIF");
+        EXPECT_EQ(name_at(3, 18), "");
+        EXPECT_TRUE(screen_shows(" 16 names not listed ")) << "told on every page";
+    });
+    machine.input().key(key::f3);
+    EXPECT_EQ(run_shell(), 0);
+}
+
+// Below the root, ".." is one of the listed and always among them: with more
 // pictures than the cap the user can still leave.
 TEST_P(FilePanel, TheCapKeepsTheWayOut) {
     TempDir dir;
-    for (int i = 0; i < 2005; ++i) dir.file("MANY/" + numbered(i, "GIF"));
+    for (int i = 0; i < 3860; ++i) dir.file("MANY/" + numbered(i, "GIF"));
     dir.dir("MANY/SUB");
     HeadlessPc machine(root_profile(dir), dir.path() / "MANY");
     machine.input().check([] {
         EXPECT_EQ(name_at(3, 3), "..");
         EXPECT_EQ(attr_at(3, 3), color::attribute(color::light_green, color::black));  // a directory, under the bar
         EXPECT_EQ(name_at(3, 4), "P0000.GIF");
-        // 2000 entries in all: 26 pages, the last name of page 25 is entry 1999.
-        EXPECT_EQ(text_at(4, 20, static_cast<int>(format_message(msg::status_page, {1, 26}).size())), format_message(msg::status_page, {1, 26}));
+        EXPECT_TRUE(screen_shows(" 7 names not listed "));
     });
-    machine.input().key(key::pgup).key(key::pgup).check([] {
-        EXPECT_EQ(name_at(63, 18), "P1998.GIF");
+    machine.input().key(key::pgup).check([] {
+        EXPECT_EQ(name_at(3, 17), "P3853.GIF");
         EXPECT_FALSE(screen_shows("SUB"));
     });
     machine.input().key(key::home).key(key::enter).check([] {
         EXPECT_EQ(panel_column(0)[0], "MANY") << "the parent is shown";
+        EXPECT_FALSE(screen_shows("not listed"));
     });
     machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);

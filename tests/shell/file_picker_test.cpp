@@ -271,6 +271,22 @@ TEST_P(FilePicker, PagesTurnAndAShortLastPageCanLeaveTheCursorOnNothing) {
     EXPECT_EQ(rig.pick(), picker_cancelled);
 }
 
+// The picker lists as many names as the panel (3855, with "." and ".." below
+// the root) and tells how many it had no room for.
+TEST_P(FilePicker, ListsThousandsAndTellsWhatItHasNoRoomFor) {
+    for (int i = 0; i < 3860; ++i) rig.d.file("MANY/" + numbered(i));
+    rig.boot();
+    ASSERT_EQ(pc::dos::change_directory("D:\\MANY"), 0);
+    rig.input().check([] {
+        EXPECT_TRUE(status_row_has(format_message(msg::status_page, {1, 49})));
+        EXPECT_TRUE(status_row_has(" 7 names not listed "));
+    });
+    // Page 49 holds entries 3840-3854: ".", ".." and P0000-P3852 are listed.
+    rig.input().key(key::pgup).check([] { EXPECT_EQ(name_at(3, 17), "P3852.TXT"); });
+    rig.input().key(key::escape);
+    EXPECT_EQ(rig.pick(), picker_cancelled);
+}
+
 TEST_P(FilePicker, AClickOnANameMovesTheBarAndOnTheFrameDoesNothing) {
     for (int i = 0; i < 20; ++i) rig.d.file(numbered(i));
     rig.boot();
