@@ -14,5 +14,5 @@ pictra_fuzz_harness(jpeg_comment_fuzz LIBRARIES pictra_shell MACHINE INPUTS jpeg
 pictra_fuzz_harness(printer_files_fuzz LIBRARIES pictra_shell MACHINE INPUTS printer_files_corpus)
 pictra_fuzz_harness(shell_config_fuzz LIBRARIES pictra_shell MACHINE INPUTS shell_config_corpus)
 pictra_fuzz_harness(viewer_settings_fuzz LIBRARIES pictra_viewer MACHINE INPUTS viewer_settings_corpus)
-pictra_fuzz_harness(mount_table_fuzz LIBRARIES pictra_platform INPUTS mount_table_corpus)
+pictra_fuzz_harness(mount_table_fuzz LIBRARIES pictra_platform INPUTS mount_table_corpus mount_table_regressions)
 pictra_fuzz_harness(key_decoder_fuzz LIBRARIES pictra_platform INPUTS key_decoder_corpus)
