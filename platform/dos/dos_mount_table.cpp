@@ -46,6 +46,8 @@ std::optional<std::string> decode_field(std::string_view field) {
 }
 
 std::optional<MountedVolume> parse_line(std::string_view line) {
+    // A NUL written out in a field would cut the name it is in.
+    if (line.find('\0') != std::string_view::npos) return std::nullopt;
     std::vector<std::string_view> fields;
     size_t i = 0;
     while (i < line.size() && fields.size() < 3) {

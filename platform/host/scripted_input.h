@@ -36,6 +36,8 @@ public:
     bool interactive() const override { return true; }
     bool has_mouse() const override { return mouse_; }
     bool done() const { return steps_.empty(); }
+    // Drops what is left, so that the next run starts on an empty script.
+    void clear() { steps_.clear(); }
 
 private:
     using Step = std::variant<InputEvent, std::function<void()>>;
