@@ -4,25 +4,27 @@
 #include <utility>
 #include <vector>
 
+#include "pictra/message_ids.h"
 #include "platform/dos/dos.h"
 #include "shell/main_screen.h"
 #include "shell/notices.h"
 #include "shell/shell.h"
 #include "uilib/message_format.h"
+#include "uilib/textui.h"
 
 namespace {
 
 using Outcome = pc::dos::InterruptedRewrite::Outcome;
 
-const char* what_became_of_it(Outcome outcome) {
+int what_became_of_it(Outcome outcome) {
     switch (outcome) {
-    case Outcome::put_back: return "it was left half-written and has been put back as it was before.";
-    case Outcome::finished: return "it had been written whole: the file holds what was saved.";
-    case Outcome::untouched: return "it had not been changed yet: the file is as it was.";
-    case Outcome::damaged: return "the copy of the file as it was is damaged: the file may be incomplete.";
+    case Outcome::put_back: return msg::cut_short_put_back;
+    case Outcome::finished: return msg::cut_short_finished;
+    case Outcome::untouched: return msg::cut_short_untouched;
+    case Outcome::damaged: return msg::cut_short_damaged;
     case Outcome::kept: break;
     }
-    return "";
+    return -1;
 }
 
 }  // namespace
@@ -31,10 +33,9 @@ void settle_interrupted_saves(Shell& shell) {
     std::vector<std::pair<std::string, std::string>> notices;
     for (const auto& settled : pc::dos::recover_interrupted_rewrites()) {
         if (settled.outcome == Outcome::kept) continue;
-        const std::string line = "A save of %s was cut short;";
-        const size_t room = widest_box_line - (line.size() - 2);
-        notices.emplace_back(format_text(line, {cut_from_front(settled.original, room)}),
-                             what_became_of_it(settled.outcome));
+        const int reason = what_became_of_it(settled.outcome);
+        if (reason < 0) continue;
+        notices.emplace_back(with_path(msg::save_cut_short, settled.original), get_message(reason));
     }
     if (notices.empty()) return;
     // The user sees where the shell stands before being told.

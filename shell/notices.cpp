@@ -142,14 +142,12 @@ namespace {
 // The notice box holds lines of 74 characters.
 constexpr size_t notice_line = widest_box_line;
 
-// A message whose one string argument is a path: the path is cut from its front
-// so that the whole line fits the box.
+}  // namespace
+
 std::string with_path(int message, const std::string& path) {
     const size_t room = notice_line - std::min(notice_line, format_message(message, {std::string()}).size());
     return format_message(message, {cut_from_front(path, room)});
 }
-
-}  // namespace
 
 void not_deleted_notice(const std::string& path, int error) {
     file_error_notice(with_path(msg::cannot_delete, path), error);

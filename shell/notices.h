@@ -87,6 +87,9 @@ void viewer_complaint_notice(const std::string& path, std::string_view errors);
 // "The file as it was is kept in PATH" (msg::kept_old_file) with the host path
 // of the copy; waits for a key.
 void kept_copy_notice(const std::string& copy);
+// A message whose one string argument is a path, the path cut from its front so
+// that the whole line fits a notice box.
+std::string with_path(int message, const std::string& path);
 // At start-up, once the panel is up: a notice for each copy a cut-short save
 // left (msg::cut_short_copy_of and msg::cut_short_copy_kept) and for an IMAGE.TMP
 // in the program directory (msg::image_tmp_kept), each waiting for a key. The

@@ -40,6 +40,7 @@ const std::map<int, std::vector<Arg>>& formatted_messages() {
         {msg::drive_unmounted, {Arg::string}},                     // drive gone: its mount point
         {msg::drive_directory_missing, {Arg::string}},             // drive gone: its host directory
         {msg::viewer_complaint, {Arg::string}},                    // viewer complaint: the picture's path
+        {msg::save_cut_short, {Arg::string}},                      // settled rewrite: the picture's host path
     };
     return table;
 }
@@ -122,7 +123,8 @@ std::string formatted(int n) {
     case msg::cannot_delete:
     case msg::drive_unmounted:
     case msg::drive_directory_missing:
-    case msg::viewer_complaint: {
+    case msg::viewer_complaint:
+    case msg::save_cut_short: {
         const size_t room = 74 - format_text(t, {""}).size();
         return format_text(t, {std::string(room, 'p')});
     }
@@ -211,6 +213,11 @@ const Room kRooms[] = {
     {msg::drive_unmounted, 1, 74, "notice box line"},
     {msg::drive_directory_missing, 1, 74, "notice box line"},
     {msg::viewer_complaint, 1, 74, "notice box line"},
+    {msg::save_cut_short, 1, 74, "notice box line"},
+    {msg::cut_short_put_back, 1, 74, "notice box line"},
+    {msg::cut_short_finished, 1, 74, "notice box line"},
+    {msg::cut_short_untouched, 1, 74, "notice box line"},
+    {msg::cut_short_damaged, 1, 74, "notice box line"},
 };
 
 TEST(MessageRoom, EveryMessageFitsWhereItIsShown) {
