@@ -47,9 +47,16 @@ pc::dos::ExecResult run_converter(Shell& shell, const char* name, std::vector<st
 
 // The file of that name is there already: asks whether the new one may take
 // its place. Any key but Y is a no; in a batch A and O answer yes and no for
-// every file still to come.
-bool replace_confirmed(Shell& shell, const std::string& dos_path) {
-    if (shell.converting_batch && shell.replace_for_all) return *shell.replace_for_all;
+// every file still to come -- except that a yes for all never covers one of
+// the batch's own pictures (a file tagged for it, or one it made): that one is
+// asked about itself.
+bool replace_confirmed(Shell& shell, const pc::dos::MadeFileName& target) {
+    const std::string& dos_path = target.dos_path;
+    const auto& running = shell.conversion_batch;
+    if (running && running->replace_for_all) {
+        const bool own = running->sources.contains(target.host_path) || running->made.contains(target.host_path);
+        if (!*running->replace_for_all || !own) return *running->replace_for_all;
+    }
     const auto& c = shell.config;
     const std::string first = get_message(msg::conversion_target_exists);
     const std::string shown = cut_from_front(dos_path, widest_box_line);
@@ -57,7 +64,7 @@ bool replace_confirmed(Shell& shell, const std::string& dos_path) {
     constexpr std::string_view marks = "  <Y>  <N>";
     const size_t last_length = question.size() + marks.size();
     const std::string for_all = "<A> " + get_message(msg::yes_for_all) + "   <O> " + get_message(msg::no_for_all);
-    const bool batch = shell.converting_batch;
+    const bool batch = running.has_value();
     const auto box = batch ? box_sides_for({first.size(), shown.size(), last_length, for_all.size()})
                            : box_sides_for({first.size(), shown.size(), last_length});
     draw_box(box.left, 10, box.right, batch ? 15 : 14, color::raised, c.popup_background, 2);
@@ -81,7 +88,7 @@ bool replace_confirmed(Shell& shell, const std::string& dos_path) {
     const ClickRegion batch_answers[] = {answers[0], answers[1], {cell(all_x), cell(all_x + 2), 13, 13, 'A'},
                                          {cell(no_all_x), cell(no_all_x + 2), 13, 13, 'O'}};
     const int key = std::toupper(read_key_or_click({batch_answers}));
-    if (key == 'A' || key == 'O') shell.replace_for_all = key == 'A';
+    if (key == 'A' || key == 'O') shell.conversion_batch->replace_for_all = key == 'A';
     return key == 'Y' || key == 'A';
 }
 
@@ -95,7 +102,7 @@ std::optional<pc::dos::MadeFileName> conversion_target(Shell& shell, const std::
         return std::nullopt;
     }
     if (target->exists) {
-        const bool replace = replace_confirmed(shell, target->dos_path);
+        const bool replace = replace_confirmed(shell, *target);
         // The question's box goes before the conversion's, which may be smaller.
         restore_screen(shell);
         if (!replace) return std::nullopt;
@@ -203,7 +210,9 @@ bool convert_beside(Shell& shell, const std::string& path, std::string_view exte
     }
     arguments.push_back(output.dos_path());
     if (!converted(run_converter(shell, converter, std::move(arguments)))) return false;
-    return finish(output, *target);
+    if (!finish(output, *target)) return false;
+    if (shell.conversion_batch) shell.conversion_batch->made.insert(target->host_path);
+    return true;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -98,6 +99,97 @@ TEST_P(BatchCommands, TheReplaceQuestionAnswersForTheRestOfTheBatch) {
         EXPECT_TRUE(hidden_temporaries(run_pics).empty());
     }
 }
+
+// A batch's own pictures -- the files tagged for it and those it has made --
+// are never replaced under a yes for all: each is asked about itself. A file
+// the batch made is not converted again, so a source is never converted back
+// over from its own conversion.
+struct OwnPicturesCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::vector<int> tagging_keys;
+    // The file each question names, and its answer, in order.
+    std::vector<std::pair<std::string, int>> answers;
+    // Afterwards: "same" (as it was), "GIF87a" (a conversion of a JPEG) or the
+    // comment a conversion of a GIF carried.
+    std::vector<std::pair<std::string, std::string>> expected;
+};
+
+class OwnPictures : public testing::TestWithParam<OwnPicturesCase> {};
+
+TEST_P(OwnPictures, AreAskedAboutThemselves) {
+    const OwnPicturesCase& c = GetParam();
+    TempDir dir;
+    const fs::path pics = dir.dir("pics");
+    for (const auto& [name, bytes] : c.files) dir.file("pics/" + name, bytes);
+    ProgramDir programs(dir, {"packor", "unpackor"}, false);
+    HeadlessPc machine("", pics, programs.pictra());
+    for (const int k : c.tagging_keys) machine.input().key(k);
+    machine.input().key('t');
+    for (const auto& [asked_about, answer] : c.answers) {
+        machine.input().check([asked_about = asked_about] {
+            EXPECT_NE(row_text(13).find(get_message(msg::replace_it_question)), std::string::npos)
+                << "no question about " << asked_about << ": " << row_text(13);
+            EXPECT_NE(row_text(12).find(asked_about), std::string::npos) << row_text(12);
+        });
+        machine.input().key(answer);
+    }
+    machine.input().check([] {
+        EXPECT_EQ(row_text(13).find(get_message(msg::replace_it_question)), std::string::npos)
+            << "a question more: " << row_text(12);
+    });
+    machine.input().key(key::f3);
+    EXPECT_EQ(run_shell(), 0);
+    for (const auto& [name, what] : c.expected) {
+        SCOPED_TRACE(name);
+        const std::string now = file_contents(pics / name);
+        if (what == "same") {
+            const auto before = std::find_if(c.files.begin(), c.files.end(), [&](const auto& f) { return f.first == name; });
+            ASSERT_NE(before, c.files.end());
+            EXPECT_EQ(now, before->second);
+        } else if (what == "GIF87a") {
+            EXPECT_EQ(now.substr(0, 6), "GIF87a");
+        } else {
+            EXPECT_EQ(library_read(now).comments, std::vector<std::string>{what});
+        }
+    }
+    EXPECT_TRUE(hidden_temporaries(pics).empty());
+}
+
+const std::string some_jpeg = library_jpeg(8, 8, false, {});
+// The panel lists .., A.GIF, A.JPG, X.GIF, X.JPG; X.GIF, A.JPG and A.GIF are
+// tagged in that order, so X.JPG is the first question.
+const std::vector<std::pair<std::string, std::string>> pairs_of_pictures{
+    {"a.gif", gif_with_comment("from a")}, {"a.jpg", some_jpeg}, {"x.gif", gif_with_comment("from x")}, {"x.jpg", "old x"}};
+const std::vector<int> tag_x_then_a_jpg_then_a_gif{key::down, key::down, key::down, ' ', key::up, key::up, ' ',
+                                                   key::up,   key::up,   ' '};
+
+INSTANTIATE_TEST_SUITE_P(
+    Batch, OwnPictures,
+    testing::Values(
+        // photo.gif and an unrelated photo.jpg, both tagged, A for photo.jpg:
+        // photo.gif keeps its comment and its bytes.
+        OwnPicturesCase{"TheGifOfAReplacedJpegIsKept",
+                        {{"photo.gif", gif_with_comment("my precious comment")}, {"photo.jpg", some_jpeg}},
+                        {key::down, ' ', ' '},
+                        {{"PHOTO.JPG", 'a'}},
+                        {{"photo.gif", "same"}, {"photo.jpg", "my precious comment"}}},
+        OwnPicturesCase{"YesForAllStillAsksAboutEachTaggedFile",
+                        pairs_of_pictures,
+                        tag_x_then_a_jpg_then_a_gif,
+                        {{"X.JPG", 'a'}, {"A.GIF", 'n'}, {"A.JPG", 'n'}},
+                        {{"x.jpg", "from x"}, {"a.gif", "same"}, {"a.jpg", "same"}}},
+        OwnPicturesCase{"ATaggedFileReplacedOnItsOwnYesIsNotConvertedBack",
+                        pairs_of_pictures,
+                        tag_x_then_a_jpg_then_a_gif,
+                        {{"X.JPG", 'a'}, {"A.GIF", 'y'}},
+                        {{"x.jpg", "from x"}, {"a.gif", "GIF87a"}, {"a.jpg", "same"}}},
+        OwnPicturesCase{"NoForAllKeepsEveryFile",
+                        pairs_of_pictures,
+                        tag_x_then_a_jpg_then_a_gif,
+                        {{"X.JPG", 'o'}},
+                        {{"x.jpg", "same"}, {"a.gif", "same"}, {"a.jpg", "same"}}}),
+    [](const testing::TestParamInfo<OwnPicturesCase>& param) { return std::string(param.param.name); });
 
 // A key typed while the batch runs stops it after the current picture; the key
 // commands nothing.
