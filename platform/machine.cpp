@@ -1,6 +1,7 @@
 #include "platform/machine.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -533,6 +534,58 @@ void wait_for_input_virtual(int timeout_ms) {
         return;
     }
     route_and_pump(state.input->wait(timeout_ms < 1 ? 1 : timeout_ms));
+}
+
+namespace {
+
+// A wait on fd alone, cut at most to limit_ms (-1: none).
+void wait_for_fd(int fd, int timeout_ms, int limit_ms) {
+    int wait = timeout_ms;
+    if (limit_ms >= 0 && (wait < 0 || wait > limit_ms)) wait = limit_ms;
+    struct pollfd one {fd, POLLIN, 0};
+    ::poll(&one, fd >= 0 ? 1 : 0, wait);
+}
+
+// What the input holds now, taken in: true at the first key (used up; clicks
+// and resizes are acted on as ever).
+bool take_key_now(int timeout_ms) {
+    while (auto event = state.input->wait(timeout_ms)) {
+        if (std::holds_alternative<KeyEvent>(*event) && !state.too_small) return true;
+        route(*event);
+        timeout_ms = 0;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool take_key_beside_child(int fd, int timeout_ms) {
+    // How often a wait without the terminal looks again: a script's keys, or
+    // the keyboard given back by the started program.
+    constexpr int look_again_ms = 50;
+    if (!input_interactive()) {
+        wait_for_fd(fd, timeout_ms, -1);
+        return false;
+    }
+    if (keyboard_claimed()) {
+        wait_for_fd(fd, timeout_ms, look_again_ms);
+        return false;
+    }
+    // Typed ahead while this program was busy: typed during the run all the same.
+    if (take_waiting_key()) return true;
+    if (!state.terminal_input) {
+        if (take_key_now(0)) return true;
+        wait_for_fd(fd, timeout_ms, look_again_ms);
+        return false;
+    }
+    // A sequence begun (an Esc so far) is finished by its short timeout.
+    if (state.terminal_reader->pending()) return take_key_now(TerminalInput::escape_timeout_ms);
+    struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {fd, POLLIN, 0}};
+    if (::poll(fds, fd >= 0 ? 2 : 1, timeout_ms) <= 0) return false;
+    if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) return false;
+    // The started program may have begun to wait for this very key.
+    if (keyboard_claimed()) return false;
+    return take_key_now(0);
 }
 
 void repaint_terminal() {

@@ -80,6 +80,11 @@ void wait_for_input(int timeout_ms);
 // time (a test script runs its checks due there and hands over its next event; a
 // terminal is read without blocking, a begun sequence given its short wait).
 void wait_for_input_virtual(int timeout_ms);
+// While a program this one started runs on its screen: waits up to timeout_ms
+// (-1: no limit) for fd (the started program's end, or -1) to become readable
+// or for a key, which is then taken and used up. A key the started program
+// waits for is its own and left to it. True when a key was taken.
+bool take_key_beside_child(int fd, int timeout_ms);
 // False when no one can ever type (headless without a script, no terminal).
 bool input_interactive();
 // Whether the machine draws on a terminal.

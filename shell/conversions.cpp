@@ -36,13 +36,23 @@ bool converted(const pc::dos::ExecResult& result) {
     return result.error == 0 && (result.status == 0 || result.status == 2);
 }
 
+// A conversion takes as long as the picture it declares, however small its
+// file: a key or the interrupt key stops it, and a batch with it.
 pc::dos::ExecResult run_converter(Shell& shell, const char* name, std::vector<std::string> arguments) {
     const std::string program = shell.program_dir + name;
     arguments.insert(arguments.begin(), program);
-    const auto result = pc::dos::exec_program(program, arguments);
+    const auto result = pc::dos::exec_program(program, arguments, {.stop_on_key = true});
     if (result.error != 0) converter_start_failure(result.error);
-    if (result.interrupted || result.signal != 0) shell.child_interrupted = true;
+    if (result.interrupted || result.signal != 0 || result.stopped_by_key) shell.child_interrupted = true;
     return result;
+}
+
+// Stopped by the user: said, with what came of it; waits for a key.
+bool stopped_by_user(const pc::dos::ExecResult& result, const std::string& source, std::string_view what_came_of_it) {
+    if (!result.stopped_by_key && !result.interrupted) return false;
+    const std::string head = "Stopped converting ";
+    file_error_notice(head + cut_from_front(source, widest_box_line - head.size()), what_came_of_it);
+    return true;
 }
 
 // The file of that name is there already: asks whether the new one may take
@@ -188,7 +198,8 @@ void converter_start_failure(int error) {
 
 bool convert_jpeg_for_viewing(Shell& shell, const std::string& path, const std::string& output) {
     conversion_box(get_message(msg::please_wait));
-    return run_converter(shell, unpackor_program, {"-gif", path, output}).error == 0;
+    const auto result = run_converter(shell, unpackor_program, {"-gif", path, output});
+    return result.error == 0 && !stopped_by_user(result, path, "The picture is not shown");
 }
 
 namespace {
@@ -209,7 +220,12 @@ bool convert_beside(Shell& shell, const std::string& path, std::string_view exte
         return false;
     }
     arguments.push_back(output.dos_path());
-    if (!converted(run_converter(shell, converter, std::move(arguments)))) return false;
+    const auto result = run_converter(shell, converter, std::move(arguments));
+    if (stopped_by_user(result, path,
+                        shell.conversion_batch ? "It and the tagged files after it are as they were"
+                                               : "Nothing was made or changed"))
+        return false;
+    if (!converted(result)) return false;
     if (!finish(output, *target)) return false;
     if (shell.conversion_batch) shell.conversion_batch->made.insert(target->host_path);
     return true;

@@ -333,6 +333,16 @@ struct ExecResult {
     // The interrupt key (SIGINT, SIGQUIT) was pressed while the child ran: the
     // terminal sent it to the child, and the caller stayed to hear of it.
     bool interrupted = false;
+    // With stop_on_key: a key typed while the child ran stopped it (the key is
+    // used up by that).
+    bool stopped_by_key = false;
+};
+
+struct ExecOptions {
+    // A key typed while the child runs, or the interrupt key, stops it: SIGTERM,
+    // and SIGKILL should it not end within a few seconds. The keys it waits for
+    // itself (a message window's) stay its own. The wait uses no CPU.
+    bool stop_on_key = false;
 };
 
 // Starts a program and waits for it to end, as EXEC (function 4Bh) does. The DOS
@@ -346,7 +356,10 @@ struct ExecResult {
 // child runs, the caller takes SIGINT and SIGQUIT only as a note (interrupted):
 // the interrupt key ends the child, as system() leaves it. OS/2's window probe
 // ISWINDOW.COM (in any directory) is answered by the machine: status 1 when the
-// profile says os2window=on, else 0.
-ExecResult exec_program(std::string_view program, const std::vector<std::string>& args);
+// profile says os2window=on, else 0. SIGTERM and SIGHUP that reach the caller
+// meanwhile are handed on to the child, and once it has ended they end the
+// caller as they would have without a child: nothing the child makes outlives
+// a terminated run.
+ExecResult exec_program(std::string_view program, const std::vector<std::string>& args, ExecOptions options = {});
 
 }  // namespace pc::dos

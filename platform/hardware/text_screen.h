@@ -24,6 +24,8 @@ struct BiosData {
     uint8_t keyboard_head;
     uint8_t keyboard_tail;
     uint32_t generation;  // bumped on every change of cells or cursor
+    // A program started on this screen waits for a key itself (keyboard.h).
+    uint8_t keyboard_claimed;
 };
 
 // The segment of the booted machine.

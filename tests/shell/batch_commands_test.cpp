@@ -191,35 +191,49 @@ INSTANTIATE_TEST_SUITE_P(
                         {{"x.jpg", "same"}, {"a.gif", "same"}, {"a.jpg", "same"}}}),
     [](const testing::TestParamInfo<OwnPicturesCase>& param) { return std::string(param.param.name); });
 
-// A key typed while the batch runs stops it after the current picture; the key
-// commands nothing.
-TEST_P(BatchCommands, AKeyStopsTAfterTheCurrentPicture) {
+// A key typed while the batch runs stops it at once, the conversion under way
+// too (a converter that would take long), and is used up by that; the user is
+// told. Nothing is left of the conversion that was stopped.
+TEST_P(BatchCommands, AKeyStopsTAtOnce) {
     put_pictures();
-    ProgramDir programs(dir, {"packor", "unpackor"}, false);
+    ProgramDir programs(dir, {}, false);
+    chmod(dir.file("bin/packor", "#!/bin/sh\nexec sleep 60\n").c_str(), 0755);
     HeadlessPc machine("", pics, programs.pictra());
     tag_a_and_b(machine.input());
-    machine.input().key('t').key(key::f3).check([] {}).key(key::f3);
+    machine.input().key('t').key('x').check([] {
+        EXPECT_NE(row_text(11).find("Stopped converting C:A.GIF"), std::string::npos) << row_text(11);
+        EXPECT_NE(row_text(12).find("It and the tagged files after it are as they were"), std::string::npos)
+            << row_text(12);
+    });
+    machine.input().key('x').check([] {}).key(key::f3);
     EXPECT_EQ(run_shell(), 0);
-    EXPECT_TRUE(fs::exists(pics / "A.JPG"));
+    EXPECT_FALSE(fs::exists(pics / "A.JPG"));
     EXPECT_FALSE(fs::exists(pics / "B.GIF"));
     EXPECT_TRUE(hidden_temporaries(pics).empty());
 }
 
 // Ctrl+C at the terminal during a conversion (the converter and the shell both
-// get it), or a converter killed: the batch stops there and the shell stays.
+// get it), or a converter killed: the batch stops there and the shell stays;
+// the interrupt is told.
 TEST_P(BatchCommands, AnInterruptOrAKilledConverterStopsTheBatch) {
-    for (const char* end : {"kill -INT $PPID; exit 1", "kill -KILL $$"}) {
-        SCOPED_TRACE(end);
+    for (const bool interrupt : {true, false}) {
+        SCOPED_TRACE(interrupt ? "interrupt" : "killed");
         TempDir run;
         const fs::path run_pics = run.dir("pics");
         run.file("pics/A.GIF", gif_with_comment("a"));
         run.file("pics/C.GIF", gif_with_comment("c"));
         ProgramDir programs(run, {}, false);
         const fs::path started = programs.bin / "started";
+        const std::string end = interrupt ? "kill -INT $PPID; exit 1" : "kill -KILL $$";
         chmod(run.file("bin/packor", "#!/bin/sh\necho \"$1\" >> '" + started.string() + "'\n" + end + "\n").c_str(),
               0755);
         HeadlessPc machine("", run_pics, programs.pictra());
-        machine.input().key(key::down).key(' ').key(' ').key('t').check([] {}).key(key::f3);
+        machine.input().key(key::down).key(' ').key(' ').key('t');
+        if (interrupt)
+            machine.input()
+                .check([] { EXPECT_NE(row_text(11).find("Stopped converting C:A.GIF"), std::string::npos) << row_text(11); })
+                .key('x');
+        machine.input().check([] {}).key(key::f3);
         EXPECT_EQ(run_shell(), 0);
         const std::string log = file_contents(started);
         EXPECT_NE(log.find("A.GIF"), std::string::npos) << log;
