@@ -359,6 +359,7 @@ int boot(BootOptions options) {
                      (profile->mouse == MachineProfile::Mouse::automatic && state.input->has_mouse());
         reset_mouse(mouse);
         dos::boot(*profile, start_directory, state.executable);
+        dos::remove_leftovers_of_dead_runs();
     } catch (const std::exception& e) {
         release_terminal();
         shutdown_video();

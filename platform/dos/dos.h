@@ -282,6 +282,13 @@ private:
 // touched, nor any other file.
 void remove_stale_temporaries(std::string_view directory);
 
+// At every program's start: the hidden temporaries, unfinished copies and lone
+// records that runs no longer alive left (killed, say) in the program
+// directory, in $TMPDIR (or /tmp) and in the directory the program was started
+// in are removed. Those of a run still going (a second copy of a program) are
+// locked by it and never touched; finished copies are kept.
+void remove_leftovers_of_dead_runs();
+
 // A copy of a file that an in-place rewrite made and did not remove: the rewrite
 // failed or was cut short.
 struct LeftoverBackup {
