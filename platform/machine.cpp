@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -360,6 +361,7 @@ int boot(BootOptions options) {
         reset_mouse(mouse);
         dos::boot(*profile, start_directory, state.executable);
         dos::remove_leftovers_of_dead_runs();
+        signals::set_exit_note(note_ending_by_signal);
     } catch (const std::exception& e) {
         release_terminal();
         shutdown_video();
@@ -559,6 +561,16 @@ bool take_key_now(int timeout_ms) {
 }
 
 }  // namespace
+
+void note_ending_by_signal(int signal) {
+    if (screen_attached()) std::atomic_ref<uint8_t>(bios().ended_by_signal).store(static_cast<uint8_t>(signal));
+}
+
+int ended_by_signal() {
+    return screen_attached() ? std::atomic_ref<uint8_t>(bios().ended_by_signal).load() : 0;
+}
+
+void clear_ending_by_signal() { note_ending_by_signal(0); }
 
 bool take_key_beside_child(int fd, int timeout_ms) {
     // How often a wait without the terminal looks again: a script's keys, or

@@ -85,6 +85,12 @@ void wait_for_input_virtual(int timeout_ms);
 // or for a key, which is then taken and used up. A key the started program
 // waits for is its own and left to it. True when a key was taken.
 bool take_key_beside_child(int fd, int timeout_ms);
+// A program that caught a signal and ends of it with an exit status tells the
+// program that started it on its screen, which then counts it as ended by that
+// signal. ended_by_signal() reads it there, and 0 clears it before a start.
+void note_ending_by_signal(int signal);
+int ended_by_signal();
+void clear_ending_by_signal();
 // False when no one can ever type (headless without a script, no terminal).
 bool input_interactive();
 // Whether the machine draws on a terminal.

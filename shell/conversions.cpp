@@ -47,12 +47,15 @@ pc::dos::ExecResult run_converter(Shell& shell, const char* name, std::vector<st
     return result;
 }
 
-// Stopped by the user: a key, or the interrupt key.
-bool stopped_by_user(const pc::dos::ExecResult& result) { return result.stopped_by_key || result.interrupted; }
+// Stopped by the user (a key, the interrupt key) or by a signal from elsewhere.
+bool stopped(const pc::dos::ExecResult& result) {
+    return result.stopped_by_key || result.interrupted || result.signal != 0;
+}
 
 // Says so, with what came of it; waits for a key.
-void stopped_notice(const std::string& source, std::string_view what_came_of_it) {
-    const std::string head = "Stopped converting ";
+void stopped_notice(const pc::dos::ExecResult& result, const std::string& source, std::string_view what_came_of_it) {
+    const std::string head =
+        result.stopped_by_key || result.interrupted ? "Stopped converting " : "A signal stopped converting ";
     file_error_notice(head + cut_from_front(source, widest_box_line - head.size()), what_came_of_it);
 }
 // The file of that name is there already: asks whether the new one may take
@@ -199,8 +202,8 @@ void converter_start_failure(int error) {
 bool convert_jpeg_for_viewing(Shell& shell, const std::string& path, const std::string& output) {
     conversion_box(get_message(msg::please_wait));
     const auto result = run_converter(shell, unpackor_program, {"-gif", path, output});
-    if (!stopped_by_user(result)) return result.error == 0;
-    stopped_notice(path, "The picture is not shown");
+    if (!stopped(result)) return result.error == 0;
+    stopped_notice(result, path, "The picture is not shown");
     return false;
 }
 
@@ -216,6 +219,7 @@ bool convert_beside(Shell& shell, const std::string& path, std::string_view exte
     const auto target = conversion_target(shell, path, extension);
     if (!target) return false;
     conversion_box(format_text("Converting %s to %s", {path, target->dos_path}));
+    pc::dos::ExecResult result;
     {
         pc::dos::MadeFile output(*target);
         if (!output.is_open()) {
@@ -223,16 +227,17 @@ bool convert_beside(Shell& shell, const std::string& path, std::string_view exte
             return false;
         }
         arguments.push_back(output.dos_path());
-        const auto result = run_converter(shell, converter, std::move(arguments));
-        if (!stopped_by_user(result)) {
+        result = run_converter(shell, converter, std::move(arguments));
+        if (!stopped(result)) {
             if (!converted(result) || !finish(output, *target)) return false;
             if (shell.conversion_batch) shell.conversion_batch->made.insert(target->host_path);
             return true;
         }
     }
     // What the converter had written went with its temporary.
-    stopped_notice(path, shell.conversion_batch ? "It and the tagged files after it are as they were"
-                                                : "Nothing was made or changed");
+    stopped_notice(result, path,
+                   shell.conversion_batch ? "It and the tagged files after it are as they were"
+                                          : "Nothing was made or changed");
     return false;
 }
 

@@ -336,7 +336,9 @@ void int21_30(Regs& r);
 struct ExecResult {
     int status = 0;  // exit status of the child when error is 0
     int error = 0;   // 0, or error_no_such_file / error_not_enough_memory / error_not_a_program
-    int signal = 0;  // the signal that ended the child, if one did (status is then 1)
+    // The signal that ended the child, if one did (status is then 1), also one
+    // it caught and then ended of with a status of its own.
+    int signal = 0;
     // The interrupt key (SIGINT, SIGQUIT) was pressed while the child ran: the
     // terminal sent it to the child, and the caller stayed to hear of it.
     bool interrupted = false;

@@ -248,6 +248,7 @@ ExecResult exec_program(std::string_view program, const std::vector<std::string>
     // Handlers, not SIG_IGN: the child gets the default actions back at its exec.
     NotedSignals noted;
     pc::clear_keyboard_claim();
+    pc::clear_ending_by_signal();
     pid_t pid = 0;
     int rc = 0;
     if (!detail::fault_due(FileFault::spawn, rc)) rc = ::posix_spawn(&pid, host.c_str(), nullptr, nullptr, argv.data(), envp.data());
@@ -266,6 +267,9 @@ ExecResult exec_program(std::string_view program, const std::vector<std::string>
         result.status = 1;  // ended by a signal: a failure as far as DOS can tell
         if (WIFSIGNALED(*status)) result.signal = WTERMSIG(*status);
     }
+    // A child that caught its signal and ended with a status was ended by it all the same.
+    if (result.signal == 0 && status && WIFEXITED(*status)) result.signal = pc::ended_by_signal();
+    pc::clear_ending_by_signal();
     result.interrupted = noted.interrupted();
     if (const int termination = noted.termination(); termination != 0) {
         // This program was to end: now that its child is gone, it does, the

@@ -26,6 +26,9 @@ struct BiosData {
     uint32_t generation;  // bumped on every change of cells or cursor
     // A program started on this screen waits for a key itself (keyboard.h).
     uint8_t keyboard_claimed;
+    // The signal a program started on this screen caught and ended of
+    // (machine.h), 0 for none.
+    uint8_t ended_by_signal;
 };
 
 // The segment of the booted machine.

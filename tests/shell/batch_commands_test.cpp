@@ -214,7 +214,7 @@ TEST_P(BatchCommands, AKeyStopsTAtOnce) {
 
 // Ctrl+C at the terminal during a conversion (the converter and the shell both
 // get it), or a converter killed: the batch stops there and the shell stays;
-// the interrupt is told.
+// the notice says which.
 TEST_P(BatchCommands, AnInterruptOrAKilledConverterStopsTheBatch) {
     for (const bool interrupt : {true, false}) {
         SCOPED_TRACE(interrupt ? "interrupt" : "killed");
@@ -229,10 +229,13 @@ TEST_P(BatchCommands, AnInterruptOrAKilledConverterStopsTheBatch) {
               0755);
         HeadlessPc machine("", run_pics, programs.pictra());
         machine.input().key(key::down).key(' ').key(' ').key('t');
-        if (interrupt)
-            machine.input()
-                .check([] { EXPECT_NE(row_text(11).find("Stopped converting C:A.GIF"), std::string::npos) << row_text(11); })
-                .key('x');
+        machine.input()
+            .check([interrupt] {
+                EXPECT_NE(row_text(11).find(interrupt ? "Stopped converting C:A.GIF" : "A signal stopped converting C:A.GIF"),
+                          std::string::npos)
+                    << row_text(11);
+            })
+            .key('x');
         machine.input().check([] {}).key(key::f3);
         EXPECT_EQ(run_shell(), 0);
         const std::string log = file_contents(started);

@@ -96,12 +96,14 @@ protected:
         if (converter && !gone(*converter)) kill(*converter, SIGKILL);
     }
 
-    // The shell in pics, without the viewer, T on huge.gif: until the
-    // converter's window shows and the converter waits for its key.
-    void convert_the_huge_picture() {
+    // The shell in pics, without the viewer, T on huge.gif (with tagged, on it
+    // and on a second one): until the converter's window shows and the
+    // converter waits for its key.
+    void convert_the_huge_picture(bool tagged = false) {
         for (const char* f : {"pictra", "packor", "PICTRA.MSG", "PICTRA.HLI", "PICTRA.HLP"})
             fs::copy_file(fs::path(PICTRA_PROGRAM_DIR) / f, bin / f);
         dir.file("pics/huge.gif", huge_gif());
+        if (tagged) dir.file("pics/huge2.gif", huge_gif());
         const struct winsize size {30, 100, 0, 0};
         const std::string program = (bin / "pictra").string();
         const std::string pictures = pics.string();
@@ -112,6 +114,7 @@ protected:
         });
         ASSERT_TRUE(read_until("HUGE.GIF"));
         type("\x1b[B");  // Down
+        if (tagged) type("  ");
         type("t");
         ASSERT_TRUE(read_until("Premature end of GIF image"));
         converter = child_named(child, "packor");
@@ -164,6 +167,25 @@ TEST_F(StoppingAConversion, CtrlCStopsItAndTheShellStays) {
     int status = 0;
     ASSERT_TRUE(reap_within(std::chrono::seconds(10), status));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// A converter ended by a signal from elsewhere, which it catches: the batch
+// stops there and says so.
+TEST_F(StoppingAConversion, AConverterEndedByASignalStopsTheBatch) {
+    ASSERT_NO_FATAL_FAILURE(convert_the_huge_picture(true));
+    // While its window waits for a key.
+    kill(*converter, SIGTERM);
+    for (int i = 0; i < 500 && !gone(*converter); ++i) usleep(10000);
+    ASSERT_TRUE(gone(*converter));
+    ASSERT_TRUE(read_until("signal"));
+    type("x");
+    // Back in the main loop, F3 ends the shell; a second conversion under way
+    // would take it instead.
+    type("\x1bOR");
+    int status = 0;
+    ASSERT_TRUE(reap_within(std::chrono::seconds(10), status)) << "the batch went on";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(left_beside(), (std::vector<std::string>{"huge.gif", "huge2.gif"}));
 }
 
 class EndingTheShellDuringAConversion : public StoppingAConversion, public testing::WithParamInterface<int> {};
