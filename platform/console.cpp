@@ -97,6 +97,11 @@ void goto_xy(int x, int y) {
 int where_x() { return cursor_x() - state.left + 1; }
 int where_y() { return cursor_y() - state.top + 1; }
 
+void write_complaint(std::string_view text) {
+    write_text(text);
+    note_complaint(text);
+}
+
 void write_text(std::string_view text) {
     const bool streamed = stream_console_text(text);
     int x = cursor_x(), y = cursor_y();

@@ -36,6 +36,10 @@ int where_y();
 // 1 of the window, LF one row down, BEL beeps; at the window's last row the window
 // scrolls up. Every other byte is written as its glyph.
 void write_text(std::string_view text);
+// write_text for a complaint (why a program cannot do what it was asked): on
+// the screen of a program that started this one, the starter also gets it to
+// show once it has painted over this screen (note_complaint, machine.h).
+void write_complaint(std::string_view text);
 
 // Copies the (character, attribute) pairs of the rectangle, row by row, into
 // buffer and back. Absolute coordinates. The buffer holds at least

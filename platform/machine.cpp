@@ -1,10 +1,12 @@
 #include "platform/machine.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -65,6 +67,7 @@ struct MachineState {
     uint32_t undrawn_generation = 0;  // the screen's generation while nothing is drawn
     bool taken_late = false;  // the terminal was taken when due, not at boot
     bool owns_terminal = false;  // not a parent program's screen
+    bool joined = false;         // the screen is that of a program that started this one
     bool screen_optional = false;  // not taken at all while the terminal is too small
     // While the screen is taken, the error stream (when it is the terminal) is
     // held in an unnamed file and written out after the terminal is given back.
@@ -335,6 +338,7 @@ int boot(BootOptions options) {
     try {
         set_machine_profile(*profile);
         bool joined = attach_screen(profile->mono);
+        state.joined = joined;
         reset_console();
         reset_keyboard();
         reset_clock(profile->virtual_clock);
@@ -357,6 +361,8 @@ int boot(BootOptions options) {
                      (profile->mouse == MachineProfile::Mouse::automatic && state.input->has_mouse());
         reset_mouse(mouse);
         dos::boot(*profile, start_directory, state.executable);
+        dos::remove_leftovers_of_dead_runs();
+        signals::set_exit_note(note_ending_by_signal);
     } catch (const std::exception& e) {
         release_terminal();
         shutdown_video();
@@ -534,6 +540,86 @@ void wait_for_input_virtual(int timeout_ms) {
     route_and_pump(state.input->wait(timeout_ms < 1 ? 1 : timeout_ms));
 }
 
+namespace {
+
+// A wait on fd alone, cut at most to limit_ms (-1: none).
+void wait_for_fd(int fd, int timeout_ms, int limit_ms) {
+    int wait = timeout_ms;
+    if (limit_ms >= 0 && (wait < 0 || wait > limit_ms)) wait = limit_ms;
+    struct pollfd one {fd, POLLIN, 0};
+    ::poll(&one, fd >= 0 ? 1 : 0, wait);
+}
+
+// What the input holds now, taken in: true at the first key (used up; clicks
+// and resizes are acted on as ever).
+bool take_key_now(int timeout_ms) {
+    while (auto event = state.input->wait(timeout_ms)) {
+        if (std::holds_alternative<KeyEvent>(*event) && !state.too_small) return true;
+        route(*event);
+        timeout_ms = 0;
+    }
+    return false;
+}
+
+}  // namespace
+
+void note_ending_by_signal(int signal) {
+    if (screen_attached()) std::atomic_ref<uint8_t>(bios().ended_by_signal).store(static_cast<uint8_t>(signal));
+}
+
+int ended_by_signal() {
+    return screen_attached() ? std::atomic_ref<uint8_t>(bios().ended_by_signal).load() : 0;
+}
+
+void clear_ending_by_signal() { note_ending_by_signal(0); }
+
+void note_complaint(std::string_view text) {
+    if (!screen_attached() || !state.joined) return;
+    BiosData& data = bios();
+    const std::string shown = console_text(text, ConsoleLineEnds::stream);
+    const size_t at = std::min<size_t>(data.complaint_length, complaint_room);
+    const size_t n = std::min(shown.size(), complaint_room - at);
+    std::copy_n(shown.data(), n, data.complaint + at);
+    data.complaint_length = static_cast<uint16_t>(at + n);
+}
+
+std::string take_complaint() {
+    if (!screen_attached()) return {};
+    BiosData& data = bios();
+    std::string complaint(data.complaint, std::min<size_t>(data.complaint_length, complaint_room));
+    data.complaint_length = 0;
+    return complaint;
+}
+
+bool take_key_beside_child(int fd, int timeout_ms) {
+    // How often a wait without the terminal looks again: a script's keys, or
+    // the keyboard given back by the started program.
+    constexpr int look_again_ms = 50;
+    if (!input_interactive()) {
+        wait_for_fd(fd, timeout_ms, -1);
+        return false;
+    }
+    if (keyboard_claimed()) {
+        wait_for_fd(fd, timeout_ms, look_again_ms);
+        return false;
+    }
+    // Typed ahead while this program was busy: typed during the run all the same.
+    if (take_waiting_key()) return true;
+    if (!state.terminal_input) {
+        if (take_key_now(0)) return true;
+        wait_for_fd(fd, timeout_ms, look_again_ms);
+        return false;
+    }
+    // A sequence begun (an Esc so far) is finished by its short timeout.
+    if (state.terminal_reader->pending()) return take_key_now(TerminalInput::escape_timeout_ms);
+    struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {fd, POLLIN, 0}};
+    if (::poll(fds, fd >= 0 ? 2 : 1, timeout_ms) <= 0) return false;
+    if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) return false;
+    // The started program may have begun to wait for this very key.
+    if (keyboard_claimed()) return false;
+    return take_key_now(0);
+}
+
 void repaint_terminal() {
     if (!state.terminal) return;
     state.terminal->reassert();
@@ -541,14 +627,6 @@ void repaint_terminal() {
 }
 
 bool stream_console_text(std::string_view text) {
-    // A child on its parent's screen writes into cells that the parent paints
-    // over as soon as the child has ended: the text also goes to the error
-    // stream, which the parent takes up for the user.
-    if (state.terminal && !state.owns_terminal) {
-        const std::string shown = console_text(text, ConsoleLineEnds::stream);
-        if (!shown.empty()) write_all(STDERR_FILENO, shown);
-        return false;
-    }
     const bool to_error_stream = state.console_to_error_stream;
     if (!to_error_stream && (!state.terminal || (!state.enter_pending && !state.taken_late))) return false;
     const std::string shown =

@@ -80,6 +80,23 @@ void wait_for_input(int timeout_ms);
 // time (a test script runs its checks due there and hands over its next event; a
 // terminal is read without blocking, a begun sequence given its short wait).
 void wait_for_input_virtual(int timeout_ms);
+// While a program this one started runs on its screen: waits up to timeout_ms
+// (-1: no limit) for fd (the started program's end, or -1) to become readable
+// or for a key, which is then taken and used up. A key the started program
+// waits for is its own and left to it. True when a key was taken.
+bool take_key_beside_child(int fd, int timeout_ms);
+// A program that caught a signal and ends of it with an exit status tells the
+// program that started it on its screen, which then counts it as ended by that
+// signal. ended_by_signal() reads it there, and 0 clears it before a start.
+void note_ending_by_signal(int signal);
+int ended_by_signal();
+void clear_ending_by_signal();
+// A program on the screen of the program that started it keeps its complaint
+// (write_complaint, console.h) there as well, as the terminal would show it;
+// the starter takes it once the program has ended (what is kept is emptied
+// before each start). At most complaint_room bytes are kept.
+void note_complaint(std::string_view text);
+std::string take_complaint();
 // False when no one can ever type (headless without a script, no terminal).
 bool input_interactive();
 // Whether the machine draws on a terminal.

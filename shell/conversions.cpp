@@ -36,20 +36,40 @@ bool converted(const pc::dos::ExecResult& result) {
     return result.error == 0 && (result.status == 0 || result.status == 2);
 }
 
+// A conversion takes as long as the picture it declares, however small its
+// file: a key or the interrupt key stops it, and a batch with it.
 pc::dos::ExecResult run_converter(Shell& shell, const char* name, std::vector<std::string> arguments) {
     const std::string program = shell.program_dir + name;
     arguments.insert(arguments.begin(), program);
-    const auto result = pc::dos::exec_program(program, arguments);
+    const auto result = pc::dos::exec_program(program, arguments, {.stop_on_key = true});
     if (result.error != 0) converter_start_failure(result.error);
-    if (result.interrupted || result.signal != 0) shell.child_interrupted = true;
+    if (result.interrupted || result.signal != 0 || result.stopped_by_key) shell.child_interrupted = true;
     return result;
 }
 
+// Stopped by the user (a key, the interrupt key) or by a signal from elsewhere.
+bool stopped(const pc::dos::ExecResult& result) {
+    return result.stopped_by_key || result.interrupted || result.signal != 0;
+}
+
+// Says so, with what came of it; waits for a key.
+void stopped_notice(const pc::dos::ExecResult& result, const std::string& source, std::string_view what_came_of_it) {
+    const std::string head =
+        result.stopped_by_key || result.interrupted ? "Stopped converting " : "A signal stopped converting ";
+    file_error_notice(head + cut_from_front(source, widest_box_line - head.size()), what_came_of_it);
+}
 // The file of that name is there already: asks whether the new one may take
 // its place. Any key but Y is a no; in a batch A and O answer yes and no for
-// every file still to come.
-bool replace_confirmed(Shell& shell, const std::string& dos_path) {
-    if (shell.converting_batch && shell.replace_for_all) return *shell.replace_for_all;
+// every file still to come -- except that a yes for all never covers one of
+// the batch's own pictures (a file tagged for it, or one it made): that one is
+// asked about itself.
+bool replace_confirmed(Shell& shell, const pc::dos::MadeFileName& target) {
+    const std::string& dos_path = target.dos_path;
+    const auto& running = shell.conversion_batch;
+    if (running && running->replace_for_all) {
+        const bool own = running->sources.contains(target.host_path) || running->made.contains(target.host_path);
+        if (!*running->replace_for_all || !own) return *running->replace_for_all;
+    }
     const auto& c = shell.config;
     const std::string first = get_message(msg::conversion_target_exists);
     const std::string shown = cut_from_front(dos_path, widest_box_line);
@@ -57,7 +77,7 @@ bool replace_confirmed(Shell& shell, const std::string& dos_path) {
     constexpr std::string_view marks = "  <Y>  <N>";
     const size_t last_length = question.size() + marks.size();
     const std::string for_all = "<A> " + get_message(msg::yes_for_all) + "   <O> " + get_message(msg::no_for_all);
-    const bool batch = shell.converting_batch;
+    const bool batch = running.has_value();
     const auto box = batch ? box_sides_for({first.size(), shown.size(), last_length, for_all.size()})
                            : box_sides_for({first.size(), shown.size(), last_length});
     draw_box(box.left, 10, box.right, batch ? 15 : 14, color::raised, c.popup_background, 2);
@@ -81,7 +101,7 @@ bool replace_confirmed(Shell& shell, const std::string& dos_path) {
     const ClickRegion batch_answers[] = {answers[0], answers[1], {cell(all_x), cell(all_x + 2), 13, 13, 'A'},
                                          {cell(no_all_x), cell(no_all_x + 2), 13, 13, 'O'}};
     const int key = std::toupper(read_key_or_click({batch_answers}));
-    if (key == 'A' || key == 'O') shell.replace_for_all = key == 'A';
+    if (key == 'A' || key == 'O') shell.conversion_batch->replace_for_all = key == 'A';
     return key == 'Y' || key == 'A';
 }
 
@@ -95,7 +115,7 @@ std::optional<pc::dos::MadeFileName> conversion_target(Shell& shell, const std::
         return std::nullopt;
     }
     if (target->exists) {
-        const bool replace = replace_confirmed(shell, target->dos_path);
+        const bool replace = replace_confirmed(shell, *target);
         // The question's box goes before the conversion's, which may be smaller.
         restore_screen(shell);
         if (!replace) return std::nullopt;
@@ -182,7 +202,10 @@ void converter_start_failure(int error) {
 
 bool convert_jpeg_for_viewing(Shell& shell, const std::string& path, const std::string& output) {
     conversion_box(get_message(msg::please_wait));
-    return run_converter(shell, unpackor_program, {"-gif", path, output}).error == 0;
+    const auto result = run_converter(shell, unpackor_program, {"-gif", path, output});
+    if (!stopped(result)) return result.error == 0;
+    stopped_notice(result, path, "The picture is not shown");
+    return false;
 }
 
 namespace {
@@ -197,14 +220,26 @@ bool convert_beside(Shell& shell, const std::string& path, std::string_view exte
     const auto target = conversion_target(shell, path, extension);
     if (!target) return false;
     conversion_box(format_text("Converting %s to %s", {path, target->dos_path}));
-    pc::dos::MadeFile output(*target);
-    if (!output.is_open()) {
-        file_error_notice(format_text("Error writing %s", {path_without_drive(target->dos_path)}), output.error());
-        return false;
+    pc::dos::ExecResult result;
+    {
+        pc::dos::MadeFile output(*target);
+        if (!output.is_open()) {
+            file_error_notice(format_text("Error writing %s", {path_without_drive(target->dos_path)}), output.error());
+            return false;
+        }
+        arguments.push_back(output.dos_path());
+        result = run_converter(shell, converter, std::move(arguments));
+        if (!stopped(result)) {
+            if (!converted(result) || !finish(output, *target)) return false;
+            if (shell.conversion_batch) shell.conversion_batch->made.insert(target->host_path);
+            return true;
+        }
     }
-    arguments.push_back(output.dos_path());
-    if (!converted(run_converter(shell, converter, std::move(arguments)))) return false;
-    return finish(output, *target);
+    // What the converter had written went with its temporary.
+    stopped_notice(result, path,
+                   shell.conversion_batch ? "It and the tagged files after it are as they were"
+                                          : "Nothing was made or changed");
+    return false;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "platform/dos/dos.h"
 #include "shell/commands.h"
 #include "shell/conversions.h"
 #include "shell/shell.h"
@@ -8,10 +9,10 @@
 void convert_command(Shell& shell) {
     save_screen(shell);
     if (shell.tag_mode) {
-        shell.converting_batch = true;
-        shell.replace_for_all.reset();
+        ConversionBatch& batch = shell.conversion_batch.emplace();
+        for (const auto& tagged : shell.tagged_host_paths) batch.sources.insert(tagged.second);
         for_each_tagged(shell, shell.current_drive, convert_tagged_file);
-        shell.converting_batch = false;
+        shell.conversion_batch.reset();
         restore_screen(shell);
         shell.redraw = true;
         return;
@@ -30,6 +31,10 @@ void convert_command(Shell& shell) {
 
 void convert_tagged_file(Shell& shell, char drive, const std::string& name) {
     const std::string path = std::string(1, drive) + ":" + name;
+    // A tagged name whose file this batch has put there holds a conversion
+    // already: converting it back would replace its own source.
+    const auto host = pc::dos::host_path(path);
+    if (shell.conversion_batch && host && shell.conversion_batch->made.contains(*host)) return;
     if (extension_of(name) == ".GIF")
         convert_gif_to_jpeg(shell, path);
     else

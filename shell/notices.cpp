@@ -171,12 +171,12 @@ void gone_drive_notice(const Shell& shell) {
     file_error_notice(format_message(msg::drive_gone, {shell.current_drive}), reason);
 }
 
-void viewer_complaint_notice(const std::string& path, std::string_view errors) {
+void viewer_complaint_notice(const std::string& path, std::string_view complaint) {
     std::string_view first;
-    while (!errors.empty() && first.empty()) {
-        const size_t end = errors.find('\n');
-        first = errors.substr(0, end);
-        errors = end == std::string_view::npos ? std::string_view() : errors.substr(end + 1);
+    while (!complaint.empty() && first.empty()) {
+        const size_t end = complaint.find('\n');
+        first = complaint.substr(0, end);
+        complaint = end == std::string_view::npos ? std::string_view() : complaint.substr(end + 1);
         while (!first.empty() && (first.back() == ' ' || first.back() == '\r' || first.back() == '\t'))
             first.remove_suffix(1);
     }

@@ -77,7 +77,7 @@ void gone_drive_notice(const Shell& shell);
 // the viewer wrote to its error stream (its complaint, as the text screen shows
 // it): the viewer could not show the picture and its own words went with its
 // screen. Nothing when it wrote nothing; waits for a key.
-void viewer_complaint_notice(const std::string& path, std::string_view errors);
+void viewer_complaint_notice(const std::string& path, std::string_view complaint);
 
 // Notices of the copies of pictures that are kept for the user: the one a failed
 // save left, and the ones earlier runs left that the start could not put back

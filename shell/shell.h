@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "shell/listing_store.h"
@@ -14,6 +15,15 @@
 
 constexpr int main_region_count = 16;
 constexpr int panel_click_key = 500;
+
+// A T on the tagged files, by host path: a file it made is never converted
+// again in the same batch, and a file tagged for it is replaced only after a
+// question about that very file.
+struct ConversionBatch {
+    std::set<std::string> sources;
+    std::set<std::string> made;
+    std::optional<bool> replace_for_all;  // <A> or <O>
+};
 
 struct Shell {
     std::string program_dir;  // DOS path with its trailing backslash
@@ -39,10 +49,10 @@ struct Shell {
     std::string target_name;  // the output file of the operation under way
     // A child program was ended by a signal or the interrupt key: a batch stops.
     bool child_interrupted = false;
-    // T on the tagged files: the replace question offers one answer for the
-    // rest of the batch, kept here once given.
-    bool converting_batch = false;
-    std::optional<bool> replace_for_all;
+    // T on the tagged files while it runs: the replace question offers one
+    // answer for the rest of the batch, kept once given; the files tagged and
+    // those the batch has made tell its own pictures from the others.
+    std::optional<ConversionBatch> conversion_batch;
 };
 
 // The shell program: start-up, main loop, clean-up. Returns the exit status.

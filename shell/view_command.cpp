@@ -133,7 +133,7 @@ void view_command(Shell& shell) {
             shell.config.viewer_fade & 1 ? std::vector<std::string>{"/fade"} : std::vector<std::string>{};
         auto result = start_viewer(shell, picture, fade);
         if (result.error != 0) report_start_failure(result.error);
-        viewer_complaint_notice(path, result.errors);
+        viewer_complaint_notice(path, result.complaint);
     }
     restore_screen(shell);
     hide_cursor(1);
@@ -152,5 +152,5 @@ void view_tagged_file(Shell& shell, char drive, const std::string& name) {
     // The slide show's delay instead of the fade, and no window test.
     const auto result = start_viewer(shell, picture, {shell.config.slide_delay.substr(0, 1)});
     if (result.error != 0) report_batch_start_failure(result.error);
-    viewer_complaint_notice(std::string(1, drive) + ":" + name, result.errors);
+    viewer_complaint_notice(std::string(1, drive) + ":" + name, result.complaint);
 }

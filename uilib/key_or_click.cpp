@@ -23,6 +23,7 @@ bool wait_in_slices(const KeyWait& wait) {
 }  // namespace
 
 int read_key_or_click(const KeyWait& wait) {
+    const pc::KeyWaitClaim waiting;
     if (wait.safe_point) wait.safe_point();
     if (mouse.present) mouse_call(mouse_show_pointer);
     // When nobody can ever type, the key is the one wait_key gives then (Enter).

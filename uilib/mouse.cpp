@@ -79,6 +79,7 @@ int hit_region(int count, std::span<const ClickRegion> regions, bool text_cells)
 }
 
 bool wait_key_or_click() {
+    const pc::KeyWaitClaim waiting;
     for (;;) {
         if (pc::key_available()) return true;
         if (mouse_left_click() != 0) return false;

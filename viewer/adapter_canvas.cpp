@@ -19,7 +19,7 @@ constexpr size_t fade_step_ms = 100;
 
 void AdapterCanvas::report_failure(std::string_view text) {
     leave_graphics();
-    pc::write_text(text);
+    pc::write_complaint(text);
 }
 
 void AdapterCanvas::prepare_image(uint16_t width, uint16_t height, bool first_image) {

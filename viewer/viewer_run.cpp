@@ -54,7 +54,7 @@ void offer_palette_save(const ViewRequest& request, const lumarex::PictureAsRead
 int lumarex_main(int argc, char** argv) {
     const std::string settings = lumarex::settings_path(pc::dos::program_path());
     if (!lumarex::vga_present()) {
-        pc::write_text("Lumarex requires a VGA card to run");
+        pc::write_complaint("Lumarex requires a VGA card to run");
         return 0;
     }
     const uint16_t adapter_mode = lumarex::settle_adapter_mode(settings);
@@ -76,7 +76,7 @@ int lumarex_main(int argc, char** argv) {
     {
         lumarex::PictureFile picture(request.picture);
         if (!picture) {
-            pc::write_text("\r\nError opening " + pc::visible_text(request.picture));
+            pc::write_complaint("\r\nError opening " + pc::visible_text(request.picture));
             return 0;
         }
         outcome = lumarex::decode_gif_source(picture, canvas, {.fade = request.fade});

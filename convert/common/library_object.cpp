@@ -14,7 +14,9 @@ j_common_ptr guarded = nullptr;
 // The record of an object that shows no progress: its hook is only a safe point.
 ConverterProgress silent_record;
 
-void end_interrupted_conversion(int) {
+void end_interrupted_conversion(int signal) {
+    // The shell that started the conversion stops its batch for it.
+    pc::note_ending_by_signal(signal);
     j_common_ptr cinfo = guarded;
     // No trace window may wait for a key while the object goes.
     cinfo->err->trace_level = 0;

@@ -1,5 +1,6 @@
 #include "platform/bios/keyboard.h"
 
+#include <atomic>
 #include <deque>
 #include <optional>
 
@@ -16,6 +17,7 @@ struct Keystroke {
 };
 
 struct KeyboardState {
+    int claims = 0;  // KeyWaitClaims alive
     std::optional<uint8_t> pushed_back;
     std::optional<uint8_t> pending_scan;  // second byte of an extended key already begun
     std::deque<Keystroke> host_queue;
@@ -59,7 +61,34 @@ Keystroke buffer_take() {
 
 bool byte_ready() { return state.pushed_back || state.pending_scan || !buffer_empty(); }
 
+// Shared with the parent process, which reads it while this one writes it.
+std::atomic_ref<uint8_t> claim_flag() { return std::atomic_ref<uint8_t>(bios().keyboard_claimed); }
+
 }  // namespace
+
+KeyWaitClaim::KeyWaitClaim() {
+    // Only a program on its parent's terminal shares the keyboard with a watcher.
+    if (!screen_attached() || !has_terminal() || owns_terminal()) return;
+    claimed_ = true;
+    if (state.claims++ == 0) claim_flag().store(1);
+}
+
+KeyWaitClaim::~KeyWaitClaim() {
+    if (claimed_ && --state.claims == 0) claim_flag().store(0);
+}
+
+bool keyboard_claimed() { return screen_attached() && claim_flag().load() != 0; }
+
+void clear_keyboard_claim() {
+    if (screen_attached()) claim_flag().store(0);
+}
+
+bool take_waiting_key() {
+    if (!byte_ready()) return false;
+    // An extended key is two bytes; both go.
+    if (read_key() == 0 && byte_ready()) read_key();
+    return true;
+}
 
 bool key_available() {
     if (byte_ready()) return true;
@@ -69,6 +98,7 @@ bool key_available() {
 
 int read_key() {
     state.last_text = 0;
+    const KeyWaitClaim waiting;
     for (;;) {
         if (state.pushed_back) {
             int byte = *state.pushed_back;

@@ -24,6 +24,28 @@ bool store_keystroke(uint8_t character, uint8_t scan);
 // front of the host queue, so no key is lost. text as key_text() tells it.
 void store_keystroke_ahead(uint8_t character, uint8_t scan, char32_t text = 0);
 
+// A program started on its parent's screen that waits for a key says so in the
+// BIOS data area while one of these lives: the parent, which meanwhile takes a
+// key as the order to stop it, leaves the keys to it. Nested claims count once.
+class KeyWaitClaim {
+public:
+    KeyWaitClaim();
+    ~KeyWaitClaim();
+    KeyWaitClaim(const KeyWaitClaim&) = delete;
+    KeyWaitClaim& operator=(const KeyWaitClaim&) = delete;
+
+private:
+    bool claimed_ = false;
+};
+// For the parent: whether the program it started waits for a key, and, before
+// and after that program's run, that none does (a program killed during its
+// wait leaves its claim behind).
+bool keyboard_claimed();
+void clear_keyboard_claim();
+// A key typed ahead and waiting in the buffer (or half read) is taken and used
+// up, without waiting for one. True when there was one.
+bool take_waiting_key();
+
 // The host side. A keystroke that came from the input source: into the BIOS
 // buffer, or, while that is full (a paste), into a host queue that refills the
 // buffer as the program drains it, so nothing typed is lost.

@@ -317,6 +317,13 @@ private:
 // touched, nor any other file.
 void remove_stale_temporaries(std::string_view directory);
 
+// At every program's start: the hidden temporaries, unfinished copies and lone
+// records that runs no longer alive left (killed, say) in the program
+// directory, in $TMPDIR (or /tmp) and in the directory the program was started
+// in are removed. Those of a run still going (a second copy of a program) are
+// locked by it and never touched; finished copies are kept.
+void remove_leftovers_of_dead_runs();
+
 // A copy of a file that an in-place rewrite made and did not remove: the rewrite
 // failed or was cut short.
 struct LeftoverBackup {
@@ -388,17 +395,28 @@ void int21_30(Regs& r);
 struct ExecResult {
     int status = 0;  // exit status of the child when error is 0
     int error = 0;   // 0, or error_no_such_file / error_not_enough_memory / error_not_a_program
-    int signal = 0;  // the signal that ended the child, if one did (status is then 1)
+    // The signal that ended the child, if one did (status is then 1), also one
+    // it caught and then ended of with a status of its own.
+    int signal = 0;
     // The interrupt key (SIGINT, SIGQUIT) was pressed while the child ran: the
     // terminal sent it to the child, and the caller stayed to hear of it.
     bool interrupted = false;
-    // The start of what the child wrote to its error stream (its complaints, and
-    // the console text of a child on its parent's screen), at most
-    // child_errors_kept bytes, for the caller to show; all of it also goes on to
-    // the caller's own error stream, as if the child had written it there.
-    std::string errors;
+    // What a program of the system complained of on the caller's screen
+    // (write_complaint, console.h), as the terminal shows it, for the caller to
+    // show after painting over that screen; it also goes to the caller's error
+    // stream, where a program of its own would have written it.
+    std::string complaint;
+    // With stop_on_key: a key typed while the child ran stopped it (the key is
+    // used up by that).
+    bool stopped_by_key = false;
 };
-inline constexpr size_t child_errors_kept = 4096;
+
+struct ExecOptions {
+    // A key typed while the child runs, or the interrupt key, stops it: SIGTERM,
+    // and SIGKILL should it not end within a few seconds. The keys it waits for
+    // itself (a message window's) stay its own. The wait uses no CPU.
+    bool stop_on_key = false;
+};
 
 // Starts a program and waits for it to end, as EXEC (function 4Bh) does. The DOS
 // program names of the system (LUMAREX.TSK, PACKOR.TSK, UNPACKOR.TSK, in any
@@ -411,7 +429,10 @@ inline constexpr size_t child_errors_kept = 4096;
 // child runs, the caller takes SIGINT and SIGQUIT only as a note (interrupted):
 // the interrupt key ends the child, as system() leaves it. OS/2's window probe
 // ISWINDOW.COM (in any directory) is answered by the machine: status 1 when the
-// profile says os2window=on, else 0.
-ExecResult exec_program(std::string_view program, const std::vector<std::string>& args);
+// profile says os2window=on, else 0. SIGTERM and SIGHUP that reach the caller
+// meanwhile are handed on to the child, and once it has ended they end the
+// caller as they would have without a child: nothing the child makes outlives
+// a terminated run.
+ExecResult exec_program(std::string_view program, const std::vector<std::string>& args, ExecOptions options = {});
 
 }  // namespace pc::dos

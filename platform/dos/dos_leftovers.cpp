@@ -66,6 +66,12 @@ void remove_stale_temporaries(std::string_view directory) {
     if (is_host_directory(host)) remove_stale_in(host);
 }
 
+void remove_leftovers_of_dead_runs() {
+    for (const std::string& directory : detail::spare_directories()) detail::remove_stale_in(directory);
+    // The current directory of the default drive: where the program started.
+    remove_stale_temporaries("");
+}
+
 std::vector<LeftoverBackup> leftover_backups() {
     using namespace detail;
     std::vector<LeftoverBackup> found;

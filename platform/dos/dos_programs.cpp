@@ -4,11 +4,16 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <climits>
+#include <optional>
 #include <csignal>
 #include <cerrno>
 #include <cstdlib>
@@ -20,6 +25,7 @@
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/dos_state.h"
 #include "platform/dos/dos_waits.h"
+#include "platform/bios/keyboard.h"
 #include "platform/machine.h"
 #include "platform/machine_profile.h"
 
@@ -42,83 +48,105 @@ constexpr std::array<SystemProgram, 3> system_programs{{
 constexpr std::string_view window_probe = "ISWINDOW.COM";
 
 volatile std::sig_atomic_t interrupt_noted = 0;
+volatile std::sig_atomic_t termination_noted = 0;
 void note_interrupt(int) { interrupt_noted = 1; }
+void note_termination(int sig) { termination_noted = sig; }
 
-// For a child's run: SIGINT and SIGQUIT are noted instead of acted on, and the
-// dispositions they had come back afterwards.
-class NotedInterrupts {
+// For a child's run: SIGINT and SIGQUIT, and SIGTERM and SIGHUP, are noted
+// instead of acted on, and the dispositions they had come back afterwards. A
+// termination is handed on to the child; once the child is gone it ends this
+// program as it would have (terminated()).
+class NotedSignals {
 public:
-    NotedInterrupts() {
+    NotedSignals() {
         interrupt_noted = 0;
-        struct sigaction note {};
-        note.sa_handler = note_interrupt;
-        sigemptyset(&note.sa_mask);
-        ::sigaction(SIGINT, &note, &previous_int_);
-        ::sigaction(SIGQUIT, &note, &previous_quit_);
+        termination_noted = 0;
+        for (size_t i = 0; i < noted.size(); ++i) {
+            struct sigaction note {};
+            note.sa_handler = i < 2 ? note_interrupt : note_termination;
+            sigemptyset(&note.sa_mask);
+            ::sigaction(noted[i], nullptr, &previous_[i]);
+            // A signal the program was started to ignore stays ignored.
+            if (previous_[i].sa_handler != SIG_IGN) ::sigaction(noted[i], &note, nullptr);
+        }
     }
-    ~NotedInterrupts() {
-        ::sigaction(SIGINT, &previous_int_, nullptr);
-        ::sigaction(SIGQUIT, &previous_quit_, nullptr);
+    ~NotedSignals() { give_back(); }
+    // The dispositions as they were, once.
+    void give_back() {
+        if (given_back_) return;
+        given_back_ = true;
+        for (size_t i = 0; i < noted.size(); ++i) ::sigaction(noted[i], &previous_[i], nullptr);
     }
-    NotedInterrupts(const NotedInterrupts&) = delete;
-    NotedInterrupts& operator=(const NotedInterrupts&) = delete;
+    NotedSignals(const NotedSignals&) = delete;
+    NotedSignals& operator=(const NotedSignals&) = delete;
     bool interrupted() const { return interrupt_noted != 0; }
+    int termination() const { return termination_noted; }
 
 private:
-    struct sigaction previous_int_ {};
-    struct sigaction previous_quit_ {};
+    static constexpr std::array<int, 4> noted{SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+    std::array<struct sigaction, 4> previous_{};
+    bool given_back_ = false;
 };
 
-// The child's error stream, kept in a file of this run alone (in $TMPDIR or
-// /tmp, under no name) while the child runs, so that the caller can show the
-// child's complaints after it has painted over the child's screen. Without such
-// a file the child writes to the caller's own error stream, as before.
-class ChildErrors {
-public:
-    ChildErrors() {
-        const char* directory = std::getenv("TMPDIR");
-        fd_ = ::open(directory && *directory ? directory : "/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-        if (fd_ >= 0 && ::posix_spawn_file_actions_init(&actions_) == 0) {
-            actions_ready_ = ::posix_spawn_file_actions_adddup2(&actions_, fd_, STDERR_FILENO) == 0;
-        }
-    }
-    ~ChildErrors() {
-        if (actions_ready_) ::posix_spawn_file_actions_destroy(&actions_);
-        if (fd_ >= 0) ::close(fd_);
-    }
-    ChildErrors(const ChildErrors&) = delete;
-    ChildErrors& operator=(const ChildErrors&) = delete;
+// How long a child asked to stop has before it is killed: the converters stop
+// within milliseconds at their next safe point.
+constexpr auto stop_grace = std::chrono::seconds(5);
 
-    const posix_spawn_file_actions_t* actions() const { return actions_ready_ ? &actions_ : nullptr; }
-
-    // Passes everything the child wrote on to the caller's error stream and
-    // returns its start.
-    std::string take() {
-        std::string kept;
-        if (!actions_ready_) return kept;
-        std::array<char, 4096> buffer{};
-        for (off_t at = 0;;) {
-            const ssize_t n = ::pread(fd_, buffer.data(), buffer.size(), at);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            at += n;
-            const size_t got = static_cast<size_t>(n);
-            kept.append(buffer.data(), std::min(got, child_errors_kept - kept.size()));
-            for (size_t done = 0; done < got;) {
-                const ssize_t w = ::write(STDERR_FILENO, buffer.data() + done, got - done);
-                if (w < 0 && errno == EINTR) continue;
-                if (w <= 0) break;
-                done += static_cast<size_t>(w);
+// Waits for the child to end: its wait status, or nothing when it cannot be
+// waited for. A termination noted meanwhile is handed on to it; with
+// stop_on_key, so are an interrupt and a key (taken), as SIGTERM. A child that
+// outlives its grace after that is killed.
+std::optional<int> wait_for_child(pid_t pid, const NotedSignals& signals, bool stop_on_key, ExecResult& result) {
+    // Where the kernel has them, the child's end is a descriptor to poll.
+    const detail::UniqueFd child(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+    constexpr int look_again_ms = 100;
+    std::optional<std::chrono::steady_clock::time_point> stop_sent;
+    bool killed = false;
+    for (;;) {
+        int status = 0;
+        const pid_t waited = ::waitpid(pid, &status, WNOHANG);
+        if (waited == pid) return status;
+        if (waited < 0 && errno != EINTR) return std::nullopt;
+        if (!stop_sent) {
+            int stop = signals.termination();
+            if (stop == 0 && stop_on_key && signals.interrupted()) stop = SIGTERM;
+            if (stop != 0) {
+                ::kill(pid, stop);
+                stop_sent = std::chrono::steady_clock::now();
+                continue;
             }
+        } else if (!killed && std::chrono::steady_clock::now() - *stop_sent >= stop_grace) {
+            ::kill(pid, SIGKILL);
+            killed = true;
         }
-        return kept;
+        int timeout = child ? -1 : look_again_ms;
+        if (stop_sent && !killed) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                *stop_sent + stop_grace - std::chrono::steady_clock::now());
+            timeout = std::clamp(static_cast<int>(left.count()) + 1, 0, child ? INT_MAX : look_again_ms);
+        }
+        if (stop_on_key && !stop_sent && pc::booted()) {
+            if (pc::take_key_beside_child(child.get(), timeout)) {
+                result.stopped_by_key = true;
+                ::kill(pid, SIGTERM);
+                stop_sent = std::chrono::steady_clock::now();
+            }
+            continue;
+        }
+        struct pollfd end {child.get(), POLLIN, 0};
+        ::poll(&end, child ? 1 : 0, timeout);
     }
+}
 
-private:
-    int fd_ = -1;
-    posix_spawn_file_actions_t actions_{};
-    bool actions_ready_ = false;
-};
+// Where a program of the system owning the terminal would have left its complaint.
+void write_all_to_error_stream(std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        text.remove_prefix(static_cast<size_t>(n));
+    }
+}
 
 enum class Candidate { missing, not_a_program, program };
 
@@ -194,7 +222,7 @@ int start_error(int spawn_errno) {
 
 }  // namespace
 
-ExecResult exec_program(std::string_view program, const std::vector<std::string>& args) {
+ExecResult exec_program(std::string_view program, const std::vector<std::string>& args, ExecOptions options) {
     ExecResult result;
     // OS/2's probe whether its DOS box runs in a window has no host program:
     // the machine answers as the box would, with the profile's setting.
@@ -229,33 +257,42 @@ ExecResult exec_program(std::string_view program, const std::vector<std::string>
     envp.push_back(nullptr);
 
     detail::show_screen_before_waiting();
-    // A handler, not SIG_IGN: the child gets the default action back at its exec.
-    const NotedInterrupts noted;
-    ChildErrors errors;
+    // Handlers, not SIG_IGN: the child gets the default actions back at its exec.
+    NotedSignals noted;
+    pc::clear_keyboard_claim();
+    pc::clear_ending_by_signal();
+    (void)pc::take_complaint();
     pid_t pid = 0;
     int rc = 0;
     if (!detail::fault_due(FileFault::spawn, rc))
-        rc = ::posix_spawn(&pid, host.c_str(), errors.actions(), nullptr, argv.data(), envp.data());
+        rc = ::posix_spawn(&pid, host.c_str(), nullptr, nullptr, argv.data(), envp.data());
     if (rc != 0) {
         result.error = start_error(rc);
         if (pc::booted()) pc::repaint_terminal();
         return result;
     }
-    int status = 0;
-    pid_t waited = 0;
-    do {
-        waited = ::waitpid(pid, &status, 0);
-    } while (waited < 0 && errno == EINTR);
-    if (waited < 0)
+    const std::optional<int> status = wait_for_child(pid, noted, options.stop_on_key, result);
+    pc::clear_keyboard_claim();
+    if (!status)
         result.status = 1;
-    else if (WIFEXITED(status))
-        result.status = WEXITSTATUS(status);
+    else if (WIFEXITED(*status))
+        result.status = WEXITSTATUS(*status);
     else {
         result.status = 1;  // ended by a signal: a failure as far as DOS can tell
-        if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+        if (WIFSIGNALED(*status)) result.signal = WTERMSIG(*status);
     }
+    // A child that caught its signal and ended with a status was ended by it all the same.
+    if (result.signal == 0 && status && WIFEXITED(*status)) result.signal = pc::ended_by_signal();
+    pc::clear_ending_by_signal();
     result.interrupted = noted.interrupted();
-    result.errors = errors.take();
+    result.complaint = pc::take_complaint();
+    if (!result.complaint.empty()) write_all_to_error_stream(result.complaint);
+    if (const int termination = noted.termination(); termination != 0) {
+        // This program was to end: now that its child is gone, it does, the
+        // way it would have without one (its handlers take the signal).
+        noted.give_back();
+        ::raise(termination);
+    }
     if (pc::booted()) pc::repaint_terminal();
     return result;
 }

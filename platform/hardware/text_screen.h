@@ -3,6 +3,7 @@
 // (character, attribute), the cursor, its shape, the video mode and the keyboard
 // buffer. It lives in one shared memory segment so that a child program started by
 // the shell draws into the same cells, as on a PC with one video memory.
+#include <cstddef>
 #include <cstdint>
 
 namespace pc {
@@ -11,6 +12,9 @@ constexpr int screen_columns = 80;
 constexpr int screen_rows = 25;
 constexpr int screen_bytes = screen_columns * screen_rows * 2;
 constexpr int keyboard_buffer_slots = 16;  // as the BIOS: one slot always stays free
+
+// The bytes of a started program's complaint its parent can be shown.
+constexpr size_t complaint_room = 4096;
 
 struct BiosData {
     uint8_t cells[screen_bytes];  // offset (y-1)*160 + (x-1)*2: character, attribute
@@ -27,6 +31,16 @@ struct BiosData {
     uint8_t keyboard_head;
     uint8_t keyboard_tail;
     uint32_t generation;  // bumped on every change of cells or cursor
+    // A program started on this screen waits for a key itself (keyboard.h).
+    uint8_t keyboard_claimed;
+    // The signal a program started on this screen caught and ended of
+    // (machine.h), 0 for none.
+    uint8_t ended_by_signal;
+    // What a program started on this screen complained of (machine.h), as the
+    // terminal shows it, for its parent to show once it has painted over the
+    // program's screen.
+    uint16_t complaint_length;
+    char complaint[complaint_room];
 };
 
 // The segment of the booted machine.

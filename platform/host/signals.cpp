@@ -31,6 +31,7 @@ struct RestoreData {
 
 RestoreData restore_data;
 bool installed = false;
+void (*exit_note)(int) = nullptr;
 struct sigaction previous[4];
 
 constexpr int deferred_signals[] = {SIGINT, SIGTERM};
@@ -178,7 +179,10 @@ void remove_restore() {
     restore_data.have_modes = false;
 }
 
+void set_exit_note(void (*note)(int signal)) { exit_note = note; }
+
 void restore_and_exit(int signal, int status) {
+    if (exit_note) exit_note(signal);
     restore_terminal(signal);
     _exit(status);
 }

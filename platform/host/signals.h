@@ -27,6 +27,11 @@ void set_held_errors(int held_fd, int error_fd);
 // terminal.
 void set_termination_hook(void (*hook)(int signal));
 
+// Called by restore_and_exit before the exit, with the signal (async-signal-safe
+// code only): how the program tells that a signal ended it although it exits
+// with a status. nullptr for none.
+void set_exit_note(void (*note)(int signal));
+
 // For a signal handler of the program's own: what the restoring handler does
 // (the hook, then the terminal put back), then _exit(status) instead of the
 // signal's default action. Async-signal-safe.

@@ -77,12 +77,10 @@ TEST_F(DosPrograms, ExitStatusesAndStartErrors) {
     }
 }
 
-// OS/2's window probe has no host program: the machine answers it from the
-// profile, under any directory and in any case.
-// What a child writes to its error stream reaches the caller twice: its start
-// in the result, for the caller to show, and all of it on the caller's own
-// error stream, as if the child had written there.
-TEST_F(DosPrograms, TheChildsErrorStreamIsHandedToTheCaller) {
+// What a child writes to its error stream is its own: it reaches the caller's
+// error stream whole and as written, and is no complaint for the caller to
+// show (only a complaint on the shared screen is).
+TEST_F(DosPrograms, TheChildsErrorStreamIsItsOwn) {
     const std::filesystem::path caught = disk.path() / "caught";
     const int saved = ::dup(STDERR_FILENO);
     ASSERT_GE(saved, 0);
@@ -91,17 +89,17 @@ TEST_F(DosPrograms, TheChildsErrorStreamIsHandedToTheCaller) {
     ::dup2(into, STDERR_FILENO);
     ::close(into);
     const auto complaint = exec_program(dos("/bin/sh"), {"SH", "-c", "printf 'no GIF\\n\\n' >&2; exit 0"});
-    const auto quiet = exec_program(dos("/bin/true"), {"TRUE"});
     const auto long_one = exec_program(dos("/bin/sh"), {"SH", "-c", "head -c 5000 /dev/zero | tr '\\0' x >&2"});
     ::dup2(saved, STDERR_FILENO);
     ::close(saved);
     EXPECT_EQ(complaint.status, 0);
-    EXPECT_EQ(complaint.errors, "no GIF\n\n");
-    EXPECT_EQ(quiet.errors, "");
-    EXPECT_EQ(long_one.errors, std::string(pc::dos::child_errors_kept, 'x'));
+    EXPECT_EQ(complaint.complaint, "");
+    EXPECT_EQ(long_one.complaint, "");
     EXPECT_EQ(testing_support::file_contents(caught), "no GIF\n\n" + std::string(5000, 'x'));
 }
 
+// OS/2's window probe has no host program: the machine answers it from the
+// profile, under any directory and in any case.
 TEST_F(DosPrograms, TheWindowProbeIsAnsweredByTheMachine) {
     for (const bool window : {false, true}) {
         pc::MachineProfile profile = dos_testing::profile_with({{'C', disk.path().string()}});

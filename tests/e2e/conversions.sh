@@ -21,6 +21,8 @@ tmux -L "$sock" send-keys -t e2e "cd $work/pics && PS1='$ ' && PICTRA_MACHINE=cl
 wait_for "MYPHOT~1.GIF"
 # T on the first picture: its JPEG is listed after the rebuild.
 tmux -L "$sock" send-keys -t e2e Down t
+# A key typed while the converter runs would stop it: the box goes first.
+wait_gone "Converting"
 wait_for "MYPHOT~1.JPG"
 # The rebuild put the bar on "..": .., MYPHOT~1.GIF, MYPHOT~1.JPG, ONE.GIF,
 # TWO.GIF; tag ONE and TWO, then T.

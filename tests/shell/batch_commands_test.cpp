@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -99,35 +100,143 @@ TEST_P(BatchCommands, TheReplaceQuestionAnswersForTheRestOfTheBatch) {
     }
 }
 
-// A key typed while the batch runs stops it after the current picture; the key
-// commands nothing.
-TEST_P(BatchCommands, AKeyStopsTAfterTheCurrentPicture) {
-    put_pictures();
+// A batch's own pictures -- the files tagged for it and those it has made --
+// are never replaced under a yes for all: each is asked about itself. A file
+// the batch made is not converted again, so a source is never converted back
+// over from its own conversion.
+struct OwnPicturesCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::vector<int> tagging_keys;
+    // The file each question names, and its answer, in order.
+    std::vector<std::pair<std::string, int>> answers;
+    // Afterwards: "same" (as it was), "GIF87a" (a conversion of a JPEG) or the
+    // comment a conversion of a GIF carried.
+    std::vector<std::pair<std::string, std::string>> expected;
+};
+
+class OwnPictures : public testing::TestWithParam<OwnPicturesCase> {};
+
+TEST_P(OwnPictures, AreAskedAboutThemselves) {
+    const OwnPicturesCase& c = GetParam();
+    TempDir dir;
+    const fs::path pics = dir.dir("pics");
+    for (const auto& [name, bytes] : c.files) dir.file("pics/" + name, bytes);
     ProgramDir programs(dir, {"packor", "unpackor"}, false);
     HeadlessPc machine("", pics, programs.pictra());
-    tag_a_and_b(machine.input());
-    machine.input().key('t').key(key::f3).check([] {}).key(key::f3);
+    for (const int k : c.tagging_keys) machine.input().key(k);
+    machine.input().key('t');
+    for (const auto& [asked_about, answer] : c.answers) {
+        machine.input().check([asked_about = asked_about] {
+            EXPECT_NE(row_text(13).find(get_message(msg::replace_it_question)), std::string::npos)
+                << "no question about " << asked_about << ": " << row_text(13);
+            EXPECT_NE(row_text(12).find(asked_about), std::string::npos) << row_text(12);
+        });
+        machine.input().key(answer);
+    }
+    machine.input().check([] {
+        EXPECT_EQ(row_text(13).find(get_message(msg::replace_it_question)), std::string::npos)
+            << "a question more: " << row_text(12);
+    });
+    machine.input().key(key::f3);
     EXPECT_EQ(run_shell(), 0);
-    EXPECT_TRUE(fs::exists(pics / "A.JPG"));
+    for (const auto& [name, what] : c.expected) {
+        SCOPED_TRACE(name);
+        const std::string now = file_contents(pics / name);
+        if (what == "same") {
+            const auto before = std::find_if(c.files.begin(), c.files.end(), [&](const auto& f) { return f.first == name; });
+            ASSERT_NE(before, c.files.end());
+            EXPECT_EQ(now, before->second);
+        } else if (what == "GIF87a") {
+            EXPECT_EQ(now.substr(0, 6), "GIF87a");
+        } else {
+            EXPECT_EQ(library_read(now).comments, std::vector<std::string>{what});
+        }
+    }
+    EXPECT_TRUE(hidden_temporaries(pics).empty());
+}
+
+const std::string some_jpeg = library_jpeg(8, 8, false, {});
+// The panel lists .., A.GIF, A.JPG, X.GIF, X.JPG; X.GIF, A.JPG and A.GIF are
+// tagged in that order, so X.JPG is the first question.
+const std::vector<std::pair<std::string, std::string>> pairs_of_pictures{
+    {"a.gif", gif_with_comment("from a")}, {"a.jpg", some_jpeg}, {"x.gif", gif_with_comment("from x")}, {"x.jpg", "old x"}};
+const std::vector<int> tag_x_then_a_jpg_then_a_gif{key::down, key::down, key::down, ' ', key::up, key::up, ' ',
+                                                   key::up,   key::up,   ' '};
+
+INSTANTIATE_TEST_SUITE_P(
+    Batch, OwnPictures,
+    testing::Values(
+        // photo.gif and an unrelated photo.jpg, both tagged, A for photo.jpg:
+        // photo.gif keeps its comment and its bytes.
+        OwnPicturesCase{"TheGifOfAReplacedJpegIsKept",
+                        {{"photo.gif", gif_with_comment("my precious comment")}, {"photo.jpg", some_jpeg}},
+                        {key::down, ' ', ' '},
+                        {{"PHOTO.JPG", 'a'}},
+                        {{"photo.gif", "same"}, {"photo.jpg", "my precious comment"}}},
+        OwnPicturesCase{"YesForAllStillAsksAboutEachTaggedFile",
+                        pairs_of_pictures,
+                        tag_x_then_a_jpg_then_a_gif,
+                        {{"X.JPG", 'a'}, {"A.GIF", 'n'}, {"A.JPG", 'n'}},
+                        {{"x.jpg", "from x"}, {"a.gif", "same"}, {"a.jpg", "same"}}},
+        OwnPicturesCase{"ATaggedFileReplacedOnItsOwnYesIsNotConvertedBack",
+                        pairs_of_pictures,
+                        tag_x_then_a_jpg_then_a_gif,
+                        {{"X.JPG", 'a'}, {"A.GIF", 'y'}},
+                        {{"x.jpg", "from x"}, {"a.gif", "GIF87a"}, {"a.jpg", "same"}}},
+        OwnPicturesCase{"NoForAllKeepsEveryFile",
+                        pairs_of_pictures,
+                        tag_x_then_a_jpg_then_a_gif,
+                        {{"X.JPG", 'o'}},
+                        {{"x.jpg", "same"}, {"a.gif", "same"}, {"a.jpg", "same"}}}),
+    [](const testing::TestParamInfo<OwnPicturesCase>& param) { return std::string(param.param.name); });
+
+// A key typed while the batch runs stops it at once, the conversion under way
+// too (a converter that would take long), and is used up by that; the user is
+// told. Nothing is left of the conversion that was stopped.
+TEST_P(BatchCommands, AKeyStopsTAtOnce) {
+    put_pictures();
+    ProgramDir programs(dir, {}, false);
+    chmod(dir.file("bin/packor", "#!/bin/sh\nexec sleep 60\n").c_str(), 0755);
+    HeadlessPc machine("", pics, programs.pictra());
+    tag_a_and_b(machine.input());
+    machine.input().key('t').key('x').check([] {
+        EXPECT_NE(row_text(11).find("Stopped converting C:A.GIF"), std::string::npos) << row_text(11);
+        EXPECT_NE(row_text(12).find("It and the tagged files after it are as they were"), std::string::npos)
+            << row_text(12);
+    });
+    machine.input().key('x').check([] {}).key(key::f3);
+    EXPECT_EQ(run_shell(), 0);
+    EXPECT_FALSE(fs::exists(pics / "A.JPG"));
     EXPECT_FALSE(fs::exists(pics / "B.GIF"));
     EXPECT_TRUE(hidden_temporaries(pics).empty());
 }
 
 // Ctrl+C at the terminal during a conversion (the converter and the shell both
-// get it), or a converter killed: the batch stops there and the shell stays.
+// get it), or a converter killed: the batch stops there and the shell stays;
+// the notice says which.
 TEST_P(BatchCommands, AnInterruptOrAKilledConverterStopsTheBatch) {
-    for (const char* end : {"kill -INT $PPID; exit 1", "kill -KILL $$"}) {
-        SCOPED_TRACE(end);
+    for (const bool interrupt : {true, false}) {
+        SCOPED_TRACE(interrupt ? "interrupt" : "killed");
         TempDir run;
         const fs::path run_pics = run.dir("pics");
         run.file("pics/A.GIF", gif_with_comment("a"));
         run.file("pics/C.GIF", gif_with_comment("c"));
         ProgramDir programs(run, {}, false);
         const fs::path started = programs.bin / "started";
+        const std::string end = interrupt ? "kill -INT $PPID; exit 1" : "kill -KILL $$";
         chmod(run.file("bin/packor", "#!/bin/sh\necho \"$1\" >> '" + started.string() + "'\n" + end + "\n").c_str(),
               0755);
         HeadlessPc machine("", run_pics, programs.pictra());
-        machine.input().key(key::down).key(' ').key(' ').key('t').check([] {}).key(key::f3);
+        machine.input().key(key::down).key(' ').key(' ').key('t');
+        machine.input()
+            .check([interrupt] {
+                EXPECT_NE(row_text(11).find(interrupt ? "Stopped converting C:A.GIF" : "A signal stopped converting C:A.GIF"),
+                          std::string::npos)
+                    << row_text(11);
+            })
+            .key('x');
+        machine.input().check([] {}).key(key::f3);
         EXPECT_EQ(run_shell(), 0);
         const std::string log = file_contents(started);
         EXPECT_NE(log.find("A.GIF"), std::string::npos) << log;

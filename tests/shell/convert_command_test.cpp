@@ -41,13 +41,15 @@ protected:
     ProgramDir programs{dir, {"packor", "unpackor"}, false};
     fs::path pics = dir.dir("pics");
 
-    // Runs the shell in pics: the cursor down `downs` names, T, then the keys.
+    // Runs the shell in pics: the cursor down `downs` names, T, then the keys,
+    // each only once the shell waits for one (a key typed while a converter
+    // runs would stop it).
     void convert(int downs, const std::vector<int>& keys = {}) {
         HeadlessPc machine("", pics, programs.pictra());
         for (int i = 0; i < downs; ++i) machine.input().key(key::down);
         machine.input().key('t');
-        for (int k : keys) machine.input().key(k);
-        machine.input().key(key::f3);
+        for (int k : keys) machine.input().check([] {}).key(k);
+        machine.input().check([] {}).key(key::f3);
         EXPECT_EQ(run_shell(), 0);
     }
     void expect_nothing_beside() const {
@@ -120,7 +122,7 @@ TEST_P(ConvertCommand, AFileThereIsReplacedOnlyAfterAYes) {
             EXPECT_TRUE(row_has(12, "A.JPG"));
             EXPECT_TRUE(row_has(13, get_message(msg::replace_it_question) + "  <Y>  <N>"));
         });
-        machine.input().key(answer).key(key::f3);
+        machine.input().key(answer).check([] {}).key(key::f3);
         EXPECT_EQ(run_shell(), 0);
         const std::string now = file_contents(pics / "A.JPG");
         if (answer == 'y') {
