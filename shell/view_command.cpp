@@ -133,6 +133,8 @@ void view_command(Shell& shell) {
             shell.config.viewer_fade & 1 ? std::vector<std::string>{"/fade"} : std::vector<std::string>{};
         auto result = start_viewer(shell, picture, fade);
         if (result.error != 0) report_start_failure(result.error);
+        // Told over the panel it was asked from, not the viewer's cleared screen.
+        restore_screen(shell);
         viewer_complaint_notice(path, result.complaint);
     }
     restore_screen(shell);

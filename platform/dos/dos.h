@@ -403,8 +403,7 @@ struct ExecResult {
     bool interrupted = false;
     // What a program of the system complained of on the caller's screen
     // (write_complaint, console.h), as the terminal shows it, for the caller to
-    // show after painting over that screen; it also goes to the caller's error
-    // stream, where a program of its own would have written it.
+    // show after painting over that screen.
     std::string complaint;
     // With stop_on_key: a key typed while the child ran stopped it (the key is
     // used up by that).

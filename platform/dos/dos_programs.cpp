@@ -138,16 +138,6 @@ std::optional<int> wait_for_child(pid_t pid, const NotedSignals& signals, bool s
     }
 }
 
-// Where a program of the system owning the terminal would have left its complaint.
-void write_all_to_error_stream(std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        text.remove_prefix(static_cast<size_t>(n));
-    }
-}
-
 enum class Candidate { missing, not_a_program, program };
 
 Candidate check_candidate(const std::string& host) {
@@ -286,7 +276,6 @@ ExecResult exec_program(std::string_view program, const std::vector<std::string>
     pc::clear_ending_by_signal();
     result.interrupted = noted.interrupted();
     result.complaint = pc::take_complaint();
-    if (!result.complaint.empty()) write_all_to_error_stream(result.complaint);
     if (const int termination = noted.termination(); termination != 0) {
         // This program was to end: now that its child is gone, it does, the
         // way it would have without one (its handlers take the signal).

@@ -21,24 +21,36 @@ quit() {
 }
 
 # ---- V on a file that is no GIF ----
+# The adapter is not settled yet: the first start of the viewer (the logo's)
+# asks about it, and neither that question nor the logo's own trouble is taken
+# for V's complaint.
+rm -f "$bin/LUMAREX.CFG"
 mkdir -p "$work/pics"
 printf 'This is plain text, not a picture at all.\n' > "$work/pics/b_text.gif"
 run_in_pane "$work/pics" "$bin/pictra"
+wait_for "Is this correct?"
+tmux -L "$sock" send-keys -t e2e y
 wait_for "B_TEXT.GIF"
 tmux -L "$sock" send-keys -t e2e Down
 sleep 0.3
 tmux -L "$sock" send-keys -t e2e v
 wait_for "The viewer could not show"
 wait_for "The file does not seem to be in GIF format."
+# Over the panel V was asked from.
+screen | grep -q "^█ B_TEXT.GIF" || fail "the complaint is not shown over the panel"
 tmux -L "$sock" send-keys -t e2e Space
 wait_gone "The viewer could not show"
 wait_for "B_TEXT.GIF"
 quit
 expect_modes_kept "V on a text file"
-# Nothing is lost: the complaint is on the terminal after the shell ended too.
-tmux -L "$sock" capture-pane -p -S - -t e2e | grep -qF "does not seem to be in GIF format" ||
-  fail "the viewer's complaint is not on the terminal after the shell ended"
+# The user was told on the screen; no window's text of the viewer follows the
+# shell onto the user's own screen.
+after="$(tmux -L "$sock" capture-pane -p -S - -t e2e | sed -n '/pictra/,$p')"
+for text in "Is this correct?" "does not seem to be in GIF format" "Error opening"; do
+  case "$after" in *"$text"*) fail "\"$text\" is on the terminal after the shell ended" ;; esac
+done
 tmux -L "$sock" kill-server 2>/dev/null || true
+echo 259 > "$bin/LUMAREX.CFG"
 
 # ---- a volume unmounted under the panel ----
 mkdir -p "$work/media/USB"
