@@ -37,6 +37,22 @@ struct sigaction previous[4];
 constexpr int deferred_signals[] = {SIGINT, SIGTERM};
 constexpr int deferred_count = 2;
 
+// Takes sig over for handler, which runs with every signal of blocked held off,
+// unless the program was started to ignore sig: that stays ignored, and false
+// says so. was gets what was there.
+template <size_t N>
+bool catch_unless_ignored(int sig, void (*handler)(int), const int (&blocked)[N], struct sigaction& was) {
+    struct sigaction current {};
+    sigaction(sig, nullptr, &current);
+    if (current.sa_handler == SIG_IGN) return false;
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    for (int s : blocked) sigaddset(&action.sa_mask, s);
+    action.sa_flags = SA_RESTART;
+    return sigaction(sig, &action, &was) == 0;
+}
+
 struct Deferral {
     bool active = false;
     void (*cleanup)(int) = nullptr;
@@ -198,18 +214,9 @@ void defer_interrupts(void (*cleanup)(int signal)) {
     deferral.active = true;
     deferral.cleanup = cleanup;
     deferred_signal = 0;
-    struct sigaction action {};
-    action.sa_handler = record_interrupt;
-    sigemptyset(&action.sa_mask);
-    for (int s : deferred_signals) sigaddset(&action.sa_mask, s);
-    action.sa_flags = SA_RESTART;
-    for (int i = 0; i < deferred_count; ++i) {
-        struct sigaction current {};
-        sigaction(deferred_signals[i], nullptr, &current);
-        if (current.sa_handler == SIG_IGN) continue;
-        sigaction(deferred_signals[i], &action, &deferral.previous[i]);
-        deferral.handling[i] = true;
-    }
+    for (int i = 0; i < deferred_count; ++i)
+        deferral.handling[i] =
+            catch_unless_ignored(deferred_signals[i], record_interrupt, deferred_signals, deferral.previous[i]);
 }
 
 void stop_deferring_interrupts() {
@@ -245,17 +252,8 @@ void hold_signal(int sig) {
 HeldTermination::HeldTermination() {
     if (hold_depth++ > 0) return;
     held_signal = 0;
-    struct sigaction action {};
-    action.sa_handler = hold_signal;
-    sigemptyset(&action.sa_mask);
-    for (int s : restoring_signals) sigaddset(&action.sa_mask, s);
-    action.sa_flags = SA_RESTART;
-    for (size_t i = 0; i < 4; ++i) {
-        struct sigaction current {};
-        sigaction(restoring_signals[i], nullptr, &current);
-        holding[i] = current.sa_handler != SIG_IGN;
-        if (holding[i]) sigaction(restoring_signals[i], &action, &held_previous[i]);
-    }
+    for (size_t i = 0; i < 4; ++i)
+        holding[i] = catch_unless_ignored(restoring_signals[i], hold_signal, restoring_signals, held_previous[i]);
 }
 
 HeldTermination::~HeldTermination() {
