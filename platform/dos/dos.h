@@ -128,7 +128,9 @@ struct FileStamp;
 
 // A stream on a DOS path, opened with a C library mode ("rb", "wb", "w+b", "r+b",
 // "ab", "a+b"; 'b' and 't' change nothing; 'x' after "w" creates the file only
-// when there is none, else fails with EEXIST). Closed by its destructor. Device
+// when there is none, else fails with EEXIST, and until the file is closed a
+// signal that ends the run removes it: a file begun is never left cut short by
+// an interrupt or a termination). Closed by its destructor. Device
 // names, as the whole last component in any directory and any case: EMMXXXX0
 // (when EMS is present, read-only, empty), NUL (empty, swallows writes) and
 // LPT1-LPT3 or PRN (write-only). Reads are buffered; writes go straight to the
@@ -210,6 +212,7 @@ private:
     uint64_t read_on_ = 0;  // bytes read from the host since the open or the last seek
     std::unique_ptr<PrinterPort> printer_;  // a printer port's, until the print is delivered
     std::vector<uint8_t> print_;             // what is written to it
+    detail::RemovalOnSignal begun_;          // a file created with 'x', until it is closed
 };
 
 // For tests: how long a printer port may keep a program waiting, to open and in

@@ -31,6 +31,7 @@ struct OpenMode {
     bool reads = false;
     bool creates = false;
     bool appends = false;
+    bool exclusive = false;
 };
 
 std::optional<OpenMode> parse_mode(std::string_view mode) {
@@ -59,6 +60,7 @@ std::optional<OpenMode> parse_mode(std::string_view mode) {
         m.writes = true;
         m.reads = plus;
         m.creates = true;
+        m.exclusive = exclusive;
         break;
     case 'a':
         m.flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
@@ -146,6 +148,7 @@ File& File::operator=(File&& other) noexcept {
         read_on_ = other.read_on_;
         printer_ = std::move(other.printer_);
         print_ = std::move(other.print_);
+        begun_ = std::move(other.begun_);
         other.print_.clear();
         other.fd_ = -1;
         other.device_ = false;
@@ -222,6 +225,7 @@ File File::open(std::string_view path, std::string_view mode) {
         return f;
     }
     f.append_ = m->appends;
+    if (m->exclusive) f.begun_ = detail::RemovalOnSignal(f.fd_, host_of(*loc));
     return f;
 }
 
@@ -418,6 +422,8 @@ bool File::deliver_print() {
 }
 
 bool File::close() {
+    // Closed, the file is its writer's to keep or to remove.
+    begun_.cancel();
     bool ok = true;
     if (printer_) {
         detail::show_screen_before_waiting();

@@ -1,7 +1,10 @@
 // Files on DOS paths: modes, positions, devices, delete and rename.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -238,6 +241,32 @@ TEST_F(DosFiles, PositionsAndLengthsPastFourGibibytes) {
     pc::dos::DirectorySearch search;
     ASSERT_TRUE(search.find_first("C:\\BIG.BIN", 0));
     EXPECT_EQ(search.entry().size, 0xFFFFFFFFu);
+}
+
+// A file created with 'x' is begun by this run alone: a signal that ends the run
+// before it is closed removes it, so no cut-short text is left under its name;
+// one closed is kept, whatever comes after.
+TEST(DosFileBegun, GoesWhenASignalEndsTheRunBeforeItIsClosed) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        for (const bool closed : {false, true}) {
+            SCOPED_TRACE(std::to_string(signal) + (closed ? " after the close" : " before the close"));
+            testing_support::TempDir disk;
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                dos_testing::boot_on(disk);
+                File note = File::open("C:NOTE.TXT", "wxb");
+                if (!note || dos_testing::put(note, "half a comment") != 14) _exit(4);
+                if (closed && !note.close()) _exit(5);
+                ::raise(signal);
+                _exit(3);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status)) << status;
+            EXPECT_EQ(std::filesystem::exists(disk.path() / "NOTE.TXT"), closed);
+        }
+    }
 }
 
 TEST(DosEmsDevice, OpensOnlyWhenEmsIsPresent) {
