@@ -75,8 +75,10 @@ public:
     // Lines 0-22 as cells, each at most 78; cells past a line's end are blanks.
     const std::string& line(int n) const { return lines_[static_cast<size_t>(n)]; }
     // An imported line: its bytes are taken as UTF-8 when they are that,
-    // otherwise as code page 437.
-    void set_line(int n, std::string_view text);
+    // otherwise as code page 437. Returns how many of its characters the text's
+    // own encoding can keep only as the glyph they show (in a code page 437
+    // text, one the code page lacks becomes the stand-in).
+    size_t set_line(int n, std::string_view text);
     // Text position of the cursor: column 0-77, line 0-22.
     int column() const { return column_; }
     int row() const { return row_; }

@@ -15,20 +15,27 @@ constexpr int last_row = editor_line_count - 1;
 
 using comment_text::Encoding;
 
-void EditorText::set_line(int n, std::string_view text) {
-    if (n < 0 || n > last_row) return;
+size_t EditorText::set_line(int n, std::string_view text) {
+    if (n < 0 || n > last_row) return 0;
     auto& cells = lines_[static_cast<size_t>(n)];
     auto& bytes = bytes_[static_cast<size_t>(n)];
     cells.clear();
     bytes.clear();
     const Encoding own = comment_text::encoding_of(text);
+    size_t changed = 0;
     for (const auto& c : comment_text::characters(text, own)) {
         if (cells.size() == static_cast<size_t>(editor_line_width)) break;
         cells.push_back(static_cast<char>(c.cell));
+        const std::string_view original = text.substr(c.start, c.length);
+        if (own == encoding_) {
+            bytes.emplace_back(original);
+            continue;
+        }
         // A character of the other encoding is saved as the one it shows.
-        bytes.push_back(own == encoding_ ? std::string(text.substr(c.start, c.length))
-                                         : comment_text::character_bytes(c.cell, encoding_));
+        bytes.push_back(comment_text::character_bytes(c.cell, encoding_));
+        if (comment_text::character_bytes(c.cell, own) != original) ++changed;
     }
+    return changed;
 }
 
 namespace {

@@ -114,7 +114,12 @@ void import_text(Shell& shell, EditorText& text, char drive) {
         return;
     }
     const auto lines = read_import_lines(file);
-    for (size_t n = 0; n < lines.size(); ++n) text.set_line(static_cast<int>(n), lines[n]);
+    size_t changed = 0;
+    for (size_t n = 0; n < lines.size(); ++n) changed += text.set_line(static_cast<int>(n), lines[n]);
+    // Shown as the square a kept character shows too: the user is told these are not kept.
+    if (changed > 0)
+        file_error_notice(format_message(msg::import_changed_characters, {static_cast<int>(changed)}),
+                          get_message(msg::import_code_page_lacks));
 }
 
 }  // namespace

@@ -41,6 +41,7 @@ const std::map<int, std::vector<Arg>>& formatted_messages() {
         {msg::drive_directory_missing, {Arg::string}},             // drive gone: its host directory
         {msg::viewer_complaint, {Arg::string}},                    // viewer complaint: the picture's path
         {msg::save_cut_short, {Arg::string}},                      // settled rewrite: the picture's host path
+        {msg::import_changed_characters, {Arg::integer}},          // import: characters that became the square
     };
     return table;
 }
@@ -116,6 +117,7 @@ std::string formatted(int n) {
     case msg::changed_meanwhile: return format_text(t, {"ABCDEFGH.GIF"});
     case msg::not_in_code_page: return format_text(t, {"U+10FFFF"});
     case msg::drive_gone: return format_text(t, {'Z'});
+    case msg::import_changed_characters: return format_text(t, {1794});
     // Host paths are cut from their front to what the notice line leaves.
     case msg::kept_old_file:
     case msg::cut_short_copy_of:
@@ -218,6 +220,8 @@ const Room kRooms[] = {
     {msg::cut_short_finished, 1, 74, "notice box line"},
     {msg::cut_short_untouched, 1, 74, "notice box line"},
     {msg::cut_short_damaged, 1, 74, "notice box line"},
+    {msg::import_changed_characters, 1, 74, "notice box line"},
+    {msg::import_code_page_lacks, 1, 74, "notice box line"},
 };
 
 TEST(MessageRoom, EveryMessageFitsWhereItIsShown) {

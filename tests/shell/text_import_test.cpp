@@ -52,11 +52,10 @@ struct EditorRig {
     std::unique_ptr<HeadlessPc> machine;
     Shell shell;
 
-    void boot() {
+    void boot(const std::string& text = full_text()) {
         machine = std::make_unique<HeadlessPc>("drives=C:/;D:" + d.path().string(), d.path());
         prepare_shell(shell);
         ASSERT_EQ(mouse_reset(), 1);
-        const std::string text = full_text();
         ASSERT_TRUE(fill_comment_store(shell, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())));
     }
     pc::ScriptedInput& input() { return machine->input(); }
@@ -195,6 +194,24 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<std::tuple<SavedImportCase, const char*>>& p) {
         return "case" + std::to_string(p.index / 2) + "_" + form_name(std::get<1>(p.param));
     });
+
+// Imported into a code page 437 comment, a character the code page has is
+// written as its byte; one it lacks can only become the square it shows, and
+// the user is told how many did, before anything is saved.
+TEST(TextImportIntoCodePage437, TellsOfTheCharactersTheCodePageLacks) {
+    EditorRig rig;
+    rig.d.file("T.TXT", "\xE2\x82\xAC 5 caf\xC3\xA9 \xC3\xB8\n");  // "€ 5 café ø"
+    rig.boot("Z\x81rich");
+    rig.input().key(key::alt_i).key(key::enter).check([] {
+        EXPECT_NE(row_text(11).find("2 characters of the imported file became \xFE,"), std::string::npos)
+            << row_text(11);
+        EXPECT_NE(row_text(12).find(get_message(msg::import_code_page_lacks)), std::string::npos) << row_text(12);
+    });
+    rig.input().key(' ').key(key::alt_q);
+    EXPECT_TRUE(comment_editor(rig.shell, "D:PIC.GIF", EditorTarget::store, true));
+    EXPECT_TRUE(rig.input().done());
+    EXPECT_EQ(comment_store_text(rig.shell).substr(0, 10), "\xFE 5 caf\x82 \xFE");
+}
 
 TEST_P(TextImportOnly, ThePicturesDriveComesBackToItsDirectory) {
     rig.d.file("SUB/T.TXT", "FROM SUB\r\n");
