@@ -40,6 +40,7 @@
 
 #include "platform/bios/regs.h"
 #include "platform/dos/dos_removal_on_signal.h"
+#include "platform/dos/dos_whereabouts.h"
 
 namespace pc {
 struct MachineProfile;
@@ -311,6 +312,7 @@ private:
     std::string kept_copy_;
     std::string content_path_;
     detail::RemovalOnSignal removal_;  // named_ goes when a signal ends the run
+    detail::Whereabouts where_;        // and after a kill, with the next start
 };
 
 // Removes the hidden temporaries of replacements in a DOS directory whose

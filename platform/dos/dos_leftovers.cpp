@@ -67,6 +67,7 @@ void remove_stale_temporaries(std::string_view directory) {
 }
 
 void remove_leftovers_of_dead_runs() {
+    detail::clear_noted_directories();
     for (const std::string& directory : detail::spare_directories()) detail::remove_stale_in(directory);
     // The current directory of the default drive: where the program started.
     remove_stale_temporaries("");

@@ -143,7 +143,10 @@ void FileReplacement::open(bool named_content) {
         return;
     }
     out_.fd_ = fd.release();
-    if (!named_.empty()) removal_ = RemovalOnSignal(held_, named_);
+    if (!named_.empty()) {
+        removal_ = RemovalOnSignal(held_, named_);
+        where_ = Whereabouts(host_parent(named_));
+    }
 }
 
 FileReplacement::~FileReplacement() { discard(); }
@@ -159,6 +162,7 @@ void FileReplacement::discard() {
     removal_.cancel();
     if (!named_.empty()) ::unlink(named_.c_str());
     named_.clear();
+    where_ = {};
     if (held_ >= 0) ::close(held_);
     held_ = -1;
     if (target_fd_ >= 0) ::close(target_fd_);
