@@ -69,25 +69,12 @@ void check_copies(bool to_screen, size_t picture_size) {
     Shell& shell = fuzz_shell::shell();
     shell.target_name = std::string("C:") + text_name;
     fuzz_machine::write_file(text_name, {});
-    pc::ScriptedInput& input = fuzz_machine::input();
-    input.clear();
-    for (int k = 0; k < 4; ++k) input.key(key::escape);
-    try {
-        copy_gif_comment(shell, picture_path, false, CopyTarget::own_temporary);
-    } catch (const pc::ScriptExhausted&) {
-    }
+    const int escapes[] = {key::escape, key::escape, key::escape, key::escape};
+    fuzz_machine::with_keys(escapes, [&] { copy_gif_comment(shell, picture_path, false, CopyTarget::own_temporary); });
     // Every comment copied stands behind a blank line pair; the picture holds
     // it behind its introducer, its label and a size byte per sub-block.
     check(fuzz_machine::file_bytes(text_name).size() <= picture_size + 4);
-    if (to_screen) {
-        input.clear();
-        for (int k = 0; k < 4; ++k) input.key(key::escape);
-        try {
-            copy_gif_comment(shell, picture_path, true);
-        } catch (const pc::ScriptExhausted&) {
-        }
-    }
-    input.clear();
+    if (to_screen) fuzz_machine::with_keys(escapes, [&] { copy_gif_comment(shell, picture_path, true); });
 }
 
 }  // namespace

@@ -65,14 +65,9 @@ void check_insertion(std::span<const uint8_t> picture_bytes, std::span<const uin
 }
 
 void copy_comments(Shell& shell, bool to_screen) {
-    pc::ScriptedInput& input = fuzz_machine::input();
-    input.clear();
-    for (int k = 0; k < 4; ++k) input.key(key::escape);
-    try {
-        copy_jpeg_comment(shell, picture_path, to_screen, CopyTarget::own_temporary);
-    } catch (const pc::ScriptExhausted&) {
-    }
-    input.clear();
+    const int escapes[] = {key::escape, key::escape, key::escape, key::escape};
+    fuzz_machine::with_keys(escapes,
+                            [&] { copy_jpeg_comment(shell, picture_path, to_screen, CopyTarget::own_temporary); });
 }
 
 }  // namespace

@@ -125,18 +125,15 @@ void run_setup(uint8_t choices, std::span<const uint8_t> keys, std::span<const u
     if ((choices & 4) == 0)
         for (const auto& name : definitions) fuzz_machine::write_file(name, definition);
 
-    pc::ScriptedInput& input = fuzz_machine::input();
-    input.clear();
-    for (uint8_t b : keys) input.key(key_of(b));
-    try {
+    std::vector<int> typed;
+    for (uint8_t b : keys) typed.push_back(key_of(b));
+    fuzz_machine::with_keys(typed, [&] {
         const auto setup = printer_setup(s);
         if (setup) {
             check(setup->port >= '1' && setup->port <= '3');
             check(setup->sequence.size() <= pf::longest_control_sequence);
         }
-    } catch (const pc::ScriptExhausted&) {
-    }
-    input.clear();
+    });
 }
 
 }  // namespace
