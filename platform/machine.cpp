@@ -16,7 +16,8 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_boot.h"
+#include "platform/dos/dos_leftovers.h"
 #include "platform/bios/ems.h"
 #include "platform/host/console_text.h"
 #include "platform/host/graphics_presenter.h"

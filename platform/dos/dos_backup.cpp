@@ -11,7 +11,6 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/dos/dos.h"
 #include "platform/dos/dos_faults.h"
 #include "platform/dos/dos_scratch.h"
 

@@ -1,4 +1,5 @@
 #include "platform/dos/dos_file_stamp.h"
+#include "platform/dos/dos_files.h"
 
 #include <sys/stat.h>
 

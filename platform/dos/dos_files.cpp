@@ -10,14 +10,14 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/dos/dos.h"
+#include "platform/bios/ems.h"
 #include "platform/dos/dos_faults.h"
+#include "platform/dos/dos_files.h"
 #include "platform/dos/dos_host.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/dos_state.h"
 #include "platform/dos/dos_waits.h"
-#include "platform/bios/ems.h"
 #include "platform/host/printer_port.h"
 
 namespace pc::dos {

@@ -9,11 +9,12 @@
 #include <cerrno>
 #include <utility>
 
-#include "platform/dos/dos.h"
 #include "platform/dos/dos_backup.h"
 #include "platform/dos/dos_host.h"
+#include "platform/dos/dos_leftovers.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/dos_scratch.h"
+#include "platform/dos/dos_whereabouts.h"
 #include "platform/host/signals.h"
 
 namespace pc::dos {

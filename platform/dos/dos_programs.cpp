@@ -18,14 +18,14 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/dos/dos.h"
+#include "platform/bios/keyboard.h"
 #include "platform/dos/dos_faults.h"
 #include "platform/dos/dos_host.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_paths.h"
+#include "platform/dos/dos_programs.h"
 #include "platform/dos/dos_state.h"
 #include "platform/dos/dos_waits.h"
-#include "platform/bios/keyboard.h"
 #include "platform/machine.h"
 #include "platform/machine_profile.h"
 

@@ -12,12 +12,12 @@
 #include <utility>
 #include <vector>
 
-#include "platform/dos/dos.h"
 #include "platform/dos/dos_backup.h"
 #include "platform/dos/dos_faults.h"
 #include "platform/dos/dos_host.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_paths.h"
+#include "platform/dos/dos_replacement.h"
 #include "platform/dos/dos_scratch.h"
 #include "platform/dos/dos_state.h"
 #include "platform/host/signals.h"

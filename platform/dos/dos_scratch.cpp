@@ -18,9 +18,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/dos/dos.h"
 #include "platform/dos/dos_backup.h"
 #include "platform/dos/dos_faults.h"
+#include "platform/dos/dos_files.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/dos_state.h"
 #include "platform/dos/dos_waits.h"

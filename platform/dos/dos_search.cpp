@@ -7,11 +7,11 @@
 #include <ctime>
 #include <limits>
 
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_faults.h"
 #include "platform/dos/dos_host.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_paths.h"
-#include "platform/dos/dos_faults.h"
+#include "platform/dos/dos_search.h"
 #include "platform/dos/dos_state.h"
 #include "platform/dos/dos_waits.h"
 

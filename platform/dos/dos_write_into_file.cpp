@@ -8,6 +8,8 @@
 
 #include "platform/dos/dos_backup.h"
 #include "platform/dos/dos_faults.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_paths.h"
 #include "platform/dos/dos_scratch.h"
 #include "platform/host/signals.h"
 
