@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "platform/dos/dos.h"
 #include "platform/machine.h"
 #include "shell/comment_store.h"
 #include "shell/gif_comment.h"

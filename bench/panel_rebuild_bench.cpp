@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "platform/dos/dos.h"
 #include "platform/machine.h"
 #include "shell/listing_store.h"
 #include "shell/main_screen.h"

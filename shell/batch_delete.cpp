@@ -2,7 +2,8 @@
 #include <string>
 
 #include "pictra/message_ids.h"
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_paths.h"
 #include "shell/commands.h"
 #include "shell/notices.h"
 #include "shell/shell.h"

@@ -10,7 +10,7 @@
 
 #include "pictra/message_ids.h"
 #include "platform/console.h"
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_files.h"
 #include "shell/shell.h"
 #include "uilib/colors.h"
 #include "uilib/key_codes.h"

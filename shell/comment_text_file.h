@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_files.h"
 #include "shell/gif_comment.h"
 
 class CommentTextFile {

@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "pictra/message_ids.h"
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_files.h"
 #include "platform/dos/dos_made_file.h"
+#include "platform/dos/dos_programs.h"
 #include "shell/commands.h"
 #include "shell/gif_comment.h"
 #include "shell/jpeg_comment.h"

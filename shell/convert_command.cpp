@@ -1,6 +1,6 @@
 #include <string>
 
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_paths.h"
 #include "shell/commands.h"
 #include "shell/conversions.h"
 #include "shell/shell.h"

@@ -1,7 +1,8 @@
 #include <string>
 
 #include "pictra/message_ids.h"
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_files.h"
 #include "shell/commands.h"
 #include "shell/notices.h"
 #include "shell/shell.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <span>
 
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_files.h"
 
 FileBytes read_file_bytes(const std::string& path, size_t most) {
     FileBytes result;

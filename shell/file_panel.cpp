@@ -7,8 +7,10 @@
 
 #include "pictra/message_ids.h"
 #include "platform/console.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_leftovers.h"
+#include "platform/dos/dos_search.h"
 #include "platform/machine.h"
-#include "platform/dos/dos.h"
 #include "shell/shell.h"
 #include "uilib/colors.h"
 #include "uilib/textui.h"

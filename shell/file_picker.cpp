@@ -11,7 +11,8 @@
 
 #include "pictra/message_ids.h"
 #include "platform/console.h"
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_search.h"
 #include "platform/machine.h"
 #include "shell/commands.h"
 #include "shell/file_panel.h"

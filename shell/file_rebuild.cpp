@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_leftovers.h"
 #include "shell/notices.h"
 #include "uilib/message_format.h"
 

@@ -12,7 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_replacement.h"
 
 class FileRebuild {
 public:

@@ -12,9 +12,12 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dos/dos.h"
 #include "uilib/comment_text.h"
 #include "uilib/textui.h"
+
+namespace pc::dos {
+class File;
+}
 
 struct Shell;
 struct GifCommentExtension;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/dos_files.h"
 #include "shell/gif_comment.h"
 #include "shell/notices.h"
 #include "uilib/comment_text.h"

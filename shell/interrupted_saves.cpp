@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "pictra/message_ids.h"
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_leftovers.h"
 #include "shell/main_screen.h"
 #include "shell/notices.h"
 #include "shell/shell.h"

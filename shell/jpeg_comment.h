@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/dos.h"
 #include "shell/gif_comment.h"
+
+namespace pc::dos {
+class File;
+}
 
 struct Shell;
 

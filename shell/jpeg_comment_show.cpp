@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_errors.h"
+#include "platform/dos/dos_files.h"
 #include "shell/comment_on_screen.h"
 #include "shell/comment_text_file.h"
-#include "shell/notices.h"
 #include "shell/gif_comment.h"
 #include "shell/jpeg_comment.h"
+#include "shell/notices.h"
 #include "shell/shell.h"
 #include "uilib/colors.h"
 #include "uilib/textui.h"

@@ -15,12 +15,13 @@
 #include <vector>
 
 #include "pictra/message_ids.h"
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_errors.h"
+#include "platform/dos/dos_files.h"
 #include "shell/comment_editor.h"
 #include "shell/comment_store.h"
-#include "shell/notices.h"
 #include "shell/file_rebuild.h"
 #include "shell/jpeg_comment.h"
+#include "shell/notices.h"
 #include "shell/shell.h"
 #include "uilib/colors.h"
 #include "uilib/textui.h"

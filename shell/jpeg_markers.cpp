@@ -1,3 +1,4 @@
+#include "platform/dos/dos_files.h"
 #include "shell/jpeg_comment.h"
 
 #include <algorithm>

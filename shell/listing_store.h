@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_files.h"
 
 struct ListingStore {
     uint16_t ems_frame = 0;  // 0: the swap files are in use

@@ -6,7 +6,7 @@
 
 #include "pictra/message_ids.h"
 #include "platform/console.h"
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_drives.h"
 #include "shell/file_panel.h"
 #include "shell/notices.h"
 #include "shell/shell.h"

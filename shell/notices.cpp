@@ -8,7 +8,10 @@
 
 #include "pictra/message_ids.h"
 #include "platform/console.h"
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_leftovers.h"
+#include "platform/dos/dos_paths.h"
 #include "shell/commands.h"
 #include "shell/gif_comment.h"
 #include "shell/main_screen.h"

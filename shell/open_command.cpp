@@ -1,6 +1,6 @@
 #include <string>
 
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_drives.h"
 #include "shell/commands.h"
 #include "shell/gif_comment.h"
 #include "shell/jpeg_comment.h"

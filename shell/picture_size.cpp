@@ -5,7 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_errors.h"
+#include "platform/dos/dos_files.h"
 #include "shell/commands.h"
 #include "shell/jpeg_comment.h"
 #include "shell/notices.h"

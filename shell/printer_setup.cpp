@@ -7,7 +7,6 @@
 
 #include "pictra/message_ids.h"
 #include "platform/console.h"
-#include "platform/dos/dos.h"
 #include "shell/commands.h"
 #include "shell/file_bytes.h"
 #include "shell/file_rebuild.h"

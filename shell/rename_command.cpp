@@ -2,7 +2,7 @@
 
 #include "pictra/message_ids.h"
 #include "platform/console.h"
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_files.h"
 #include "shell/commands.h"
 #include "shell/file_panel.h"
 #include "shell/shell.h"

@@ -4,7 +4,8 @@
 #include <span>
 #include <string>
 
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_program_directory.h"
 #include "shell/file_rebuild.h"
 #include "shell/shell_config.h"
 

@@ -5,7 +5,7 @@
 
 #include "platform/bios/keyboard.h"
 #include "platform/console.h"
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_paths.h"
 #include "platform/machine.h"
 #include "shell/commands.h"
 #include "shell/file_panel.h"

@@ -9,6 +9,8 @@
 
 #include "pictra/message_ids.h"
 #include "platform/console.h"
+#include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_files.h"
 #include "shell/comment_editor.h"
 #include "shell/file_picker.h"
 #include "shell/notices.h"

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/dos.h"
+namespace pc::dos {
+class File;
+}
 
 struct Shell;
 class EditorText;

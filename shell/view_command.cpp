@@ -3,16 +3,16 @@
 
 #include "pictra/message_ids.h"
 #include "platform/console.h"
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_programs.h"
 #include "platform/dos/dos_temporary_file.h"
+#include "shell/commands.h"
 #include "shell/conversions.h"
 #include "shell/notices.h"
-#include "uilib/message_format.h"
-#include "shell/commands.h"
 #include "shell/picture_size.h"
 #include "shell/shell.h"
 #include "shell/tagging.h"
 #include "uilib/colors.h"
+#include "uilib/message_format.h"
 #include "uilib/textui.h"
 
 namespace {

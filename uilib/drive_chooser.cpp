@@ -3,10 +3,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console.h"
-#include "platform/dos/dos.h"
 #include "platform/bios/multiplex.h"
 #include "platform/bios/regs.h"
+#include "platform/console.h"
+#include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_version.h"
 #include "uilib/colors.h"
 #include "uilib/key_codes.h"
 #include "uilib/textui.h"

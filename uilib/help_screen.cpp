@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_files.h"
 #include "uilib/colors.h"
 #include "uilib/message_files.h"
 #include "uilib/textui.h"

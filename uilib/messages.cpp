@@ -8,7 +8,9 @@
 #include <string_view>
 
 #include "platform/console.h"
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_errors.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_program_directory.h"
 #include "platform/machine.h"
 #include "uilib/colors.h"
 #include "uilib/message_files.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/dos/dos.h"
 #include "platform/dos/dos_file_stamp.h"
+#include "platform/dos/dos_files.h"
 #include "platform/dos/dos_write_into_file.h"
 
 namespace lumarex {

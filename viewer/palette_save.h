@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/dos.h"
 #include "platform/dos/dos_file_stamp.h"
+#include "platform/dos/dos_files.h"
 #include "viewer/gif_decoder.h"
 
 namespace lumarex {

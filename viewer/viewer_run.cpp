@@ -7,7 +7,7 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_program_directory.h"
 #include "platform/host/visible_text.h"
 #include "uilib/colors.h"
 #include "uilib/textui.h"

@@ -6,7 +6,8 @@
 #include <span>
 
 #include "platform/console.h"
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_replacement.h"
 #include "viewer/adapter_choice.h"
 #include "viewer/video_modes.h"
 

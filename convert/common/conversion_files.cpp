@@ -6,7 +6,7 @@
 #include "convert/common/converter_messages.h"
 #include "convert/common/converter_program.h"
 #include "convert/common/library_object.h"
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_paths.h"
 #include "platform/dos/dos_stream.h"
 #include "platform/host/visible_text.h"
 #include "platform/machine.h"

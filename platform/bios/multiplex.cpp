@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_drives.h"
 #include "platform/machine_profile.h"
 
 namespace pc {

@@ -11,9 +11,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/dos/dos.h"
 #include "platform/dos/dos_faults.h"
 #include "platform/dos/dos_scratch.h"
+#include "platform/host/host_files.h"
 
 namespace pc::dos::detail {
 namespace {
@@ -50,7 +50,7 @@ bool sum_of_range(int fd, int64_t offset, int64_t length, uint64_t& sum, int& er
     std::vector<uint8_t> block(sum_block_bytes);
     const auto block_size = static_cast<int64_t>(block.size());
     for (int64_t at = 0; at < length;) {
-        const off_t data = ::lseek(fd, static_cast<off_t>(offset + at), SEEK_DATA);
+        const off_t data = host_files::lseek(fd, static_cast<off_t>(offset + at), SEEK_DATA);
         if (data < 0 && errno == ENXIO) break;  // only a hole follows
         if (data > offset + at) {
             // Whole blocks of hole are skipped; the rest is read as zeros.
@@ -60,7 +60,8 @@ bool sum_of_range(int fd, int64_t offset, int64_t length, uint64_t& sum, int& er
         const auto want = static_cast<size_t>(std::min(length - at, block_size));
         size_t got = 0;
         while (got < want) {
-            const ssize_t n = ::pread(fd, block.data() + got, want - got, static_cast<off_t>(offset + at) + static_cast<off_t>(got));
+            const ssize_t n = host_files::pread(fd, block.data() + got, want - got,
+                                                static_cast<off_t>(offset + at) + static_cast<off_t>(got));
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
                 error = n < 0 ? errno : EIO;  // shorter than it should be
@@ -114,8 +115,8 @@ RecordState record_state(std::string_view text, CopyRecord* record) {
 Backup::~Backup() {
     if (kept_) return;
     // The record first: a copy without one is never trusted, and goes.
-    if (!record_path_.empty()) ::unlink(record_path_.c_str());
-    if (!copy_path_.empty()) ::unlink(copy_path_.c_str());
+    if (!record_path_.empty()) host_files::unlink(record_path_.c_str());
+    if (!copy_path_.empty()) host_files::unlink(copy_path_.c_str());
 }
 
 bool Backup::make(const std::string& directory, CopyRecord record, int target, int& error) {
@@ -145,7 +146,7 @@ bool Backup::put_back(int target, int& error) const { return put_back_from(copy_
 bool put_back_from(int copy, const CopyRecord& record, int target, int& error) {
     if (!copy_fd(copy, 0, target, record.at, record.copy_length, false, error) || fault_due(FileFault::write, error))
         return false;
-    if (::ftruncate(target, static_cast<off_t>(record.old_length)) != 0) {
+    if (host_files::ftruncate(target, static_cast<off_t>(record.old_length)) != 0) {
         error = errno;
         return false;
     }

@@ -7,10 +7,13 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_boot.h"
+#include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_errors.h"
 #include "platform/dos/dos_host.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_paths.h"
+#include "platform/dos/dos_program_directory.h"
 #include "platform/dos/dos_state.h"
 #include "platform/machine_profile.h"
 

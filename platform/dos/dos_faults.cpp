@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "platform/dos/dos_state.h"
+#include "platform/host/host_process.h"
 
 namespace pc::dos {
 
@@ -38,7 +39,7 @@ namespace detail {
 bool fault_due(FileFault kind, int& error) {
     auto& k = kernel();
     auto i = static_cast<size_t>(kind);
-    if (k.kill_countdown[i] != 0 && --k.kill_countdown[i] == 0) std::raise(k.kill_signal[i]);
+    if (k.kill_countdown[i] != 0 && --k.kill_countdown[i] == 0) host_process::raise(k.kill_signal[i]);
     if (k.fault_countdown[i] == 0) return false;
     if (--k.fault_countdown[i] != 0) return false;
     error = k.fault_error[i];

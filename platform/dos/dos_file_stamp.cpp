@@ -1,4 +1,6 @@
 #include "platform/dos/dos_file_stamp.h"
+#include "platform/dos/dos_files.h"
+#include "platform/host/host_files.h"
 
 #include <sys/stat.h>
 
@@ -7,7 +9,7 @@ namespace pc::dos {
 std::optional<FileStamp> file_stamp(const File& file) {
     if (file.device_ || file.fd_ < 0) return std::nullopt;
     struct stat st {};
-    if (::fstat(file.fd_, &st) != 0) return std::nullopt;
+    if (host_files::fstat(file.fd_, &st) != 0) return std::nullopt;
     return FileStamp{
         .device = static_cast<uint64_t>(st.st_dev),
         .inode = static_cast<uint64_t>(st.st_ino),

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/dos/dos.h"
-
 namespace pc::dos {
+
+class File;
 
 struct FileStamp {
     uint64_t device = 0;

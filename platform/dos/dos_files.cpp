@@ -10,14 +10,15 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/dos/dos.h"
+#include "platform/bios/ems.h"
 #include "platform/dos/dos_faults.h"
+#include "platform/dos/dos_files.h"
 #include "platform/dos/dos_host.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/dos_state.h"
 #include "platform/dos/dos_waits.h"
-#include "platform/bios/ems.h"
+#include "platform/host/host_files.h"
 #include "platform/host/printer_port.h"
 
 namespace pc::dos {
@@ -94,14 +95,14 @@ Device device_named(std::string_view path, int& printer) {
 
 int open_host(const std::string& host, int flags, int& error) {
     // Non-blocking only for the open itself, so that a pipe cannot hang it.
-    int fd = ::open(host.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+    int fd = host_files::open(host.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) {
         error = errno;
         return -1;
     }
     detail::UniqueFd guard(fd);
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
+    if (host_files::fstat(fd, &st) != 0) {
         error = errno;
         return -1;
     }
@@ -113,8 +114,8 @@ int open_host(const std::string& host, int flags, int& error) {
         error = ENXIO;
         return -1;
     }
-    int status = ::fcntl(fd, F_GETFL);
-    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) {
+    int status = host_files::fcntl(fd, F_GETFL);
+    if (status < 0 || host_files::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) {
         error = errno;
         return -1;
     }
@@ -238,7 +239,7 @@ bool File::refill() {
     buffer_pos_ = buffer_len_ = 0;
     before_host_read();
     for (;;) {
-        ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
+        ssize_t n = host_files::read(fd_, buffer_.data(), buffer_.size());
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             error_ = errno;
@@ -254,7 +255,7 @@ bool File::refill() {
 void File::drop_read_ahead() {
     if (buffer_pos_ < buffer_len_) {
         auto unread = static_cast<off_t>(buffer_len_ - buffer_pos_);
-        if (::lseek(fd_, -unread, SEEK_CUR) < 0) error_ = errno;
+        if (host_files::lseek(fd_, -unread, SEEK_CUR) < 0) error_ = errno;
     }
     buffer_pos_ = buffer_len_ = 0;
 }
@@ -276,7 +277,7 @@ size_t File::read(std::span<uint8_t> out) {
         }
         if (out.size() - done >= read_ahead_bytes) {
             before_host_read();
-            ssize_t n = ::read(fd_, out.data() + done, out.size() - done);
+            ssize_t n = host_files::read(fd_, out.data() + done, out.size() - done);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) error_ = errno;
             if (n <= 0) break;
@@ -311,7 +312,7 @@ size_t File::write(std::span<const uint8_t> data) {
     if (faulted) wanted = data.size() / 2;
     size_t done = 0;
     while (done < wanted) {
-        ssize_t n = ::write(fd_, data.data() + done, wanted - done);
+        ssize_t n = host_files::write(fd_, data.data() + done, wanted - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             error_ = errno;
@@ -339,7 +340,7 @@ bool File::seek(int64_t offset, int whence) {
     }
     drop_read_ahead();
     read_on_ = 0;
-    if (::lseek(fd_, static_cast<off_t>(offset), whence) < 0) {
+    if (host_files::lseek(fd_, static_cast<off_t>(offset), whence) < 0) {
         error_ = errno;
         return false;
     }
@@ -350,7 +351,7 @@ int64_t File::tell() const {
     if (printer_) return static_cast<int64_t>(print_.size());
     if (device_) return 0;
     if (fd_ < 0) return -1;
-    off_t host = ::lseek(fd_, 0, SEEK_CUR);
+    off_t host = host_files::lseek(fd_, 0, SEEK_CUR);
     if (host < 0) return -1;
     return static_cast<int64_t>(host) - static_cast<int64_t>(buffer_len_ - buffer_pos_);
 }
@@ -366,7 +367,7 @@ bool File::set_length(int64_t length) {
         return false;
     }
     drop_read_ahead();
-    if (::ftruncate(fd_, static_cast<off_t>(length)) != 0) {
+    if (host_files::ftruncate(fd_, static_cast<off_t>(length)) != 0) {
         error_ = errno;
         return false;
     }
@@ -388,17 +389,17 @@ int64_t File::next_data(int64_t offset) {
     // lseek moves the host position: it is first made the logical one, and
     // put back afterwards.
     drop_read_ahead();
-    const off_t at = ::lseek(fd_, 0, SEEK_CUR);
-    off_t found = ::lseek(fd_, static_cast<off_t>(offset), SEEK_DATA);
+    const off_t at = host_files::lseek(fd_, 0, SEEK_CUR);
+    off_t found = host_files::lseek(fd_, static_cast<off_t>(offset), SEEK_DATA);
     int error = found < 0 ? errno : 0;
     if (found < 0 && error == ENXIO) {
         struct stat st {};
-        found = ::fstat(fd_, &st) == 0 ? std::max<off_t>(st.st_size, static_cast<off_t>(offset)) : -1;
+        found = host_files::fstat(fd_, &st) == 0 ? std::max<off_t>(st.st_size, static_cast<off_t>(offset)) : -1;
         if (found < 0) error = errno;
     } else if (found < 0 && (error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP)) {
         found = static_cast<off_t>(offset);
     }
-    if (at >= 0) ::lseek(fd_, at, SEEK_SET);
+    if (at >= 0) host_files::lseek(fd_, at, SEEK_SET);
     if (found < 0) {
         error_ = error;
         return -1;
@@ -432,7 +433,7 @@ bool File::close() {
     if (fd_ >= 0) {
         // Linux releases the descriptor even when close reports an error, so it
         // is never retried.
-        if (::close(fd_) != 0) {
+        if (host_files::close(fd_) != 0) {
             error_ = errno;
             ok = false;
         }
@@ -462,7 +463,7 @@ int remove_file(std::string_view path) {
     std::string host = host_of(*loc);
     if (is_host_directory(host)) return fail(EACCES);
     if (fault_due(FileFault::remove, error)) return fail(error);
-    if (::unlink(host.c_str()) != 0) return fail(errno);
+    if (host_files::unlink(host.c_str()) != 0) return fail(errno);
     return 0;
 }
 
@@ -481,12 +482,13 @@ int rename_file(std::string_view from, std::string_view to) {
     if (fault_due(FileFault::rename, error)) return fail(error);
     std::string source_host = host_of(*source);
     std::string target_host = host_of(*target);
-    if (::renameat2(AT_FDCWD, source_host.c_str(), AT_FDCWD, target_host.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (host_files::renameat2(AT_FDCWD, source_host.c_str(), AT_FDCWD, target_host.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
     if (errno != EINVAL && errno != ENOSYS) return fail(errno);
     // A file system without the no-replace flag: check, then rename.
     struct stat st {};
-    if (::lstat(target_host.c_str(), &st) == 0) return fail(EEXIST);
-    if (::rename(source_host.c_str(), target_host.c_str()) != 0) return fail(errno);
+    if (host_files::lstat(target_host.c_str(), &st) == 0) return fail(EEXIST);
+    if (host_files::rename(source_host.c_str(), target_host.c_str()) != 0) return fail(errno);
     return 0;
 }
 

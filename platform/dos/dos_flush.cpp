@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "platform/dos/dos_files.h"
 #include "platform/dos/dos_scratch.h"
 
 namespace pc::dos {

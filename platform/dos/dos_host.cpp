@@ -8,15 +8,17 @@
 #include <memory>
 #include <system_error>
 
+#include "platform/host/host_files.h"
+
 namespace pc::dos::detail {
 
 UniqueFd::~UniqueFd() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) host_files::close(fd_);
 }
 
 UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
     if (this != &other) {
-        if (fd_ >= 0) ::close(fd_);
+        if (fd_ >= 0) host_files::close(fd_);
         fd_ = other.release();
     }
     return *this;
@@ -33,12 +35,12 @@ std::string host_join(const std::string& root, const std::vector<std::string>& c
 
 bool is_host_directory(const std::string& host_path) {
     struct stat st {};
-    return ::stat(host_path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return host_files::stat(host_path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool host_exists(const std::string& host_path) {
     struct stat st {};
-    return ::stat(host_path.c_str(), &st) == 0;
+    return host_files::stat(host_path.c_str(), &st) == 0;
 }
 
 std::string canonical_host_path(const std::string& host_path) {
@@ -90,8 +92,8 @@ std::string host_base_name(const std::string& path) {
 
 std::string host_through_links(const std::string& host_path) {
     struct stat st {};
-    if (::lstat(host_path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return host_path;
-    std::unique_ptr<char, decltype(&std::free)> real(::realpath(host_path.c_str(), nullptr), &std::free);
+    if (host_files::lstat(host_path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return host_path;
+    std::unique_ptr<char, decltype(&std::free)> real(host_files::realpath(host_path.c_str(), nullptr), &std::free);
     return real ? std::string(real.get()) : host_path;
 }
 

@@ -9,11 +9,13 @@
 #include <cerrno>
 #include <utility>
 
-#include "platform/dos/dos.h"
 #include "platform/dos/dos_backup.h"
 #include "platform/dos/dos_host.h"
+#include "platform/dos/dos_leftovers.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/dos_scratch.h"
+#include "platform/dos/dos_whereabouts.h"
+#include "platform/host/host_files.h"
 #include "platform/host/signals.h"
 
 namespace pc::dos {
@@ -34,11 +36,11 @@ Outcome settle(int copy, const detail::CopyRecord& record) {
     const pc::signals::HeldTermination held;
     struct stat st {};
     uint64_t sum = 0;
-    if (::fstat(copy, &st) != 0 || st.st_size != record.copy_length ||
+    if (host_files::fstat(copy, &st) != 0 || st.st_size != record.copy_length ||
         !sum_of_range(copy, 0, record.copy_length, sum, error) || sum != record.copy_sum)
         return Outcome::damaged;
-    UniqueFd target(::open(record.original.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (!target || ::fstat(target.get(), &st) != 0) return Outcome::kept;
+    UniqueFd target(host_files::open(record.original.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!target || host_files::fstat(target.get(), &st) != 0) return Outcome::kept;
     // Another file in its place since: the user's, not ours to write over.
     if (!S_ISREG(st.st_mode) || st.st_dev != record.device || st.st_ino != record.inode) return Outcome::kept;
     if (st.st_size == record.old_length && sum_of_range(target.get(), record.at, record.copy_length, sum, error) &&
@@ -47,8 +49,9 @@ Outcome settle(int copy, const detail::CopyRecord& record) {
     if (st.st_size == record.new_length && sum_of_range(target.get(), record.at, record.new_range(), sum, error) &&
         sum == record.new_sum)
         return Outcome::finished;
-    UniqueFd writable(::open(record.original.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
-    if (!writable || ::fstat(writable.get(), &st) != 0 || st.st_ino != record.inode || st.st_dev != record.device)
+    UniqueFd writable(host_files::open(record.original.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+    if (!writable || host_files::fstat(writable.get(), &st) != 0 || st.st_ino != record.inode ||
+        st.st_dev != record.device)
         return Outcome::kept;
     return put_back_from(copy, record, writable.get(), error) ? Outcome::put_back : Outcome::kept;
 }
@@ -101,7 +104,7 @@ std::vector<InterruptedRewrite> recover_interrupted_rewrites() {
             const std::string copy = in_directory(directory, name);
             UniqueFd fd = open_scratch_for_check(copy);
             // Held: its writer lives, or another start is settling it.
-            if (!fd || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || !names_file(copy, fd.get())) continue;
+            if (!fd || host_files::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || !names_file(copy, fd.get())) continue;
             const std::string record_path = record_of(copy);
             const std::string text = read_record(record_path);
             CopyRecord record;
@@ -114,8 +117,8 @@ std::vector<InterruptedRewrite> recover_interrupted_rewrites() {
             if (found.outcome == Outcome::kept) {
                 found.copy = copy;
             } else {
-                ::unlink(record_path.c_str());
-                ::unlink(copy.c_str());
+                host_files::unlink(record_path.c_str());
+                host_files::unlink(copy.c_str());
                 int error = 0;
                 flush_directory(directory, error);
             }

@@ -5,10 +5,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/dos/dos.h"
 #include "platform/dos/dos_host.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_paths.h"
+#include "platform/dos/dos_replacement.h"
 
 namespace pc::dos {
 namespace {

@@ -3,7 +3,7 @@
 // gets the name a Linux user expects -- the source's host name with its
 // extension replaced -- and its content is written first into a hidden
 // temporary beside it, which takes the target's place through the file
-// replacement (dos.h) only once it is complete: a file already there keeps its
+// replacement (dos_replacement.h) only once it is complete: a file already there keeps its
 // owner, group, mode and hard links, and a failure, an interruption or a kill
 // before that leaves it as it was. The temporary goes with its writer or, after
 // a kill, with the next look at the directory (remove_stale_temporaries), never
@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_replacement.h"
 
 namespace pc::dos {
 

@@ -7,6 +7,9 @@
 
 #include <cerrno>
 
+#include "platform/host/host_files.h"
+#include "platform/host/host_process.h"
+
 namespace pc::dos::detail {
 namespace {
 
@@ -102,10 +105,10 @@ bool MountTable::changed() {
         // The kernel marks an open mount table with a priority event once the
         // mounts changed; looking clears the mark.
         pollfd watch{fd_.get(), POLLPRI, 0};
-        if (::poll(&watch, 1, 0) > 0 && (watch.revents & (POLLPRI | POLLERR))) return true;
+        if (host_process::poll(&watch, 1, 0) > 0 && (watch.revents & (POLLPRI | POLLERR))) return true;
     }
     struct stat st {};
-    return (::stat(path_.c_str(), &st) == 0 ? stamp_of(st) : Stamp{}) != stamp_;
+    return (host_files::stat(path_.c_str(), &st) == 0 ? stamp_of(st) : Stamp{}) != stamp_;
 }
 
 void MountTable::read() {
@@ -114,14 +117,14 @@ void MountTable::read() {
     stamp_ = {};
     // Non-blocking, so that a table that is a pipe without a writer or a
     // terminal does not stop the machine.
-    fd_ = UniqueFd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    fd_ = UniqueFd(host_files::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (!fd_) return;
     struct stat st {};
-    if (::fstat(fd_.get(), &st) == 0) stamp_ = stamp_of(st);
+    if (host_files::fstat(fd_.get(), &st) == 0) stamp_ = stamp_of(st);
     std::string text(mount_table_read_limit, '\0');
     size_t length = 0;
     while (length < text.size()) {
-        ssize_t n = ::read(fd_.get(), text.data() + length, text.size() - length);
+        ssize_t n = host_files::read(fd_.get(), text.data() + length, text.size() - length);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         length += static_cast<size_t>(n);

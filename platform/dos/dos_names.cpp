@@ -13,6 +13,7 @@
 
 #include "platform/dos/dos_host.h"
 #include "platform/dos/dos_state.h"
+#include "platform/host/host_files.h"
 
 namespace pc::dos::detail {
 namespace {
@@ -21,7 +22,7 @@ constexpr size_t base_limit = 8;
 constexpr size_t extension_limit = 3;
 
 struct DirCloser {
-    void operator()(DIR* d) const { ::closedir(d); }
+    void operator()(DIR* d) const { host_files::closedir(d); }
 };
 using DirHandle = std::unique_ptr<DIR, DirCloser>;
 
@@ -167,32 +168,32 @@ std::vector<NamedEntry> name_directory(std::vector<std::string> host_names,
 }
 
 std::optional<std::vector<NamedEntry>> read_directory_fd(int directory_fd) {
-    int copy = ::fcntl(directory_fd, F_DUPFD_CLOEXEC, 0);
+    int copy = host_files::fcntl(directory_fd, F_DUPFD_CLOEXEC, 0);
     if (copy < 0) return std::nullopt;
-    DirHandle dir(::fdopendir(copy));
+    DirHandle dir(host_files::fdopendir(copy));
     if (!dir) {
         int saved = errno;
-        ::close(copy);
+        host_files::close(copy);
         errno = saved;
         return std::nullopt;
     }
-    ::rewinddir(dir.get());
+    host_files::rewinddir(dir.get());
     std::vector<std::string> names;
     errno = 0;
-    while (dirent* e = ::readdir(dir.get())) {
+    while (dirent* e = host_files::readdir(dir.get())) {
         std::string_view name(e->d_name);
         if (name != "." && name != "..") names.emplace_back(name);
         errno = 0;
     }
     if (errno != 0) return std::nullopt;
     struct stat st {};
-    if (::fstat(directory_fd, &st) != 0) return name_directory(std::move(names));
+    if (host_files::fstat(directory_fd, &st) != 0) return name_directory(std::move(names));
     auto& remembered = kernel().aliases[{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)}];
     return name_directory(std::move(names), &remembered);
 }
 
 std::optional<std::vector<NamedEntry>> read_directory(const std::string& host_directory) {
-    UniqueFd fd(::open(host_directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd fd(host_files::open(host_directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd) return std::nullopt;
     return read_directory_fd(fd.get());
 }

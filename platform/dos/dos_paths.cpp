@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_drives.h"
 #include "platform/dos/dos_host.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_state.h"

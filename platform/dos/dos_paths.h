@@ -1,10 +1,28 @@
 #pragma once
-// Resolution of DOS paths to host locations, component by component through the
-// DOS names of each directory.
+// DOS paths and the host paths they name, resolved component by component
+// through the DOS names of each directory.
+//
+// Paths are DOS paths: "C:NAME.GIF" (relative to C's current directory),
+// "C:\DIR\FILE.TXT", "NAME" (default drive). Components resolve
+// case-insensitively through the names and aliases a directory search shows;
+// a component that matches a host name exactly is taken too. '/' serves as '\'.
+// ".." at a drive's root stays there: no path leaves the drive's host directory.
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace pc::dos {
+
+// The host path a DOS path names. An existing name resolves through the DOS view;
+// a last component that does not exist yet names a new host file, created under
+// the name as given (the programs hand over upper-case 8.3 names). Nothing when a
+// directory on the way does not exist or the drive is unknown.
+std::optional<std::string> host_path(std::string_view path);
+// The DOS path of a host path inside a mapped drive ("C:\WORK\PICS\A.GIF").
+std::optional<std::string> dos_path(std::string_view host_path);
+
+}  // namespace pc::dos
 
 namespace pc::dos::detail {
 

@@ -18,14 +18,16 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/dos/dos.h"
+#include "platform/bios/keyboard.h"
 #include "platform/dos/dos_faults.h"
 #include "platform/dos/dos_host.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_paths.h"
+#include "platform/dos/dos_programs.h"
 #include "platform/dos/dos_state.h"
 #include "platform/dos/dos_waits.h"
-#include "platform/bios/keyboard.h"
+#include "platform/host/host_files.h"
+#include "platform/host/host_process.h"
 #include "platform/machine.h"
 #include "platform/machine_profile.h"
 
@@ -65,9 +67,9 @@ public:
             struct sigaction note {};
             note.sa_handler = i < 2 ? note_interrupt : note_termination;
             sigemptyset(&note.sa_mask);
-            ::sigaction(noted[i], nullptr, &previous_[i]);
+            host_process::sigaction(noted[i], nullptr, &previous_[i]);
             // A signal the program was started to ignore stays ignored.
-            if (previous_[i].sa_handler != SIG_IGN) ::sigaction(noted[i], &note, nullptr);
+            if (previous_[i].sa_handler != SIG_IGN) host_process::sigaction(noted[i], &note, nullptr);
         }
     }
     ~NotedSignals() { give_back(); }
@@ -75,7 +77,7 @@ public:
     void give_back() {
         if (given_back_) return;
         given_back_ = true;
-        for (size_t i = 0; i < noted.size(); ++i) ::sigaction(noted[i], &previous_[i], nullptr);
+        for (size_t i = 0; i < noted.size(); ++i) host_process::sigaction(noted[i], &previous_[i], nullptr);
     }
     NotedSignals(const NotedSignals&) = delete;
     NotedSignals& operator=(const NotedSignals&) = delete;
@@ -98,25 +100,25 @@ constexpr auto stop_grace = std::chrono::seconds(5);
 // outlives its grace after that is killed.
 std::optional<int> wait_for_child(pid_t pid, const NotedSignals& signals, bool stop_on_key, ExecResult& result) {
     // Where the kernel has them, the child's end is a descriptor to poll.
-    const detail::UniqueFd child(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+    const detail::UniqueFd child(host_process::pidfd_open(pid));
     constexpr int look_again_ms = 100;
     std::optional<std::chrono::steady_clock::time_point> stop_sent;
     bool killed = false;
     for (;;) {
         int status = 0;
-        const pid_t waited = ::waitpid(pid, &status, WNOHANG);
+        const pid_t waited = host_process::waitpid(pid, &status, WNOHANG);
         if (waited == pid) return status;
         if (waited < 0 && errno != EINTR) return std::nullopt;
         if (!stop_sent) {
             int stop = signals.termination();
             if (stop == 0 && stop_on_key && signals.interrupted()) stop = SIGTERM;
             if (stop != 0) {
-                ::kill(pid, stop);
+                host_process::kill(pid, stop);
                 stop_sent = std::chrono::steady_clock::now();
                 continue;
             }
         } else if (!killed && std::chrono::steady_clock::now() - *stop_sent >= stop_grace) {
-            ::kill(pid, SIGKILL);
+            host_process::kill(pid, SIGKILL);
             killed = true;
         }
         int timeout = child ? -1 : look_again_ms;
@@ -128,13 +130,13 @@ std::optional<int> wait_for_child(pid_t pid, const NotedSignals& signals, bool s
         if (stop_on_key && !stop_sent && pc::booted()) {
             if (pc::take_key_beside_child(child.get(), timeout)) {
                 result.stopped_by_key = true;
-                ::kill(pid, SIGTERM);
+                host_process::kill(pid, SIGTERM);
                 stop_sent = std::chrono::steady_clock::now();
             }
             continue;
         }
         struct pollfd end {child.get(), POLLIN, 0};
-        ::poll(&end, child ? 1 : 0, timeout);
+        host_process::poll(&end, child ? 1 : 0, timeout);
     }
 }
 
@@ -142,8 +144,8 @@ enum class Candidate { missing, not_a_program, program };
 
 Candidate check_candidate(const std::string& host) {
     struct stat st {};
-    if (::stat(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return Candidate::missing;
-    if (!S_ISREG(st.st_mode) || ::access(host.c_str(), X_OK) != 0) return Candidate::not_a_program;
+    if (host_files::stat(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return Candidate::missing;
+    if (!S_ISREG(st.st_mode) || host_files::access(host.c_str(), X_OK) != 0) return Candidate::not_a_program;
     return Candidate::program;
 }
 
@@ -255,7 +257,7 @@ ExecResult exec_program(std::string_view program, const std::vector<std::string>
     pid_t pid = 0;
     int rc = 0;
     if (!detail::fault_due(FileFault::spawn, rc))
-        rc = ::posix_spawn(&pid, host.c_str(), nullptr, nullptr, argv.data(), envp.data());
+        rc = host_process::posix_spawn(&pid, host.c_str(), argv.data(), envp.data());
     if (rc != 0) {
         result.error = start_error(rc);
         if (pc::booted()) pc::repaint_terminal();
@@ -280,7 +282,7 @@ ExecResult exec_program(std::string_view program, const std::vector<std::string>
         // This program was to end: now that its child is gone, it does, the
         // way it would have without one (its handlers take the signal).
         noted.give_back();
-        ::raise(termination);
+        host_process::raise(termination);
     }
     if (pc::booted()) pc::repaint_terminal();
     return result;

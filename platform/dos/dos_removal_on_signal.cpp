@@ -9,6 +9,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/host/host_files.h"
 #include "platform/host/signals.h"
 
 namespace pc::dos::detail {
@@ -31,9 +32,9 @@ void remove_armed(int) {
     for (Slot& s : slots) {
         if (!s.armed.load()) continue;
         struct stat held {}, named {};
-        if (::fstat(s.fd, &held) == 0 && ::lstat(s.path, &named) == 0 && held.st_dev == named.st_dev &&
-            held.st_ino == named.st_ino)
-            ::unlink(s.path);
+        if (host_files::fstat(s.fd, &held) == 0 && host_files::lstat(s.path, &named) == 0 &&
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+            host_files::unlink(s.path);
     }
 }
 

@@ -12,14 +12,15 @@
 #include <utility>
 #include <vector>
 
-#include "platform/dos/dos.h"
 #include "platform/dos/dos_backup.h"
 #include "platform/dos/dos_faults.h"
 #include "platform/dos/dos_host.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_paths.h"
+#include "platform/dos/dos_replacement.h"
 #include "platform/dos/dos_scratch.h"
 #include "platform/dos/dos_state.h"
+#include "platform/host/host_files.h"
 #include "platform/host/signals.h"
 
 namespace pc::dos {
@@ -36,7 +37,7 @@ bool directory_refuses_new_files(int error) { return error == EACCES || error ==
 
 bool identity_of(int fd, uint64_t& device, uint64_t& inode, int64_t& length) {
     struct stat st {};
-    if (::fstat(fd, &st) != 0) return false;
+    if (host_files::fstat(fd, &st) != 0) return false;
     device = st.st_dev;
     inode = st.st_ino;
     length = st.st_size;
@@ -45,7 +46,7 @@ bool identity_of(int fd, uint64_t& device, uint64_t& inode, int64_t& length) {
 
 int64_t length_of(int fd) {
     struct stat st {};
-    return ::fstat(fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
+    return host_files::fstat(fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
 }
 
 }  // namespace
@@ -84,13 +85,13 @@ void FileReplacement::open(bool named_content) {
             content_path_ = *path;
             return fd;
         }
-        ::unlink(named_.c_str());
+        host_files::unlink(named_.c_str());
         named_.clear();
         error = ENOENT;  // a directory no drive shows
         return UniqueFd();
     };
     struct stat st {};
-    if (::stat(target_.c_str(), &st) == 0) {
+    if (host_files::stat(target_.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) {
             fail(EISDIR);
             return;
@@ -118,7 +119,7 @@ void FileReplacement::open(bool named_content) {
             fail(error);
             return;
         }
-        UniqueFd rewrite(::open(target_.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
+        UniqueFd rewrite(host_files::open(target_.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
         if (!rewrite) {
             fail(errno == EACCES || errno == EPERM ? errno : refused);
             return;
@@ -135,10 +136,10 @@ void FileReplacement::open(bool named_content) {
         fail(error != 0 ? error : EIO);
         return;
     }
-    held_ = ::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0);
+    held_ = host_files::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0);
     if (held_ < 0) {
         fail(errno);
-        if (!named_.empty()) ::unlink(named_.c_str());
+        if (!named_.empty()) host_files::unlink(named_.c_str());
         named_.clear();
         return;
     }
@@ -160,12 +161,12 @@ void FileReplacement::discard() {
     out_.close();
     // A name given to the new content goes, unless it went into the target's place.
     removal_.cancel();
-    if (!named_.empty()) ::unlink(named_.c_str());
+    if (!named_.empty()) host_files::unlink(named_.c_str());
     named_.clear();
     where_ = {};
-    if (held_ >= 0) ::close(held_);
+    if (held_ >= 0) host_files::close(held_);
     held_ = -1;
-    if (target_fd_ >= 0) ::close(target_fd_);
+    if (target_fd_ >= 0) host_files::close(target_fd_);
     target_fd_ = -1;
 }
 
@@ -189,24 +190,26 @@ int FileReplacement::commit_by_rename() {
     if (!flush_fd(held_, error)) return fail(error);
     if (target_exists_) {
         struct stat now {};
-        if (::fstat(held_, &now) != 0) return fail(errno);
+        if (host_files::fstat(held_, &now) != 0) return fail(errno);
         bool kept = true;
         if (now.st_uid != target_uid_ || now.st_gid != target_gid_) {
             kept = !fault_due(FileFault::attributes, error) &&
-                   ::fchown(held_, static_cast<uid_t>(target_uid_), static_cast<gid_t>(target_gid_)) == 0;
+                   host_files::fchown(held_, static_cast<uid_t>(target_uid_), static_cast<gid_t>(target_gid_)) == 0;
         }
         // After the owner: a change of owner drops the set-id bits.
-        if (kept) kept = !fault_due(FileFault::attributes, error) && ::fchmod(held_, static_cast<mode_t>(target_mode_)) == 0;
+        if (kept)
+            kept = !fault_due(FileFault::attributes, error) &&
+                   host_files::fchmod(held_, static_cast<mode_t>(target_mode_)) == 0;
         if (!kept) {
             // Another user's file cannot be given to them whole: it is rewritten
             // in place, so it stays theirs.
             error = 0;
             if (fault_due(FileFault::open_for_writing, error)) return fail(error);
-            target_fd_ = ::open(target_.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+            target_fd_ = host_files::open(target_.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
             if (target_fd_ < 0) return fail(errno);
             in_place_ = true;
             removal_.cancel();
-            if (!named_.empty()) ::unlink(named_.c_str());
+            if (!named_.empty()) host_files::unlink(named_.c_str());
             named_.clear();
             return commit_in_place();
         }
@@ -220,7 +223,7 @@ int FileReplacement::commit_by_rename() {
     // The file has its name only for this one step.
     if (fault_due(FileFault::rename, error)) return fail(error);
     removal_.cancel();
-    if (::rename(name.c_str(), target_.c_str()) != 0) {
+    if (host_files::rename(name.c_str(), target_.c_str()) != 0) {
         removal_ = RemovalOnSignal(held_, named_);
         return fail(errno);
     }
@@ -236,7 +239,7 @@ int FileReplacement::commit_in_place() {
     int error = 0;
     if (target_fd_ < 0) {
         if (fault_due(FileFault::open_for_writing, error)) return fail(error);
-        target_fd_ = ::open(target_.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        target_fd_ = host_files::open(target_.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
         if (target_fd_ < 0) return fail(errno);
     }
     CopyRecord record;
@@ -262,17 +265,17 @@ int FileReplacement::commit_in_place() {
 
     // From here on the copy is the file as it was until the rewrite is whole.
     const int64_t length = record.new_length;
-    const bool rewritten = copy_fd(held_, 0, target_fd_, 0, length, false, error) &&
-                           !fault_due(FileFault::write, error) && ::ftruncate(target_fd_, static_cast<off_t>(length)) == 0 &&
-                           flush_fd(target_fd_, error);
-    if (!rewritten || fault_due(FileFault::close, error) || ::close(std::exchange(target_fd_, -1)) != 0) {
+    const bool rewritten =
+        copy_fd(held_, 0, target_fd_, 0, length, false, error) && !fault_due(FileFault::write, error) &&
+        host_files::ftruncate(target_fd_, static_cast<off_t>(length)) == 0 && flush_fd(target_fd_, error);
+    if (!rewritten || fault_due(FileFault::close, error) || host_files::close(std::exchange(target_fd_, -1)) != 0) {
         if (error == 0) error = errno != 0 ? errno : EIO;
         // The old bytes go back, so that the target is whole again; only when
         // that fails too is the copy kept for the user.
         int put_back_error = 0;
-        if (target_fd_ < 0) target_fd_ = ::open(target_.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        if (target_fd_ < 0) target_fd_ = host_files::open(target_.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
         const bool restored = target_fd_ >= 0 && backup->put_back(target_fd_, put_back_error) &&
-                              ::close(std::exchange(target_fd_, -1)) == 0;
+                              host_files::close(std::exchange(target_fd_, -1)) == 0;
         if (!restored) {
             backup->keep();
             kept_copy_ = backup->copy_path();

@@ -18,12 +18,14 @@
 #include <memory>
 #include <vector>
 
-#include "platform/dos/dos.h"
 #include "platform/dos/dos_backup.h"
 #include "platform/dos/dos_faults.h"
+#include "platform/dos/dos_files.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/dos_state.h"
 #include "platform/dos/dos_waits.h"
+#include "platform/host/host_files.h"
+#include "platform/host/host_process.h"
 
 namespace pc::dos::detail {
 namespace {
@@ -32,7 +34,7 @@ constexpr size_t copy_block_bytes = 256 * 1024;
 constexpr int name_attempts = 100;
 
 bool lock_for_life(int fd, int& error) {
-    while (::flock(fd, LOCK_EX) != 0) {
+    while (host_files::flock(fd, LOCK_EX) != 0) {
         if (errno == EINTR) continue;
         error = errno;
         return false;
@@ -41,7 +43,7 @@ bool lock_for_life(int fd, int& error) {
 }
 
 // Linking an unnamed file needs /proc (without CAP_DAC_READ_SEARCH).
-bool unnamed_files_can_be_named() { return ::access("/proc/self/fd", X_OK) == 0; }
+bool unnamed_files_can_be_named() { return host_files::access("/proc/self/fd", X_OK) == 0; }
 
 std::string fd_link(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
@@ -49,7 +51,7 @@ std::string fd_link(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 bool names_file(const std::string& path, int fd) {
     struct stat held {}, named {};
-    return ::fstat(fd, &held) == 0 && held.st_nlink > 0 && ::lstat(path.c_str(), &named) == 0 &&
+    return host_files::fstat(fd, &held) == 0 && held.st_nlink > 0 && host_files::lstat(path.c_str(), &named) == 0 &&
            held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
@@ -74,9 +76,9 @@ std::vector<std::string> spare_directories() {
 
 std::vector<std::string> scratch_names(const std::string& directory, std::string_view extension) {
     std::vector<std::string> names;
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(directory.c_str()), &::closedir);
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(host_files::opendir(directory.c_str()), &host_files::closedir);
     if (!dir) return names;
-    while (const dirent* entry = ::readdir(dir.get()))
+    while (const dirent* entry = host_files::readdir(dir.get()))
         if (is_scratch_name(entry->d_name, extension)) names.emplace_back(entry->d_name);
     std::sort(names.begin(), names.end());
     return names;
@@ -86,7 +88,7 @@ std::string read_record(const std::string& path) {
     UniqueFd fd = open_scratch_for_check(path);
     if (!fd) return {};
     std::string text(PATH_MAX + record_header_room, '\0');
-    ssize_t n = ::pread(fd.get(), text.data(), text.size(), 0);
+    ssize_t n = host_files::pread(fd.get(), text.data(), text.size(), 0);
     text.resize(n > 0 ? static_cast<size_t>(n) : 0);
     return text;
 }
@@ -94,8 +96,9 @@ std::string read_record(const std::string& path) {
 std::string scratch_stem() {
     Kernel& k = kernel();
     uint32_t random = 0;
-    if (::getrandom(&random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) random = 0;
-    const auto pid = static_cast<unsigned long>(::getpid()) & 0xFFFFFFUL;
+    if (host_process::getrandom(&random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random))
+        random = 0;
+    const auto pid = static_cast<unsigned long>(host_process::getpid()) & 0xFFFFFFUL;
     const auto count = ++k.temporary_counter & 0xFFUL;
     char digits[24];
     std::snprintf(digits, sizeof digits, "%06lX%02lX%08X", pid, count, static_cast<unsigned>(random));
@@ -114,13 +117,14 @@ bool is_scratch_name(std::string_view name, std::string_view extension) {
 UniqueFd create_locked(const std::string& path, unsigned mode, int& error) {
     show_screen_before_waiting();
     for (int attempt = 0; attempt < name_attempts; ++attempt) {
-        UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode)));
+        UniqueFd fd(host_files::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                     static_cast<mode_t>(mode)));
         if (!fd) {
             error = errno;
             return fd;
         }
         if (!lock_for_life(fd.get(), error)) {
-            ::unlink(path.c_str());
+            host_files::unlink(path.c_str());
             return UniqueFd();
         }
         // Until the lock was taken the file looked abandoned: another run's
@@ -152,7 +156,7 @@ UniqueFd create_scratch(const std::string& directory, bool must_link, unsigned m
     show_screen_before_waiting();
     if (fault_due(FileFault::open_for_writing, error)) return UniqueFd();
     if (!must_link || unnamed_files_can_be_named()) {
-        UniqueFd fd(::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, static_cast<mode_t>(mode)));
+        UniqueFd fd(host_files::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, static_cast<mode_t>(mode)));
         if (fd) return lock_for_life(fd.get(), error) ? std::move(fd) : UniqueFd();
         // Only a file system without unnamed files falls back to a named one.
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
@@ -174,7 +178,7 @@ std::string name_unnamed(int fd, const std::string& directory, int& error) {
     const std::string link = fd_link(fd);
     for (int attempt = 0; attempt < name_attempts; ++attempt) {
         std::string path = in_directory(directory, scratch_stem() + std::string(temporary_extension));
-        if (::linkat(AT_FDCWD, link.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return path;
+        if (host_files::linkat(AT_FDCWD, link.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return path;
         if (errno != EEXIST) {
             error = errno;
             return {};
@@ -186,20 +190,20 @@ std::string name_unnamed(int fd, const std::string& directory, int& error) {
 
 bool flush_fd(int fd, int& error) {
     if (fault_due(FileFault::flush, error)) return false;
-    if (::fsync(fd) == 0) return true;
+    if (host_files::fsync(fd) == 0) return true;
     error = errno;
     return false;
 }
 
 bool flush_directory(const std::string& directory, int& error) {
     if (fault_due(FileFault::flush, error)) return false;
-    UniqueFd fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd fd(host_files::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd) {
         error = errno;
         return false;
     }
     // Some file systems cannot flush a directory; their entries are safe anyway.
-    if (::fsync(fd.get()) == 0 || errno == EINVAL || errno == EROFS) return true;
+    if (host_files::fsync(fd.get()) == 0 || errno == EINVAL || errno == EROFS) return true;
     error = errno;
     return false;
 }
@@ -211,7 +215,8 @@ bool write_at(int fd, const uint8_t* bytes, size_t count, int64_t offset, int& e
     const size_t wanted = faulted ? count / 2 : count;
     size_t done = 0;
     while (done < wanted) {
-        ssize_t n = ::pwrite(fd, bytes + done, wanted - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+        ssize_t n =
+            host_files::pwrite(fd, bytes + done, wanted - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             error = n < 0 ? errno : EIO;
@@ -228,7 +233,7 @@ bool copy_fd(int from, int64_t from_at, int to, int64_t to_at, int64_t length, b
     // at counts from the start of the range in both files.
     int64_t at = 0;
     while (at < length) {
-        off_t data = ::lseek(from, static_cast<off_t>(from_at + at), SEEK_DATA);
+        off_t data = host_files::lseek(from, static_cast<off_t>(from_at + at), SEEK_DATA);
         if (data < 0) data = errno == ENXIO ? static_cast<off_t>(from_at + length) : static_cast<off_t>(from_at + at);
         const int64_t data_start = std::clamp<int64_t>(data - from_at, at, length);
         if (!fresh_target) {
@@ -242,11 +247,11 @@ bool copy_fd(int from, int64_t from_at, int to, int64_t to_at, int64_t length, b
         }
         at = data_start;
         if (at >= length) break;
-        off_t hole = ::lseek(from, static_cast<off_t>(from_at + at), SEEK_HOLE);
+        off_t hole = host_files::lseek(from, static_cast<off_t>(from_at + at), SEEK_HOLE);
         const int64_t data_end = hole < 0 ? length : std::clamp<int64_t>(hole - from_at, at, length);
         while (at < data_end) {
             const auto want = static_cast<size_t>(std::min<int64_t>(data_end - at, static_cast<int64_t>(block.size())));
-            ssize_t got = ::pread(from, block.data(), want, static_cast<off_t>(from_at + at));
+            ssize_t got = host_files::pread(from, block.data(), want, static_cast<off_t>(from_at + at));
             if (got < 0 && errno == EINTR) continue;
             if (got <= 0) {
                 error = got < 0 ? errno : EIO;  // shorter than it was measured
@@ -259,21 +264,22 @@ bool copy_fd(int from, int64_t from_at, int to, int64_t to_at, int64_t length, b
     if (!fresh_target) return true;
     // A hole at the end has no data to write: the length makes it.
     if (fault_due(FileFault::write, error)) return false;
-    if (::ftruncate(to, static_cast<off_t>(to_at + length)) == 0) return true;
+    if (host_files::ftruncate(to, static_cast<off_t>(to_at + length)) == 0) return true;
     error = errno;
     return false;
 }
 
 bool lock_is_free(int fd) {
-    if (::flock(fd, LOCK_SH | LOCK_NB) != 0) return false;
-    ::flock(fd, LOCK_UN);
+    if (host_files::flock(fd, LOCK_SH | LOCK_NB) != 0) return false;
+    host_files::flock(fd, LOCK_UN);
     return true;
 }
 
 UniqueFd open_scratch_for_check(const std::string& path) {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    UniqueFd fd(host_files::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st {};
-    if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return UniqueFd();
+    if (!fd || host_files::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != host_process::geteuid())
+        return UniqueFd();
     return fd;
 }
 
@@ -283,8 +289,8 @@ namespace {
 // file that was checked.
 void remove_if_abandoned(const std::string& path) {
     UniqueFd fd = open_scratch_for_check(path);
-    if (!fd || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return;
-    if (names_file(path, fd.get())) ::unlink(path.c_str());
+    if (!fd || host_files::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return;
+    if (names_file(path, fd.get())) host_files::unlink(path.c_str());
 }
 
 }  // namespace
@@ -328,7 +334,7 @@ File File::open_unnamed(std::string_view directory) {
     }
     // A file system without unnamed files gave the file a name for a moment:
     // it goes at once, and the open descriptor keeps the file.
-    if (!named.empty()) ::unlink(named.c_str());
+    if (!named.empty()) host_files::unlink(named.c_str());
     file.fd_ = fd.release();
     return file;
 }

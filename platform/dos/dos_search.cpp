@@ -7,13 +7,15 @@
 #include <ctime>
 #include <limits>
 
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_faults.h"
 #include "platform/dos/dos_host.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_paths.h"
-#include "platform/dos/dos_faults.h"
+#include "platform/dos/dos_search.h"
 #include "platform/dos/dos_state.h"
 #include "platform/dos/dos_waits.h"
+#include "platform/host/host_files.h"
+#include "platform/host/host_process.h"
 
 namespace pc::dos {
 namespace {
@@ -64,7 +66,7 @@ bool matches(const PaddedName& pattern, const PaddedName& name) {
 void set_stamp(FoundEntry& e, const struct stat& st) {
     struct tm t {};
     time_t when = st.st_mtime;
-    if (!::localtime_r(&when, &t)) return;
+    if (!host_process::localtime_r(&when, &t)) return;
     int year = t.tm_year + 1900;
     // DOS dates run from 1980 to 2107.
     if (year < 1980) {
@@ -120,7 +122,7 @@ bool DirectorySearch::find_first(std::string_view pattern, uint8_t attributes) {
         for (const auto& [name, host] : dots) {
             struct stat st {};
             if (!matches(pattern_name, pad_name(name)) || !wanted(attr_directory, attributes)) continue;
-            if (::stat(host.c_str(), &st) != 0) continue;
+            if (host_files::stat(host.c_str(), &st) != 0) continue;
             FoundEntry e;
             e.name = name;
             e.attributes = attr_directory;
@@ -131,14 +133,14 @@ bool DirectorySearch::find_first(std::string_view pattern, uint8_t attributes) {
 
     // A directory the user may not read still has its way out: "." and ".."
     // stand, only its own entries are missing.
-    UniqueFd dir(::open(host_directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd dir(host_files::open(host_directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     auto listing = dir ? read_directory_fd(dir.get()) : std::nullopt;
     if (listing) {
         for (const auto& entry : *listing) {
             if (!matches(pattern_name, pad_name(entry.dos))) continue;
             struct stat st {};
             // A dangling or looping link is not there for DOS.
-            if (::fstatat(dir.get(), entry.host.c_str(), &st, 0) != 0) continue;
+            if (host_files::fstatat(dir.get(), entry.host.c_str(), &st, 0) != 0) continue;
             FoundEntry e;
             if (S_ISDIR(st.st_mode)) {
                 e.attributes = attr_directory;

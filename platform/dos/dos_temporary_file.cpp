@@ -8,6 +8,7 @@
 #include "platform/dos/dos_host.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/dos_scratch.h"
+#include "platform/host/host_files.h"
 
 namespace pc::dos {
 
@@ -40,9 +41,9 @@ TemporaryFile::~TemporaryFile() {
     // Only while the name still names this file: someone may have put another
     // one there meanwhile.
     struct stat held {}, named {};
-    if (::fstat(held_.get(), &held) == 0 && ::lstat(host_path_.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-        held.st_ino == named.st_ino)
-        ::unlink(host_path_.c_str());
+    if (host_files::fstat(held_.get(), &held) == 0 && host_files::lstat(host_path_.c_str(), &named) == 0 &&
+        held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+        host_files::unlink(host_path_.c_str());
 }
 
 }  // namespace pc::dos

@@ -1,6 +1,6 @@
 // DOS function 30h: the version the machine profile names.
-#include "platform/dos/dos.h"
 #include "platform/dos/dos_state.h"
+#include "platform/dos/dos_version.h"
 
 namespace pc::dos {
 

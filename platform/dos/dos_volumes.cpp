@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_drives.h"
 #include "platform/dos/dos_host.h"
 #include "platform/dos/dos_mount_table.h"
 #include "platform/dos/dos_state.h"

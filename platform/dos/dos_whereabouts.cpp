@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/dos/dos_scratch.h"
+#include "platform/host/host_files.h"
 
 namespace pc::dos::detail {
 
@@ -22,10 +23,10 @@ Whereabouts::Whereabouts(const std::string& directory) {
     // counted calls that tests make fail, and given up on any trouble.
     ssize_t written = 0;
     do {
-        written = ::pwrite(note.get(), directory.data(), directory.size(), 0);
+        written = host_files::pwrite(note.get(), directory.data(), directory.size(), 0);
     } while (written < 0 && errno == EINTR);
     if (written != static_cast<ssize_t>(directory.size())) {
-        ::unlink(path.c_str());
+        host_files::unlink(path.c_str());
         return;
     }
     note_ = std::move(note);
@@ -47,7 +48,7 @@ Whereabouts& Whereabouts::operator=(Whereabouts&& other) noexcept {
 }
 
 void Whereabouts::drop() {
-    if (!path_.empty()) ::unlink(path_.c_str());
+    if (!path_.empty()) host_files::unlink(path_.c_str());
     path_.clear();
     note_ = UniqueFd();
 }
@@ -58,10 +59,10 @@ void clear_noted_directories() {
             const std::string path = in_directory(spare, name);
             UniqueFd note = open_scratch_for_check(path);
             // A live run holds its note's lock.
-            if (!note || ::flock(note.get(), LOCK_EX | LOCK_NB) != 0) continue;
+            if (!note || host_files::flock(note.get(), LOCK_EX | LOCK_NB) != 0) continue;
             const std::string directory = read_record(path);
             if (!directory.empty() && is_host_directory(directory)) remove_stale_in(directory);
-            if (names_file(path, note.get())) ::unlink(path.c_str());
+            if (names_file(path, note.get())) host_files::unlink(path.c_str());
         }
     }
 }

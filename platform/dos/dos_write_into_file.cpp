@@ -8,7 +8,10 @@
 
 #include "platform/dos/dos_backup.h"
 #include "platform/dos/dos_faults.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_paths.h"
 #include "platform/dos/dos_scratch.h"
+#include "platform/host/host_files.h"
 #include "platform/host/signals.h"
 
 namespace pc::dos {
@@ -19,9 +22,10 @@ int write_into_file(File& file, std::string_view path, int64_t offset, std::span
     file.drop_read_ahead();
     struct stat held {}, named {};
     const std::optional<std::string> host = host_path(path);
-    if (::fstat(file.fd_, &held) != 0) return file.error_ = errno;
+    if (host_files::fstat(file.fd_, &held) != 0) return file.error_ = errno;
     // The record must name the file written, so the next start finds it.
-    if (!host || ::stat(host->c_str(), &named) != 0 || held.st_dev != named.st_dev || held.st_ino != named.st_ino)
+    if (!host || host_files::stat(host->c_str(), &named) != 0 || held.st_dev != named.st_dev ||
+        held.st_ino != named.st_ino)
         return file.error_ = ENOENT;
 
     CopyRecord record;

@@ -2,7 +2,7 @@
 // A change written into a file itself, where making a new version of the file
 // would cost far more than the change (a few hundred bytes of a large picture):
 // the file keeps its inode, owner, group, mode and links as any write does, and
-// the change is as safe as a file replacement's rewrite in place (dos.h). The
+// the change is as safe as a file replacement's rewrite in place (dos_replacement.h). The
 // bytes it overwrites are copied first, whole and flushed, into a copy with a
 // record of what it is; an interrupt or a termination signal waits until the
 // change is whole and flushed, or the old bytes are back; after a kill the next
@@ -11,7 +11,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_files.h"
 
 namespace pc::dos {
 

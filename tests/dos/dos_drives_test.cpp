@@ -6,7 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/dos_boot.h"
+#include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_paths.h"
+#include "platform/dos/dos_program_directory.h"
 #include "platform/dos/dos_state.h"
+#include "platform/dos/dos_version.h"
 #include "tests/dos/dos_fixture.h"
 
 namespace {

@@ -10,8 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/file_contents.h"
+#include "platform/dos/dos_boot.h"
+#include "platform/dos/dos_errors.h"
+#include "platform/dos/dos_faults.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_search.h"
 #include "tests/dos/dos_fixture.h"
+#include "tests/support/file_contents.h"
 
 namespace {
 

@@ -7,7 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_boot.h"
+#include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_search.h"
 #include "platform/machine_profile.h"
 #include "tests/support/headless_pc.h"
 

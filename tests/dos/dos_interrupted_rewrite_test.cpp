@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/dos_faults.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_leftovers.h"
 #include "platform/dos/dos_write_into_file.h"
 #include "tests/dos/dos_fixture.h"
 #include "tests/support/file_contents.h"

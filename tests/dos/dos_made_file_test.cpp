@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/dos_errors.h"
+#include "platform/dos/dos_faults.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_leftovers.h"
 #include "platform/dos/dos_made_file.h"
 #include "platform/dos/dos_names.h"
 #include "tests/dos/dos_fixture.h"

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/dos_boot.h"
+#include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_errors.h"
+#include "platform/dos/dos_paths.h"
 #include "tests/dos/dos_fixture.h"
 
 namespace {

@@ -14,6 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/dos_boot.h"
+#include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_faults.h"
+#include "platform/dos/dos_paths.h"
+#include "platform/dos/dos_program_directory.h"
+#include "platform/dos/dos_programs.h"
 #include "platform/dos/dos_state.h"
 #include "tests/dos/dos_fixture.h"
 #include "tests/support/file_contents.h"

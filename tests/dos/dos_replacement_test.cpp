@@ -17,9 +17,12 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/file_contents.h"
-#include "tests/dos/dos_fixture.h"
+#include "platform/dos/dos_faults.h"
+#include "platform/dos/dos_leftovers.h"
+#include "platform/dos/dos_replacement.h"
 #include "platform/dos/dos_scratch.h"
+#include "tests/dos/dos_fixture.h"
+#include "tests/support/file_contents.h"
 
 namespace {
 

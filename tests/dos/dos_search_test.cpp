@@ -10,6 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_errors.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_paths.h"
+#include "platform/dos/dos_search.h"
 #include "tests/dos/dos_fixture.h"
 #include "tests/support/unprivileged_child.h"
 

@@ -15,6 +15,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/dos/dos_errors.h"
+#include "platform/dos/dos_faults.h"
 #include "platform/dos/dos_stream.h"
 #include "platform/host/signals.h"
 #include "tests/dos/dos_fixture.h"

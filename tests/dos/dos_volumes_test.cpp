@@ -13,6 +13,12 @@
 #include <vector>
 
 #include "platform/bios/multiplex.h"
+#include "platform/dos/dos_boot.h"
+#include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_paths.h"
+#include "platform/dos/dos_programs.h"
+#include "platform/dos/dos_search.h"
 #include "platform/dos/dos_state.h"
 #include "tests/dos/dos_fixture.h"
 #include "tests/support/fifo.h"

@@ -15,6 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/dos_boot.h"
+#include "platform/dos/dos_errors.h"
+#include "platform/dos/dos_faults.h"
+#include "platform/dos/dos_files.h"
 #include "tests/dos/dos_fixture.h"
 #include "tests/support/private_cups_server.h"
 

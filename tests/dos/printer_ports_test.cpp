@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/dos_boot.h"
+#include "platform/dos/dos_errors.h"
+#include "platform/dos/dos_faults.h"
+#include "platform/dos/dos_files.h"
 #include "tests/dos/dos_fixture.h"
 #include "tests/support/file_contents.h"
 

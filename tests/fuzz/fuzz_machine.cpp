@@ -11,7 +11,8 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_program_directory.h"
 #include "platform/machine.h"
 
 namespace fuzz_machine {

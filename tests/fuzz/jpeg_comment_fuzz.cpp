@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_files.h"
 #include "shell/jpeg_comment.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/fuzz/fuzz_machine.h"

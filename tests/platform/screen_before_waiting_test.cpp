@@ -18,7 +18,9 @@
 
 #include "platform/bios/keyboard.h"
 #include "platform/console.h"
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_faults.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_search.h"
 #include "platform/machine.h"
 #include "tests/support/headless_pc.h"
 #include "tests/support/private_cups_server.h"

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_paths.h"
+#include "platform/dos/dos_programs.h"
 #include "tests/support/headless_pc.h"
 #include "tests/viewer/gif_corpus.h"
 #include "uilib/colors.h"

@@ -12,15 +12,16 @@
 
 #include "pictra/message_ids.h"
 #include "platform/console.h"
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_faults.h"
+#include "platform/dos/dos_program_directory.h"
 #include "platform/hardware/text_screen.h"
 #include "shell/comment_editor.h"
 #include "shell/comment_store.h"
 #include "shell/gif_comment.h"
 #include "shell/shell.h"
-#include "tests/support/file_contents.h"
 #include "tests/shell/shell_harness.h"
 #include "tests/support/box_room.h"
+#include "tests/support/file_contents.h"
 #include "uilib/textui.h"
 
 using namespace testing_support;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "pictra/message_ids.h"
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_faults.h"
 #include "tests/shell/child_programs.h"
 #include "tests/shell/gif_fixtures.h"
 #include "tests/shell/jpeg_library.h"

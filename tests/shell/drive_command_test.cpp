@@ -8,7 +8,7 @@
 #include <string>
 
 #include "pictra/message_ids.h"
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_drives.h"
 #include "platform/hardware/text_screen.h"
 #include "shell/shell.h"
 #include "tests/shell/shell_harness.h"

@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "pictra/message_ids.h"
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_program_directory.h"
 #include "platform/hardware/text_screen.h"
 #include "shell/file_panel.h"
 #include "shell/file_picker.h"

@@ -12,6 +12,10 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/dos/dos_faults.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_leftovers.h"
+#include "platform/dos/dos_program_directory.h"
 #include "shell/file_rebuild.h"
 #include "tests/shell/gif_fixtures.h"
 #include "tests/support/file_contents.h"

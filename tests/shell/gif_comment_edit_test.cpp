@@ -5,10 +5,12 @@
 #include <cerrno>
 
 #include "pictra/message_ids.h"
+#include "platform/dos/dos_faults.h"
+#include "platform/dos/dos_program_directory.h"
 #include "shell/gif_comment.h"
-#include "tests/support/file_contents.h"
 #include "tests/shell/gif_fixtures.h"
 #include "tests/shell/store_forms.h"
+#include "tests/support/file_contents.h"
 #include "uilib/colors.h"
 #include "uilib/key_codes.h"
 

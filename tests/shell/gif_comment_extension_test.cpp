@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/dos/dos_faults.h"
+#include "platform/dos/dos_files.h"
 #include "shell/comment_store.h"
 #include "shell/gif_comment.h"
-#include "tests/support/file_contents.h"
 #include "tests/shell/gif_fixtures.h"
+#include "tests/support/file_contents.h"
 
 using namespace gif_fixtures;
 using pc::dos::FileFault;

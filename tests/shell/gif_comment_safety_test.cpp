@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/dos_faults.h"
 #include "platform/host/signals.h"
 #include "shell/comment_editor.h"
 #include "shell/file_panel.h"

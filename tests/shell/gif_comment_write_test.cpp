@@ -10,10 +10,12 @@
 #include <string>
 
 #include "pictra/message_ids.h"
+#include "platform/dos/dos_faults.h"
+#include "platform/dos/dos_files.h"
 #include "shell/gif_comment.h"
+#include "tests/shell/gif_fixtures.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/unprivileged_child.h"
-#include "tests/shell/gif_fixtures.h"
 #include "uilib/colors.h"
 
 using namespace gif_fixtures;

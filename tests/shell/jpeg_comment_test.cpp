@@ -20,20 +20,20 @@
 #include <jpeglib.h>
 
 #include "pictra/message_ids.h"
-#include "platform/dos/dos.h"
-#include "shell/comment_store.h"
+#include "platform/dos/dos_faults.h"
 #include "shell/comment_editor.h"
+#include "shell/comment_store.h"
 #include "shell/jpeg_comment.h"
 #include "shell/picture_size.h"
 #include "shell/shell.h"
-#include "tests/support/file_contents.h"
 #include "tests/shell/jpeg_library.h"
 #include "tests/shell/line_end_cases.h"
 #include "tests/shell/shell_harness.h"
-#include "tests/support/file_error_notice_check.h"
-#include "tests/support/unprivileged_child.h"
-#include "tests/support/headless_pc.h"
 #include "tests/shell/store_forms.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/file_error_notice_check.h"
+#include "tests/support/headless_pc.h"
+#include "tests/support/unprivileged_child.h"
 #include "uilib/textui.h"
 
 using namespace testing_support;

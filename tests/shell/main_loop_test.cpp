@@ -5,7 +5,8 @@
 #include <cstring>
 
 #include "pictra/message_ids.h"
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_program_directory.h"
 #include "platform/hardware/text_screen.h"
 #include "shell/main_screen.h"
 #include "shell/shell.h"

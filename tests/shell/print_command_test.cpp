@@ -19,7 +19,7 @@
 
 #include "pictra/message_ids.h"
 #include "platform/console.h"
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_faults.h"
 #include "platform/hardware/text_screen.h"
 #include "shell/notices.h"
 #include "shell/print_commands.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_program_directory.h"
 #include "tests/shell/printer_fixtures.h"
 #include "tests/shell/shell_harness.h"
 #include "tests/support/headless_pc.h"

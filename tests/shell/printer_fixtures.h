@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_faults.h"
+#include "platform/dos/dos_program_directory.h"
 #include "tests/shell/gif_fixtures.h"
 #include "tests/shell/shell_harness.h"
 #include "tests/support/file_contents.h"

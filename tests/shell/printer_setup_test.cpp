@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "pictra/message_ids.h"
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_faults.h"
 #include "tests/shell/printer_fixtures.h"
 #include "tests/support/headless_pc.h"
 #include "uilib/colors.h"

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_faults.h"
+#include "platform/dos/dos_program_directory.h"
 #include "shell/shell_config.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/headless_pc.h"

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "platform/hardware/text_screen.h"
-#include "platform/dos/dos.h"
 #include "platform/machine.h"
 #include "shell/listing_store.h"
 #include "uilib/textui.h"

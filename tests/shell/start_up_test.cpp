@@ -12,13 +12,14 @@
 
 
 #include "platform/console.h"
+#include "platform/dos/dos_faults.h"
+#include "platform/dos/dos_paths.h"
 #include "platform/hardware/text_screen.h"
-#include "platform/dos/dos.h"
 #include "tests/shell/shell_harness.h"
+#include "tests/shell/store_forms.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/open_files.h"
 #include "tests/support/stopped_rewrite.h"
-#include "tests/shell/store_forms.h"
 #include "uilib/textui.h"
 
 using namespace testing_support;

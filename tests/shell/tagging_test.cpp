@@ -14,7 +14,8 @@
 
 #include "pictra/message_ids.h"
 #include "platform/bios/keyboard.h"
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_faults.h"
+#include "platform/dos/dos_paths.h"
 #include "shell/comment_store.h"
 #include "shell/file_panel.h"
 #include "shell/listing_store.h"

@@ -14,7 +14,7 @@
 
 #include "pictra/message_ids.h"
 #include "platform/console.h"
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_drives.h"
 #include "platform/hardware/text_screen.h"
 #include "shell/comment_editor.h"
 #include "shell/comment_store.h"

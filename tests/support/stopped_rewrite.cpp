@@ -7,6 +7,8 @@
 #include <fstream>
 #include <span>
 
+#include "platform/dos/dos_faults.h"
+#include "platform/dos/dos_replacement.h"
 #include "tests/support/file_contents.h"
 
 namespace testing_support {

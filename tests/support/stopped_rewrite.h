@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_faults.h"
 
 namespace testing_support {
 

@@ -18,7 +18,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_boot.h"
+#include "platform/dos/dos_paths.h"
 #include "platform/machine_profile.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/stopped_rewrite.h"

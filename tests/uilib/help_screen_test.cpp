@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_paths.h"
+#include "platform/dos/dos_program_directory.h"
 #include "platform/hardware/text_screen.h"
 #include "tests/support/headless_pc.h"
 #include "uilib/colors.h"

@@ -5,9 +5,10 @@
 #include <string>
 
 #include "platform/console.h"
-#include "platform/dos/dos.h"
-#include "platform/machine.h"
+#include "platform/dos/dos_paths.h"
+#include "platform/dos/dos_program_directory.h"
 #include "platform/hardware/text_screen.h"
+#include "platform/machine.h"
 #include "tests/support/headless_pc.h"
 #include "tests/support/program_run.h"
 #include "uilib/colors.h"

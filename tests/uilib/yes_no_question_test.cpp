@@ -5,7 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/dos/dos.h"
+#include "platform/dos/dos_paths.h"
+#include "platform/dos/dos_program_directory.h"
 #include "tests/support/headless_pc.h"
 #include "uilib/colors.h"
 #include "uilib/key_codes.h"

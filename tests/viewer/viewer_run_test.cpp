@@ -14,10 +14,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/bios/video_bios.h"
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/dos/dos.h"
-#include "platform/bios/video_bios.h"
+#include "platform/dos/dos_faults.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/headless_pc.h"
 #include "tests/support/program_run.h"

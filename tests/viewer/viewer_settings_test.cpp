@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/dos_faults.h"
 #include "tests/dos/dos_fixture.h"
 #include "tests/support/file_contents.h"
 #include "viewer/viewer_settings.h"

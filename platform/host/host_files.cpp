@@ -1,0 +1,50 @@
+#include "platform/host/host_files.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace pc::host_files {
+
+int open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+int close(int fd) { return ::close(fd); }
+ssize_t read(int fd, void* buffer, size_t count) { return ::read(fd, buffer, count); }
+ssize_t write(int fd, const void* data, size_t count) { return ::write(fd, data, count); }
+ssize_t pread(int fd, void* buffer, size_t count, off_t offset) { return ::pread(fd, buffer, count, offset); }
+ssize_t pwrite(int fd, const void* data, size_t count, off_t offset) { return ::pwrite(fd, data, count, offset); }
+off_t lseek(int fd, off_t offset, int whence) { return ::lseek(fd, offset, whence); }
+int ftruncate(int fd, off_t length) { return ::ftruncate(fd, length); }
+int fsync(int fd) { return ::fsync(fd); }
+int fcntl(int fd, int command, int argument) { return ::fcntl(fd, command, argument); }
+int flock(int fd, int operation) { return ::flock(fd, operation); }
+int fstat(int fd, struct stat* out) { return ::fstat(fd, out); }
+int stat(const char* path, struct stat* out) { return ::stat(path, out); }
+int lstat(const char* path, struct stat* out) { return ::lstat(path, out); }
+int fstatat(int directory_fd, const char* path, struct stat* out, int flags) {
+    return ::fstatat(directory_fd, path, out, flags);
+}
+int access(const char* path, int mode) { return ::access(path, mode); }
+char* realpath(const char* path, char* resolved) { return ::realpath(path, resolved); }
+int fchown(int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); }
+int fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
+int unlink(const char* path) { return ::unlink(path); }
+int rename(const char* from, const char* to) { return ::rename(from, to); }
+int renameat2(int from_directory, const char* from, int to_directory, const char* to, unsigned int flags) {
+    return ::renameat2(from_directory, from, to_directory, to, flags);
+}
+int linkat(int from_directory, const char* from, int to_directory, const char* to, int flags) {
+    return ::linkat(from_directory, from, to_directory, to, flags);
+}
+DIR* opendir(const char* path) { return ::opendir(path); }
+DIR* fdopendir(int fd) { return ::fdopendir(fd); }
+dirent* readdir(DIR* directory) { return ::readdir(directory); }
+void rewinddir(DIR* directory) { ::rewinddir(directory); }
+int closedir(DIR* directory) { return ::closedir(directory); }
+FILE* fopen(const char* path, const char* mode) { return ::fopen(path, mode); }
+int fclose(FILE* stream) { return ::fclose(stream); }
+int fileno(FILE* stream) { return ::fileno(stream); }
+
+}  // namespace pc::host_files
