@@ -17,19 +17,19 @@
 namespace {
 
 struct Screenful {
-    gif_test::CorpusItem item;
+    std::string picture;  // a standard corpus file's name
     const char* profile;
     uint16_t adapter_mode;
     bool fade;
 };
 
-void PrintTo(const Screenful& s, std::ostream* os) { *os << s.item.name << " on " << s.profile; }
+void PrintTo(const Screenful& s, std::ostream* os) { *os << s.picture << " on " << s.profile; }
 
 std::vector<Screenful> screenfuls() {
     std::vector<Screenful> out;
-    for (gif_test::CorpusItem& item : gif_test::standard_corpus()) {
-        out.push_back({item, "adapter=vesa,vesagran=4", lumarex::modes::vesa_800, false});
-        out.push_back({std::move(item), "adapter=tseng", lumarex::modes::tseng, true});
+    for (const std::string& picture : gif_test::standard_corpus_names()) {
+        out.push_back({picture, "adapter=vesa,vesagran=4", lumarex::modes::vesa_800, false});
+        out.push_back({picture, "adapter=tseng", lumarex::modes::tseng, true});
     }
     return out;
 }
@@ -39,8 +39,9 @@ class AdapterCorpus : public testing::TestWithParam<Screenful> {};
 TEST_P(AdapterCorpus, ScreenEqualsLibraryDecode) {
     const Screenful& s = GetParam();
     testing_support::HeadlessPc machine(s.profile);
-    const std::vector<uint8_t> gif = gif_test::build_gif(s.item.file);
-    const auto [width, height] = gif_test::largest_image(s.item.file);
+    const gif_test::CorpusItem item = gif_test::standard_corpus_item(s.picture);
+    const std::vector<uint8_t> gif = gif_test::build_gif(item.file);
+    const auto [width, height] = gif_test::largest_image(item.file);
     lumarex::AdapterCanvas canvas(s.adapter_mode);
     EXPECT_EQ(lumarex::decode_gif_bytes(gif, canvas, {.fade = s.fade}), lumarex::GifOutcome::trailer);
     if (s.fade) {
@@ -55,7 +56,7 @@ TEST_P(AdapterCorpus, ScreenEqualsLibraryDecode) {
 
 INSTANTIATE_TEST_SUITE_P(Corpus, AdapterCorpus, testing::ValuesIn(screenfuls()),
                          [](const testing::TestParamInfo<Screenful>& param_info) {
-                             std::string name = param_info.param.item.name + (param_info.param.fade ? "_tseng_fade" : "_vesa");
+                             std::string name = param_info.param.picture + (param_info.param.fade ? "_tseng_fade" : "_vesa");
                              std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
                              return name;
                          });

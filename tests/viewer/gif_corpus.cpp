@@ -299,93 +299,124 @@ CorpusItem single(std::string name, int width, int height, int colours, int tabl
     return {std::move(name), single_image(width, height, colours, table_entries, m, seed, photo)};
 }
 
+// Each file of the standard corpus is made only when asked for: its pictures are
+// megapixels of shading, and a test program that lists its cases at every start
+// would otherwise make all of them each time.
+struct CorpusRecipe {
+    const char* name;
+    GifFile (*make)();
+};
+
+const CorpusRecipe standard_recipes[] = {
+    {"gif87a_2_colours_320x200",
+     [] {
+         GifFile file = single_image(320, 200, 2, 2, 2, 1, false);
+         file.version_89a = false;
+         return file;
+     }},
+    {"gif89a_16_colours_321x200", [] { return single_image(321, 200, 16, 16, 4, 2, true); }},
+    {"17_colours_640x480", [] { return single_image(640, 480, 17, 32, 5, 3, true); }},
+    {"256_colours_700x500", [] { return single_image(700, 500, 256, 256, 8, 4, true); }},
+    {"4_colours_code_size_2_333x222", [] { return single_image(333, 222, 4, 4, 2, 5, true); }},
+    {"local_table_800x600",
+     [] {
+         GifFile file = single_image(800, 600, 256, 16, 8, 6, true);
+         file.images[0].local_table = random_palette(256, 60);
+         return file;
+     }},
+    {"interlaced_640x600",
+     [] {
+         GifFile file = single_image(640, 600, 64, 64, 6, 7, false);
+         file.images[0].interlaced = true;
+         return file;
+     }},
+    {"interlaced_code_size_3_37x13",
+     [] {
+         GifFile file = single_image(37, 13, 8, 8, 3, 8, true);
+         file.images[0].interlaced = true;
+         return file;
+     }},
+    {"never_clears_1024x768",
+     [] {
+         GifFile file = single_image(1024, 768, 256, 256, 8, 9, true);
+         file.images[0].lzw.clear_when_full = false;
+         return file;
+     }},
+    {"sorted_128_colours_code_size_7_300x100",
+     [] {
+         GifFile file = single_image(300, 100, 128, 128, 7, 10, true);
+         file.sort_flag = true;
+         return file;
+     }},
+    {"no_first_clear_200x150",
+     [] {
+         GifFile file = single_image(200, 150, 16, 16, 4, 11, true);
+         file.images[0].lzw.initial_clear = false;
+         return file;
+     }},
+    {"odd_sub_blocks_400x300",
+     [] {
+         // Sub-blocks of every length, so that blocks straddle the input buffer's refills.
+         GifFile file = single_image(400, 300, 256, 256, 8, 12, true);
+         file.images[0].block_sizes = {1, 2, 59, 254, 255, 17, 128, 3};
+         file.comments = {std::string(59, 'c'), std::string(700, 'd')};
+         return file;
+     }},
+    {"wide_and_tall_1300x900", [] { return single_image(1300, 900, 200, 256, 8, 13, false); }},
+    {"animation_disposal_and_delays",
+     [] {
+         // Three frames: the second clears the screen (disposal 2) and shows at
+         // an offset the viewer ignores; the third keeps what is on the screen.
+         GifFile file;
+         file.screen_width = 320;
+         file.screen_height = 240;
+         file.global_table = random_palette(32, 14);
+         file.images.push_back(make_image(320, 240, photo_pixels(320, 240, 32, 14), 5));
+         file.images[0].has_control = true;
+         file.images[0].disposal = 1;
+         file.images[0].delay = 150;
+         GifImage second = make_image(120, 80, flat_pixels(120, 80, 16, 15), 4);
+         second.left = 40;
+         second.top = 30;
+         second.local_table = random_palette(16, 150);
+         second.has_control = true;
+         second.disposal = 2;
+         second.delay = 7;
+         file.images.push_back(std::move(second));
+         GifImage third = make_image(200, 100, photo_pixels(200, 100, 32, 16), 5);
+         third.interlaced = true;
+         file.images.push_back(std::move(third));
+         return file;
+     }},
+    {"longest_strings_2600x1700",
+     [] {
+         // A flat picture that never clears grows strings to the table's longest,
+         // far beyond 2048 characters.
+         GifFile file = single_image(2600, 1700, 4, 4, 2, 17, false);
+         std::fill(file.images[0].pixels.begin(), file.images[0].pixels.end(), uint8_t{1});
+         file.images[0].lzw.clear_when_full = false;
+         return file;
+     }},
+};
+
 }  // namespace
 
 std::vector<CorpusItem> standard_corpus() {
     std::vector<CorpusItem> corpus;
-
-    corpus.push_back(single("gif87a_2_colours_320x200", 320, 200, 2, 2, 2, false, 1));
-    corpus.back().file.version_89a = false;
-    corpus.push_back(single("gif89a_16_colours_321x200", 321, 200, 16, 16, 4, true, 2));
-    corpus.push_back(single("17_colours_640x480", 640, 480, 17, 32, 5, true, 3));
-    corpus.push_back(single("256_colours_700x500", 700, 500, 256, 256, 8, true, 4));
-    corpus.push_back(single("4_colours_code_size_2_333x222", 333, 222, 4, 4, 2, true, 5));
-
-    {
-        CorpusItem item = single("local_table_800x600", 800, 600, 256, 16, 8, true, 6);
-        item.file.images[0].local_table = random_palette(256, 60);
-        corpus.push_back(std::move(item));
-    }
-    {
-        CorpusItem item = single("interlaced_640x600", 640, 600, 64, 64, 6, false, 7);
-        item.file.images[0].interlaced = true;
-        corpus.push_back(std::move(item));
-    }
-    {
-        CorpusItem item = single("interlaced_code_size_3_37x13", 37, 13, 8, 8, 3, true, 8);
-        item.file.images[0].interlaced = true;
-        corpus.push_back(std::move(item));
-    }
-    {
-        CorpusItem item = single("never_clears_1024x768", 1024, 768, 256, 256, 8, true, 9);
-        item.file.images[0].lzw.clear_when_full = false;
-        corpus.push_back(std::move(item));
-    }
-    {
-        CorpusItem item = single("sorted_128_colours_code_size_7_300x100", 300, 100, 128, 128, 7, true, 10);
-        item.file.sort_flag = true;
-        corpus.push_back(std::move(item));
-    }
-    {
-        CorpusItem item = single("no_first_clear_200x150", 200, 150, 16, 16, 4, true, 11);
-        item.file.images[0].lzw.initial_clear = false;
-        corpus.push_back(std::move(item));
-    }
-    {
-        // Sub-blocks of every length, so that blocks straddle the input buffer's refills.
-        CorpusItem item = single("odd_sub_blocks_400x300", 400, 300, 256, 256, 8, true, 12);
-        item.file.images[0].block_sizes = {1, 2, 59, 254, 255, 17, 128, 3};
-        item.file.comments = {std::string(59, 'c'), std::string(700, 'd')};
-        corpus.push_back(std::move(item));
-    }
-    {
-        CorpusItem item = single("wide_and_tall_1300x900", 1300, 900, 200, 256, 8, false, 13);
-        corpus.push_back(std::move(item));
-    }
-    {
-        // Three frames: the second clears the screen (disposal 2) and shows at
-        // an offset the viewer ignores; the third keeps what is on the screen.
-        CorpusItem item;
-        item.name = "animation_disposal_and_delays";
-        item.file.screen_width = 320;
-        item.file.screen_height = 240;
-        item.file.global_table = random_palette(32, 14);
-        item.file.images.push_back(make_image(320, 240, photo_pixels(320, 240, 32, 14), 5));
-        item.file.images[0].has_control = true;
-        item.file.images[0].disposal = 1;
-        item.file.images[0].delay = 150;
-        GifImage second = make_image(120, 80, flat_pixels(120, 80, 16, 15), 4);
-        second.left = 40;
-        second.top = 30;
-        second.local_table = random_palette(16, 150);
-        second.has_control = true;
-        second.disposal = 2;
-        second.delay = 7;
-        item.file.images.push_back(std::move(second));
-        GifImage third = make_image(200, 100, photo_pixels(200, 100, 32, 16), 5);
-        third.interlaced = true;
-        item.file.images.push_back(std::move(third));
-        corpus.push_back(std::move(item));
-    }
-    {
-        // A flat picture that never clears grows strings to the table's longest,
-        // far beyond 2048 characters.
-        CorpusItem item = single("longest_strings_2600x1700", 2600, 1700, 4, 4, 2, false, 17);
-        std::fill(item.file.images[0].pixels.begin(), item.file.images[0].pixels.end(), uint8_t{1});
-        item.file.images[0].lzw.clear_when_full = false;
-        corpus.push_back(std::move(item));
-    }
+    for (const CorpusRecipe& recipe : standard_recipes) corpus.push_back({recipe.name, recipe.make()});
     return corpus;
+}
+
+std::vector<std::string> standard_corpus_names() {
+    std::vector<std::string> names;
+    for (const CorpusRecipe& recipe : standard_recipes) names.emplace_back(recipe.name);
+    return names;
+}
+
+CorpusItem standard_corpus_item(std::string_view name) {
+    for (const CorpusRecipe& recipe : standard_recipes)
+        if (recipe.name == name) return {recipe.name, recipe.make()};
+    throw std::invalid_argument("no corpus file named " + std::string(name));
 }
 
 std::vector<CorpusItem> seed_corpus() {

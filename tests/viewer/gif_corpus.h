@@ -8,6 +8,7 @@
 #include <span>
 #include <utility>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace gif_test {
@@ -96,6 +97,10 @@ struct CorpusItem {
 
 // The corpus the decoder is compared on.
 std::vector<CorpusItem> standard_corpus();
+// Its files' names, and one file made by name: tests register a case per name
+// and make only the file the case runs.
+std::vector<std::string> standard_corpus_names();
+CorpusItem standard_corpus_item(std::string_view name);
 // Small files for the fuzzer to start from.
 std::vector<CorpusItem> seed_corpus();
 

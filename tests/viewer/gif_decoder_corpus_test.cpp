@@ -3,24 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <ostream>
+#include <string>
 
 #include "tests/viewer/gif_corpus.h"
 #include "tests/viewer/gif_reference.h"
 #include "tests/viewer/recording_canvas.h"
 
-namespace gif_test {
-void PrintTo(const CorpusItem& item, std::ostream* os) { *os << item.name; }
-}  // namespace gif_test
-
 namespace {
 
 using gif_test::CorpusItem;
 
-class CorpusTest : public testing::TestWithParam<CorpusItem> {};
+class CorpusTest : public testing::TestWithParam<std::string> {};
 
 TEST_P(CorpusTest, ScreenEqualsLibraryDecode) {
-    const CorpusItem& item = GetParam();
+    const CorpusItem item = gif_test::standard_corpus_item(GetParam());
     const std::vector<uint8_t> bytes = gif_test::build_gif(item.file);
     const auto [width, height] = gif_test::largest_image(item.file);
 
@@ -41,7 +37,7 @@ TEST_P(CorpusTest, ScreenEqualsLibraryDecode) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Generated, CorpusTest, testing::ValuesIn(gif_test::standard_corpus()),
-                         [](const testing::TestParamInfo<CorpusItem>& param_info) { return param_info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Generated, CorpusTest, testing::ValuesIn(gif_test::standard_corpus_names()),
+                         [](const testing::TestParamInfo<std::string>& param_info) { return param_info.param; });
 
 }  // namespace

@@ -73,17 +73,17 @@ std::string test_name(std::string name) {
 }
 
 struct ViewerRun {
-    gif_test::CorpusItem item;
+    std::string picture;  // a standard corpus file's name
     const char* adapter;
 };
 
-void PrintTo(const ViewerRun& r, std::ostream* os) { *os << r.item.name << " on " << r.adapter; }
+void PrintTo(const ViewerRun& r, std::ostream* os) { *os << r.picture << " on " << r.adapter; }
 
 std::vector<ViewerRun> runs() {
     std::vector<ViewerRun> out;
-    for (gif_test::CorpusItem& item : gif_test::standard_corpus()) {
-        out.push_back({item, "vesa"});
-        out.push_back({std::move(item), "vga"});
+    for (const std::string& picture : gif_test::standard_corpus_names()) {
+        out.push_back({picture, "vesa"});
+        out.push_back({picture, "vga"});
     }
     return out;
 }
@@ -92,14 +92,15 @@ class ViewerSnapshot : public testing::TestWithParam<ViewerRun> {};
 
 TEST_P(ViewerSnapshot, PngEqualsLibraryDecodeOverTheVisibleArea) {
     const ViewerRun& r = GetParam();
-    const std::optional<testing_support::PngPicture> seen = viewer_snapshot(gif_test::build_gif(r.item.file), r.adapter);
+    const gif_test::CorpusItem item = gif_test::standard_corpus_item(r.picture);
+    const std::optional<testing_support::PngPicture> seen = viewer_snapshot(gif_test::build_gif(item.file), r.adapter);
     ASSERT_TRUE(seen);
-    EXPECT_EQ(differing_from_library(*seen, r.item.file), 0) << "on a " << seen->width << "x" << seen->height << " screen";
+    EXPECT_EQ(differing_from_library(*seen, item.file), 0) << "on a " << seen->width << "x" << seen->height << " screen";
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, ViewerSnapshot, testing::ValuesIn(runs()),
                          [](const testing::TestParamInfo<ViewerRun>& param) {
-                             return test_name(param.param.item.name + "_on_" + param.param.adapter);
+                             return test_name(param.param.picture + "_on_" + param.param.adapter);
                          });
 
 // Pictures taller and wider than every mode's screen, each followed by a
@@ -128,40 +129,53 @@ gif_test::GifImage after_the_first(gif_test::GifImage image) {
     return image;
 }
 
-std::vector<BeyondScreen> beyond_screen_cases() {
-    using gif_test::flat_pixels;
-    using gif_test::make_image;
-    using gif_test::photo_pixels;
-    std::vector<BeyondScreen> out;
-    {
-        BeyondScreen c{"rows_then_a_smaller_image_over_them", gif_test::single_image(1000, 700, 256, 256, 8, 31), false};
-        gif_test::GifImage second = after_the_first(make_image(300, 120, flat_pixels(300, 120, 16, 32), 4));
-        second.local_table = gif_test::random_palette(16, 33);
-        c.file.images.push_back(std::move(second));
-        out.push_back(std::move(c));
-    }
-    {
-        BeyondScreen c{"interlaced_then_an_interlaced_tall_image",
-                       gif_test::single_image(900, 650, 64, 64, 6, 34, false), false};
-        c.file.images[0].interlaced = true;
-        gif_test::GifImage second = after_the_first(make_image(260, 620, photo_pixels(260, 620, 64, 35), 6));
-        second.interlaced = true;
-        c.file.images.push_back(std::move(second));
-        out.push_back(std::move(c));
-    }
-    {
-        BeyondScreen c{"cleared_then_a_narrow_tall_image", gif_test::single_image(1000, 700, 32, 32, 5, 36, false), false};
-        gif_test::GifImage second = after_the_first(make_image(500, 900, photo_pixels(500, 900, 32, 37), 5));
-        second.disposal = 2;
-        c.file.images.push_back(std::move(second));
-        out.push_back(std::move(c));
-    }
-    {
-        BeyondScreen c{"damaged_below_every_screen", gif_test::single_image(1000, 700, 256, 256, 8, 38), true};
-        c.file.images.push_back(after_the_first(make_image(300, 120, flat_pixels(300, 120, 256, 39), 8)));
-        out.push_back(std::move(c));
-    }
-    return out;
+// Each picture is made only by the case that shows it: they are megapixels each.
+struct BeyondScreenRecipe {
+    const char* name;
+    bool damaged_below_screens;
+    gif_test::GifFile (*make)();
+};
+
+constexpr BeyondScreenRecipe beyond_screen_recipes[] = {
+    {"rows_then_a_smaller_image_over_them", false,
+     [] {
+         gif_test::GifFile file = gif_test::single_image(1000, 700, 256, 256, 8, 31);
+         gif_test::GifImage second =
+             after_the_first(gif_test::make_image(300, 120, gif_test::flat_pixels(300, 120, 16, 32), 4));
+         second.local_table = gif_test::random_palette(16, 33);
+         file.images.push_back(std::move(second));
+         return file;
+     }},
+    {"interlaced_then_an_interlaced_tall_image", false,
+     [] {
+         gif_test::GifFile file = gif_test::single_image(900, 650, 64, 64, 6, 34, false);
+         file.images[0].interlaced = true;
+         gif_test::GifImage second =
+             after_the_first(gif_test::make_image(260, 620, gif_test::photo_pixels(260, 620, 64, 35), 6));
+         second.interlaced = true;
+         file.images.push_back(std::move(second));
+         return file;
+     }},
+    {"cleared_then_a_narrow_tall_image", false,
+     [] {
+         gif_test::GifFile file = gif_test::single_image(1000, 700, 32, 32, 5, 36, false);
+         gif_test::GifImage second =
+             after_the_first(gif_test::make_image(500, 900, gif_test::photo_pixels(500, 900, 32, 37), 5));
+         second.disposal = 2;
+         file.images.push_back(std::move(second));
+         return file;
+     }},
+    {"damaged_below_every_screen", true,
+     [] {
+         gif_test::GifFile file = gif_test::single_image(1000, 700, 256, 256, 8, 38);
+         file.images.push_back(
+             after_the_first(gif_test::make_image(300, 120, gif_test::flat_pixels(300, 120, 256, 39), 8)));
+         return file;
+     }},
+};
+
+BeyondScreen beyond_screen_case(const BeyondScreenRecipe& recipe) {
+    return {recipe.name, recipe.make(), recipe.damaged_below_screens};
 }
 
 std::vector<uint8_t> file_bytes_of(const BeyondScreen& c) {
@@ -214,8 +228,9 @@ constexpr TodaysSnapshots todays_snapshots[] = {
 // the 600 rows of the 800x600 mode decode as the undamaged picture, and the
 // rows after them do not.
 TEST(ViewerBeyondScreenPictures, DamageLiesOnlyBelowEveryScreen) {
-    for (BeyondScreen c : beyond_screen_cases()) {
-        if (!c.damaged_below_screens) continue;
+    for (const BeyondScreenRecipe& recipe : beyond_screen_recipes) {
+        if (!recipe.damaged_below_screens) continue;
+        BeyondScreen c = beyond_screen_case(recipe);
         c.file.images.resize(1);  // nothing drawn over the damaged image
         const gif_test::GifImage& image = c.file.images[0];
         gif_test::RecordingCanvas canvas(image.width, image.height);
@@ -229,18 +244,18 @@ TEST(ViewerBeyondScreenPictures, DamageLiesOnlyBelowEveryScreen) {
 }
 
 struct BeyondScreenRun {
-    BeyondScreen picture;
+    const BeyondScreenRecipe* picture;
     size_t adapter;  // index into every_adapter
 };
 
 void PrintTo(const BeyondScreenRun& r, std::ostream* os) {
-    *os << r.picture.name << " on " << every_adapter[r.adapter].profile;
+    *os << r.picture->name << " on " << every_adapter[r.adapter].profile;
 }
 
 std::vector<BeyondScreenRun> beyond_screen_runs() {
     std::vector<BeyondScreenRun> out;
-    for (const BeyondScreen& c : beyond_screen_cases())
-        for (size_t a = 0; a < std::size(every_adapter); ++a) out.push_back({c, a});
+    for (const BeyondScreenRecipe& recipe : beyond_screen_recipes)
+        for (size_t a = 0; a < std::size(every_adapter); ++a) out.push_back({&recipe, a});
     return out;
 }
 
@@ -248,15 +263,16 @@ class ViewerBeyondScreen : public testing::TestWithParam<BeyondScreenRun> {};
 
 TEST_P(ViewerBeyondScreen, SnapshotEqualsTodaysAndTheLibrary) {
     const BeyondScreenRun& r = GetParam();
-    const std::optional<testing_support::PngPicture> seen = viewer_snapshot(file_bytes_of(r.picture), every_adapter[r.adapter].profile, every_adapter[r.adapter].kept_mode);
+    const BeyondScreen picture = beyond_screen_case(*r.picture);
+    const std::optional<testing_support::PngPicture> seen = viewer_snapshot(file_bytes_of(picture), every_adapter[r.adapter].profile, every_adapter[r.adapter].kept_mode);
     ASSERT_TRUE(seen);
     // Smaller than the picture, so that rows beyond the screen exist.
-    EXPECT_LT(seen->width, r.picture.file.images[0].width);
-    EXPECT_LT(seen->height, r.picture.file.images[0].height);
+    EXPECT_LT(seen->width, picture.file.images[0].width);
+    EXPECT_LT(seen->height, picture.file.images[0].height);
     // A damaged file shows what its undamaged twin shows.
-    EXPECT_EQ(differing_from_library(*seen, r.picture.file), 0) << "on a " << seen->width << "x" << seen->height << " screen";
+    EXPECT_EQ(differing_from_library(*seen, picture.file), 0) << "on a " << seen->width << "x" << seen->height << " screen";
     const auto today = std::find_if(std::begin(todays_snapshots), std::end(todays_snapshots),
-                                    [&](const TodaysSnapshots& t) { return t.name == r.picture.name; });
+                                    [&](const TodaysSnapshots& t) { return t.name == picture.name; });
     ASSERT_NE(today, std::end(todays_snapshots));
     EXPECT_EQ(picture_hash(*seen), today->hashes[r.adapter]) << std::hex << "0x" << picture_hash(*seen) << " "
                                                             << std::dec << seen->width << "x" << seen->height;
@@ -264,7 +280,7 @@ TEST_P(ViewerBeyondScreen, SnapshotEqualsTodaysAndTheLibrary) {
 
 INSTANTIATE_TEST_SUITE_P(Pictures, ViewerBeyondScreen, testing::ValuesIn(beyond_screen_runs()),
                          [](const testing::TestParamInfo<BeyondScreenRun>& param) {
-                             return test_name(param.param.picture.name + "_on_" + every_adapter[param.param.adapter].profile);
+                             return test_name(std::string(param.param.picture->name) + "_on_" + every_adapter[param.param.adapter].profile);
                          });
 
 }  // namespace
