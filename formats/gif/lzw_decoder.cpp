@@ -22,6 +22,36 @@ int code_at(const uint8_t* block, int bit, int size) {
     return static_cast<int>((bits >> (bit & 7)) & ((1u << size) - 1u));
 }
 
+// An entry is defined from the previous code and the first byte of the
+// current expansion; the code width grows once the next entry needs it. The
+// previous code always precedes the new entry, so every chain of prefixes
+// strictly descends to a value.
+inline void define_entry(const LzwTables& t, int& next, int& width, int& limit, int prev, int root) {
+    if (next >= lzw_table_entries) return;  // a full table stays until a clear code
+    t.prefix[next] = static_cast<uint16_t>(prev);
+    t.suffix[next] = static_cast<uint8_t>(root);
+    const size_t length = size_t{t.length[prev]} + 1u;
+    t.length[next] = static_cast<uint16_t>(length);
+    if (length <= short_string_bytes)
+        t.short_strings[next] = t.short_strings[prev] | uint64_t{static_cast<uint8_t>(root)} << (8 * (length - 1));
+    ++next;
+    if (next >= limit && width < lzw_largest_code_size) {
+        ++width;
+        limit <<= 1;
+    }
+}
+
+// The string of `code` but its first byte onto the stack from `top`, last
+// byte first; returns the first byte. The bound keeps the stack whatever the
+// stream holds, although chains that descend never outgrow it.
+inline int push_string(const LzwTables& t, int& top, int code, int clear) {
+    while (code >= clear && top < lzw_table_entries) {
+        t.stack[top++] = t.suffix[code];
+        code = t.prefix[code];
+    }
+    return code;
+}
+
 // The unusual steps, one code at a time, on the decoder's record: clear and
 // end codes, faults, a new sub-block. The common codes run in decode's loop.
 class Steps {
@@ -111,47 +141,17 @@ public:
                 if (!allow(LzwFault::code_beyond_table)) return 0;
                 incoming = 0;
             }
-            push(d_.first_byte);
+            // Nothing is on the stack yet.
+            d_.tables.stack[d_.stack_top++] = static_cast<uint8_t>(d_.first_byte);
             code = d_.prev_code;
         }
-        while (code >= d_.clear_code && d_.stack_top < lzw_table_entries) {
-            push(d_.tables.suffix[code]);
-            code = d_.tables.prefix[code];
-        }
-        d_.first_byte = code;
-        add_entry();
+        d_.first_byte = push_string(d_.tables, d_.stack_top, code, d_.clear_code);
+        define_entry(d_.tables, d_.next_code, d_.code_size, d_.code_limit, d_.prev_code, d_.first_byte);
         d_.prev_code = incoming;
         return d_.first_byte;
     }
 
 private:
-    // An entry is defined from the previous code and the first byte of the
-    // current expansion. The previous code always precedes the new entry, so
-    // every chain of prefixes strictly descends to a value.
-    void add_entry() {
-        if (d_.next_code >= lzw_table_entries) return;  // a full table stays until a clear code
-        const int entry = d_.next_code;
-        const LzwTables& t = d_.tables;
-        t.prefix[entry] = static_cast<uint16_t>(d_.prev_code);
-        t.suffix[entry] = static_cast<uint8_t>(d_.first_byte);
-        const size_t length = size_t{t.length[d_.prev_code]} + 1u;
-        t.length[entry] = static_cast<uint16_t>(length);
-        if (length <= short_string_bytes)
-            t.short_strings[entry] =
-                t.short_strings[d_.prev_code] | uint64_t{static_cast<uint8_t>(d_.first_byte)} << (8 * (length - 1));
-        ++d_.next_code;
-        if (d_.next_code >= d_.code_limit && d_.code_size < lzw_largest_code_size) {
-            ++d_.code_size;
-            d_.code_limit <<= 1;
-        }
-    }
-
-    void push(int value) {
-        // Chains descend strictly, so no expansion outgrows the stack; the
-        // bound keeps it so whatever the stream holds.
-        if (d_.stack_top < lzw_table_entries) d_.tables.stack[d_.stack_top++] = static_cast<uint8_t>(value);
-    }
-
     LzwDecoder& d_;
     ByteReader& data_;
     LzwFaultPolicy& policy_;
@@ -309,32 +309,13 @@ size_t LzwDecoder::decode(uint8_t* destination, size_t count, ByteReader& data, 
             // The expansion runs past the output: what it cannot take waits
             // on the stack for the next call, as one value a call leaves it.
             int top = 0;
-            uint8_t* const stack = tables.stack;
-            if (extra >= 0) stack[top++] = static_cast<uint8_t>(extra);
-            int c = code;
-            while (c >= clear && top < lzw_table_entries) {
-                stack[top++] = suffix[c];
-                c = prefix[c];
-            }
-            root = c;
+            if (extra >= 0) tables.stack[top++] = static_cast<uint8_t>(extra);
+            root = push_string(tables, top, code, clear);
             stack_top = top;
-            destination[pos++] = static_cast<uint8_t>(c);
+            destination[pos++] = static_cast<uint8_t>(root);
             drain_stack();
         }
-        if (next < lzw_table_entries) {
-            prefix[next] = static_cast<uint16_t>(prev);
-            suffix[next] = static_cast<uint8_t>(root);
-            const size_t entry_length = size_t{length[prev]} + 1u;
-            length[next] = static_cast<uint16_t>(entry_length);
-            if (entry_length <= short_string_bytes)
-                short_strings[next] =
-                    short_strings[prev] | uint64_t{static_cast<uint8_t>(root)} << (8 * (entry_length - 1));
-            ++next;
-            if (next >= limit && width < lzw_largest_code_size) {
-                ++width;
-                limit <<= 1;
-            }
-        }
+        define_entry(tables, next, width, limit, prev, root);
         first = root;
         prev = incoming;
     }
