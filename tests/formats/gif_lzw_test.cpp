@@ -247,3 +247,27 @@ TEST(LzwDecoder, PiecesOfAnySizeGiveWhatOneCallGives) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LzwDecoder, AnImageAfterAnotherWithFewerValuesGetsItsOwnValues) {
+    // The first image's entries lie where the second's values are.
+    const std::vector<uint8_t> first = random_pixels(5000, 4, 6), second = random_pixels(5000, 32, 7);
+    const std::vector<uint8_t> first_data = encode(first, 2, 100), second_data = encode(second, 5, 100);
+    auto tables = std::make_unique<gif::LzwTableStorage>();
+    gif::LzwDecoder decoder;
+    decoder.use_tables(tables->tables());
+    Recording policy(false);
+    std::vector<uint8_t> out(first.size());
+    formats::MemoryReader a(first_data);
+    decoder.start(2);
+    ASSERT_EQ(decoder.decode(out.data(), out.size(), a, policy), out.size());
+    EXPECT_EQ(out, first);
+    formats::MemoryReader b(second_data);
+    decoder.start(5);
+    ASSERT_EQ(decoder.decode(out.data(), out.size(), b, policy), out.size());
+    EXPECT_EQ(out, second);
+    EXPECT_TRUE(policy.faults.empty());
+}
+
+}  // namespace
