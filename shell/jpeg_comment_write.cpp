@@ -78,7 +78,8 @@ Outcome insert_comment(pc::dos::File& picture, const ByteSink& sink, std::span<c
             break;
         auto length = formats::jpeg::read_segment_length(reader);
         if (!length || !formats::jpeg::read_exact(reader, body, *length - 2u)) return Outcome::damaged;
-        out.put({formats::jpeg::marker_prefix, marker, static_cast<uint8_t>(*length >> 8), static_cast<uint8_t>(*length & 0xFF)});
+        out.put({formats::jpeg::marker_prefix, marker, static_cast<uint8_t>(*length >> 8),
+                 static_cast<uint8_t>(*length & 0xFF)});
         out.put(body);
     }
     out.put(jpeg::comment_segments(text));

@@ -235,9 +235,11 @@ TEST(LzwDecoder, PiecesOfAnySizeGiveWhatOneCallGives) {
     std::mt19937 random(20270104);
     for (int trial = 0; trial < 200; ++trial) {
         const int m = 2 + static_cast<int>(random() % 7);
-        std::vector<uint8_t> pixels = random_pixels(1 + random() % 3000, trial % 2 ? 3u : (1u << m), static_cast<uint32_t>(random()));
+        const unsigned colours = trial % 2 ? 3u : (1u << m);
+        std::vector<uint8_t> pixels = random_pixels(1 + random() % 3000, colours, static_cast<uint32_t>(random()));
         std::vector<uint8_t> codes = encode(pixels, m, 50);
-        for (int k = 0; k < trial % 5; ++k) codes[random() % codes.size()] ^= static_cast<uint8_t>(1u << (random() % 8));
+        for (int k = 0; k < trial % 5; ++k)
+            codes[random() % codes.size()] ^= static_cast<uint8_t>(1u << (random() % 8));
         const size_t count = pixels.size() + random() % 20;
         const Decoded whole = decode(codes, m, count, true);
         const Decoded pieces = decode(codes, m, count, true, 1 + random() % 40);
