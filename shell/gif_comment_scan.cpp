@@ -12,6 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/byte_reader.h"
+#include "formats/gif/block_walker.h"
+#include "formats/gif/gif_blocks.h"
 #include "platform/dos/dos_files.h"
 #include "shell/gif_comment.h"
 #include "shell/notices.h"
@@ -33,7 +36,9 @@ std::string read_signature(Shell& shell, pc::dos::File& picture) {
 
 namespace {
 
-constexpr uint8_t introducer_extension = 0x21, introducer_image = 0x2C, gif_trailer = 0x3B, label_comment = 0xFE;
+namespace gif = formats::gif;
+
+constexpr uint8_t label_comment = gif::label_byte(gif::ExtensionLabel::comment);
 
 bool is_terminator(uint8_t b) { return b == 0x00 || b == 0xFF; }
 
@@ -81,7 +86,7 @@ public:
             case State::after_terminator: {
                 const uint8_t b = *p++;
                 ++offset;
-                if (b == introducer_extension)
+                if (b == gif::extension_introducer)
                     state_ = State::label;
                 else if (!is_terminator(b))
                     state_ = State::searching;
@@ -148,156 +153,187 @@ private:
     std::optional<uint64_t> found_;
 };
 
-// The walk by the GIF's grammar: logical screen descriptor, global colour
-// table, then extensions and images with their sub-blocks, up to the trailer.
-class BlockWalk {
+// The picture from where the search starts, read in large blocks for the walk.
+// Every block read is handed to the byte scan too, so that both look at the
+// same bytes in one pass; the holes of a sparse file are not read at all (they
+// read as zeros).
+class ScannedPicture final : public formats::ByteReader {
 public:
-    enum class Verdict { walking, found, no_comment, damaged };
-    Verdict verdict() const { return verdict_; }
-    uint64_t found() const { return found_; }
+    ScannedPicture(pc::dos::File& picture, uint64_t start, ByteScan& scan)
+        : picture_(picture), scan_(scan), offset_(start), block_(256 * 1024) {}
 
-    void feed(const uint8_t* p, const uint8_t* end, uint64_t offset) {
-        while (p != end && verdict_ == Verdict::walking) {
-            if (skip_ > 0) {
-                const auto n = static_cast<uint64_t>(end - p) < skip_ ? static_cast<uint64_t>(end - p) : skip_;
-                p += n;
-                offset += n;
-                skip_ -= n;
-                continue;
-            }
-            if (state_ == State::sub_block) {
-                // Image data is most of a picture: hop from size byte to size
-                // byte without the general step.
-                const uint8_t* at = p;
-                while (at < end && *at != 0) at += *at + 1;
-                if (at > end) {
-                    skip_ = static_cast<uint64_t>(at - end);
-                    offset += static_cast<uint64_t>(end - p);
-                    p = end;
-                    continue;
-                }
-                offset += static_cast<uint64_t>(at - p);
-                p = at;
-                if (p == end) continue;
-            }
-            const uint8_t b = *p++;
-            ++offset;
-            step(b, offset);
+    int get_byte() override {
+        if (!ready()) return -1;
+        ++offset_;
+        if (zeros_ > 0) {
+            --zeros_;
+            return 0;
         }
+        return block_[at_++];
     }
 
-    void feed_zeros(uint64_t count, uint64_t offset) {
-        static const uint8_t zero = 0;
-        while (count > 0 && verdict_ == Verdict::walking) {
-            if (skip_ > 0) {
-                const uint64_t n = count < skip_ ? count : skip_;
-                skip_ -= n;
-                count -= n;
-                offset += n;
-                continue;
-            }
-            feed(&zero, &zero + 1, offset);
-            --count;
-            ++offset;
+    size_t read(std::span<uint8_t> out) override {
+        size_t done = 0;
+        while (done < out.size() && ready()) {
+            const size_t k = static_cast<size_t>(std::min<uint64_t>(out.size() - done, in_hand()));
+            if (zeros_ > 0)
+                std::fill_n(out.begin() + static_cast<std::ptrdiff_t>(done), k, uint8_t{0});
+            else
+                std::copy_n(block_.begin() + static_cast<std::ptrdiff_t>(at_), k,
+                            out.begin() + static_cast<std::ptrdiff_t>(done));
+            take(k);
+            done += k;
         }
+        return done;
     }
 
-    // The file ended: unless the walk has come to a verdict, it ended inside
-    // a block or before the trailer, or just after the trailer, as it should.
-    void end_of_file() {
-        if (verdict_ == Verdict::walking)
-            verdict_ = state_ == State::after_trailer ? Verdict::no_comment : Verdict::damaged;
+    uint64_t skip(uint64_t n) override {
+        uint64_t done = 0;
+        while (done < n && ready()) {
+            const uint64_t k = std::min(n - done, in_hand());
+            take(k);
+            done += k;
+        }
+        return done;
+    }
+
+    // The offset of the next byte in the file.
+    uint64_t position() const { return offset_; }
+
+    // The rest of the file, for the byte scan alone, until it finds a comment.
+    void scan_rest() {
+        while (!scan_.found() && ready()) take(in_hand());
     }
 
 private:
-    enum class State {
-        screen_flags, block, label, comment_size, comment_first, sub_block, image_flags, code_size, after_trailer
-    };
+    uint64_t in_hand() const { return zeros_ > 0 ? zeros_ : got_ - at_; }
 
-    static uint64_t table_bytes(uint8_t flags) { return (flags & 0x80) ? 3u << ((flags & 7) + 1) : 0; }
+    void take(uint64_t k) {
+        offset_ += k;
+        if (zeros_ > 0)
+            zeros_ -= k;
+        else
+            at_ += static_cast<size_t>(k);
+    }
 
-    // b was the byte before offset.
-    void step(uint8_t b, uint64_t offset) {
-        switch (state_) {
-        case State::screen_flags:  // width and height were skipped; background and aspect follow
-            skip_ = 2 + table_bytes(b);
-            state_ = State::block;
+    // True when a byte is at hand; false at the end of the file.
+    bool ready() {
+        if (zeros_ > 0 || at_ < got_) return true;
+        if (ended_) return false;
+        at_ = got_ = 0;
+        // A hole reads as zeros: only where the bytes read so far end in one
+        // can a hole follow, so only there is the file system asked.
+        const int64_t data = after_zero_ ? picture_.next_data(static_cast<int64_t>(offset_)) : -1;
+        if (data > static_cast<int64_t>(offset_) && picture_.seek(data, SEEK_SET)) {
+            zeros_ = static_cast<uint64_t>(data) - offset_;
+            scan_.feed_zeros(zeros_, offset_);
+            return true;
+        }
+        got_ = picture_.read(block_);
+        if (got_ == 0) {
+            ended_ = true;
+            return false;
+        }
+        after_zero_ = block_[got_ - 1] == 0;
+        if (!scan_.found()) scan_.feed(block_.data(), block_.data() + got_, offset_);
+        return true;
+    }
+
+    pc::dos::File& picture_;
+    ByteScan& scan_;
+    uint64_t offset_;
+    // The pictures run to many megabytes: they are read in large blocks.
+    std::vector<uint8_t> block_;
+    size_t at_ = 0;
+    size_t got_ = 0;
+    uint64_t zeros_ = 0;  // of a hole, still to come
+    bool after_zero_ = true;
+    bool ended_ = false;
+};
+
+// A stray byte between blocks is not a GIF's: the walk gives way to the byte scan.
+class RefuseStrays final : public gif::WalkPolicy {
+public:
+    bool stray_byte(uint8_t) override { return false; }
+};
+
+enum class Walked { found, no_comment, damaged };
+
+bool skip_all(formats::ByteReader& in, uint64_t n) { return in.skip(n) == n; }
+
+// A comment's first sub-block, its size byte next: the comment is accepted
+// when its text starts with a 7-bit or a UTF-8 character; else the comment is
+// passed over.
+std::optional<Walked> comment_start(ScannedPicture& in, uint64_t& found) {
+    const uint64_t size_byte = in.position();
+    const int size = in.get_byte();
+    if (size < 0) return Walked::damaged;
+    if (size == 0) return std::nullopt;  // an empty comment has no text to accept
+    TextStart start;
+    start.begin(static_cast<unsigned>(size));
+    for (int looked = 1;; ++looked) {
+        const int b = in.get_byte();
+        if (b < 0) return Walked::damaged;
+        switch (start.next(static_cast<uint8_t>(b))) {
+        case TextStart::Verdict::text:
+            found = size_byte;
+            return Walked::found;
+        case TextStart::Verdict::more:
             break;
-        case State::block:
-            if (b == introducer_extension) {
-                state_ = State::label;
-            } else if (b == introducer_image) {
-                images_ = true;
-                skip_ = 8;  // left, top, width, height
-                state_ = State::image_flags;
-            } else if (b == gif_trailer) {
-                // Without any image the bytes only look like a GIF's blocks by
-                // chance (files the shell wrote onto a bare signature do).
-                if (images_)
-                    state_ = State::after_trailer;
-                else
-                    verdict_ = Verdict::damaged;
-            } else {
-                verdict_ = Verdict::damaged;
+        case TextStart::Verdict::not_text:
+            // The bytes looked at so far, this one included, are behind.
+            if (!skip_all(in, static_cast<uint64_t>(size - looked)) || !gif::skip_sub_blocks(in))
+                return Walked::damaged;
+            return std::nullopt;
+        }
+    }
+}
+
+// The walk by the GIF's grammar: logical screen descriptor, global colour
+// table, then extensions and images with their sub-blocks, up to the trailer.
+// The file ends inside a block or before the trailer, or just after the
+// trailer, as it should.
+Walked walk_blocks(ScannedPicture& in, uint64_t& found) {
+    // The screen's width and height before its flags; background and aspect after.
+    if (!skip_all(in, 4)) return Walked::damaged;
+    const int screen_flags = in.get_byte();
+    if (screen_flags < 0 || !skip_all(in, 2 + gif::colour_table_bytes(static_cast<uint8_t>(screen_flags))))
+        return Walked::damaged;
+    RefuseStrays policy;
+    gif::BlockWalker walker(in, policy);
+    bool images = false;
+    for (;;) {
+        const gif::Block block = walker.next_block();
+        switch (block.kind) {
+        case gif::Block::Kind::end:
+        case gif::Block::Kind::refused:
+            return Walked::damaged;
+        case gif::Block::Kind::trailer:
+            // Without any image the bytes only look like a GIF's blocks by
+            // chance (files the shell wrote onto a bare signature do). Bytes
+            // past the trailer (padding of a transfer, or a comment the shell
+            // appended after them): not a whole GIF any more.
+            if (!images || in.get_byte() >= 0) return Walked::damaged;
+            return Walked::no_comment;
+        case gif::Block::Kind::image: {
+            images = true;
+            if (!skip_all(in, 8)) return Walked::damaged;  // left, top, width, height
+            const int flags = in.get_byte();
+            if (flags < 0 || !skip_all(in, gif::colour_table_bytes(static_cast<uint8_t>(flags))))
+                return Walked::damaged;
+            if (in.get_byte() < 0 || !gif::skip_sub_blocks(in)) return Walked::damaged;  // code size, data
+            break;
+        }
+        case gif::Block::Kind::extension:
+            if (block.byte == label_comment) {
+                if (const auto walked = comment_start(in, found)) return *walked;
+            } else if (!walker.skip_extension()) {
+                return Walked::damaged;
             }
-            break;
-        case State::label:
-            state_ = b == label_comment ? State::comment_size : State::sub_block;
-            break;
-        case State::comment_size:
-            if (b == 0) {
-                state_ = State::block;  // an empty comment has no text to accept
-            } else {
-                skip_ = 0;
-                comment_left_ = b;
-                start_.begin(b);
-                state_ = State::comment_first;
-            }
-            break;
-        case State::comment_first:
-            switch (start_.next(b)) {
-            case TextStart::Verdict::text:
-                found_ = start_.size_byte(offset);
-                verdict_ = Verdict::found;
-                break;
-            case TextStart::Verdict::more:
-                break;
-            case TextStart::Verdict::not_text:
-                // The bytes looked at so far, this one included, are behind.
-                skip_ = comment_left_ - start_.length();
-                state_ = State::sub_block;
-                break;
-            }
-            break;
-        case State::sub_block:
-            if (b == 0)
-                state_ = State::block;
-            else
-                skip_ = b;
-            break;
-        case State::image_flags:
-            skip_ = table_bytes(b);
-            state_ = State::code_size;
-            break;
-        case State::code_size:
-            state_ = State::sub_block;
-            break;
-        case State::after_trailer:
-            // Bytes past the trailer (padding of a transfer, or a comment the
-            // shell appended after them): not a whole GIF any more.
-            verdict_ = Verdict::damaged;
             break;
         }
     }
-
-    State state_ = State::screen_flags;
-    Verdict verdict_ = Verdict::walking;
-    uint64_t skip_ = 4;  // the screen's width and height before its flags
-    unsigned comment_left_ = 0;
-    TextStart start_;
-    bool images_ = false;
-    uint64_t found_ = 0;
-};
+}
 
 }  // namespace
 
@@ -307,49 +343,17 @@ uint64_t find_gif_comment(pc::dos::File& picture) {
         picture.close();
         return 0;
     }
-    BlockWalk walk;
     ByteScan scan;
-    // The pictures run to many megabytes: they are read in large blocks, and
-    // the holes of a sparse file are not read at all.
-    std::vector<uint8_t> block(256 * 1024);
-    constexpr size_t piece_bytes = 16 * 1024;
-    auto offset = static_cast<uint64_t>(start);
-    const auto settled = [&] {
-        if (walk.verdict() == BlockWalk::Verdict::walking) return false;
-        return walk.verdict() != BlockWalk::Verdict::damaged || scan.found().has_value();
-    };
-    // A hole reads as zeros: only where the bytes read so far end in one can a
-    // hole follow, so only there is the file system asked.
-    bool after_zero = true;
-    while (!settled()) {
-        const int64_t data = after_zero ? picture.next_data(static_cast<int64_t>(offset)) : -1;
-        if (data > static_cast<int64_t>(offset) && picture.seek(data, SEEK_SET)) {
-            const uint64_t hole = static_cast<uint64_t>(data) - offset;
-            walk.feed_zeros(hole, offset);
-            scan.feed_zeros(hole, offset);
-            offset += hole;
-            continue;
-        }
-        const size_t got = picture.read(block);
-        if (got == 0) {
-            walk.end_of_file();
-            break;
-        }
-        after_zero = block[got - 1] == 0;
-        // In pieces that stay in the processor's nearest cache for both readers.
-        for (size_t at = 0; at < got && !settled(); at += piece_bytes) {
-            const uint8_t* p = block.data() + at;
-            const size_t n = std::min(piece_bytes, got - at);
-            if (!scan.found()) scan.feed(p, p + n, offset + at);
-            walk.feed(p, p + n, offset + at);
-        }
-        offset += got;
-    }
+    ScannedPicture in(picture, static_cast<uint64_t>(start), scan);
+    uint64_t walk_found = 0;
+    const Walked walked = walk_blocks(in, walk_found);
     std::optional<uint64_t> result;
-    if (walk.verdict() == BlockWalk::Verdict::found)
-        result = walk.found();
-    else if (walk.verdict() == BlockWalk::Verdict::damaged)
+    if (walked == Walked::found) {
+        result = walk_found;
+    } else if (walked == Walked::damaged) {
+        in.scan_rest();
         result = scan.found();
+    }
     if (!result) {
         picture.close();
         return 0;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "formats/gif/gif_blocks.h"
 #include "shell/file_rebuild.h"
 #include "shell/notices.h"
 #include "shell/gif_comment.h"
@@ -15,7 +16,8 @@
 
 namespace {
 
-constexpr uint8_t trailer = 0x3B;
+namespace gif = formats::gif;
+using gif::trailer_byte;
 
 // What follows the picture's kept bytes: the extension and a trailer. The old
 // trailer gives way to the extension. The extension must follow a 0x00 or 0xFF
@@ -28,23 +30,23 @@ std::vector<uint8_t> new_tail(std::optional<uint8_t> last, uint8_t before_last, 
     std::vector<uint8_t> tail;
     tail.reserve(text.size() + text.size() / 255 + 8);
     uint8_t followed = before_last;
-    if (last && *last != trailer) {
+    if (last && *last != trailer_byte) {
         tail.push_back(*last);
         followed = *last;
     }
     if (followed != 0x00 && followed != 0xFF) tail.push_back(0x00);
-    tail.push_back(0x21);
-    tail.push_back(0xFE);
+    tail.push_back(gif::extension_introducer);
+    tail.push_back(gif::label_byte(gif::ExtensionLabel::comment));
     // A reader that takes each sub-block for a text of its own sees whole
     // characters only: a UTF-8 sub-block may end short of 255 bytes.
     const auto encoding = comment_text::encoding_of(text);
     for (size_t at = 0, n = 0; at < text.size(); at += n) {
-        n = comment_text::cut_length(text.substr(at), 255, encoding);
+        n = comment_text::cut_length(text.substr(at), gif::largest_sub_block, encoding);
         tail.push_back(static_cast<uint8_t>(n));
         tail.insert(tail.end(), text.begin() + static_cast<long>(at), text.begin() + static_cast<long>(at + n));
     }
-    tail.push_back(0x00);
-    tail.push_back(trailer);
+    tail.push_back(gif::sub_block_terminator);
+    tail.push_back(trailer_byte);
     return tail;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/jpeg/markers.h"
 #include "shell/gif_comment.h"
 
 namespace pc::dos {
@@ -26,48 +27,25 @@ int copy_jpeg_comment(Shell& shell, const std::string& path, bool to_screen,
 // text in comment_store.
 void write_jpeg_comment(Shell& shell, const std::string& path, bool edit);
 
-// The marker walk over a JPEG's segments: the shell never decodes a picture, it
-// steps from marker to marker by the segments' length fields. Every read goes
-// through the File layer's buffer.
+// The marker walk over a JPEG's segments is the format's (formats/jpeg/markers.h):
+// the shell never decodes a picture, it steps from marker to marker by the
+// segments' length fields. Every read goes through the File layer's buffer.
 
 namespace jpeg {
 
-constexpr uint8_t marker_start_of_image = 0xD8;
-constexpr uint8_t marker_end_of_image = 0xD9;
-constexpr uint8_t marker_start_of_scan = 0xDA;
-constexpr uint8_t marker_comment = 0xFE;
-
-// The most text one COM segment holds: its length field counts itself too.
-constexpr size_t segment_text_limit = 0xFFFF - 2;
-
-// C0-C3, C5-C7, C9-CB, CD-CF; C4 (Huffman tables), C8 and CC (arithmetic
-// coding) are ordinary segments.
-bool is_frame_marker(uint8_t marker);
+using formats::jpeg::is_frame_marker;
+using formats::jpeg::marker_comment;
+using formats::jpeg::marker_end_of_image;
+using formats::jpeg::marker_start_of_image;
+using formats::jpeg::marker_start_of_scan;
+using formats::jpeg::segment_text_limit;
 
 // Reads the first two bytes: a JPEG has the start-of-image marker as its second
 // byte; the first is not examined.
 bool starts_as_jpeg(pc::dos::File& picture);
 
-// Passes over any bytes up to a 0xFF and the 0xFF fill after it; the marker
-// byte, or nothing at the end of the file.
-std::optional<uint8_t> next_marker(pc::dos::File& picture);
-
-// A big-endian 16-bit value, or nothing when the file ends first.
-std::optional<uint16_t> read_word(pc::dos::File& picture);
-
-// The length field of a segment that has one. A length below 2 cannot count its
-// own two bytes: such a segment, or a file that ends inside the field, gives
-// nothing.
-std::optional<uint16_t> read_segment_length(pc::dos::File& picture);
-
-// Reads exactly count bytes; false when the file ends first.
-bool read_exact(pc::dos::File& picture, std::vector<uint8_t>& out, size_t count);
-
-// Passes over count bytes; false when the file ends first.
-bool skip_bytes(pc::dos::File& picture, size_t count);
-
-// The COM segments that hold text: as many segments as the limit needs (one for
-// an empty text), each 0xFF 0xFE, the length high byte first, the bytes.
+// The COM segments that hold text, each ending at a whole character of the
+// text's encoding, as a reader of one segment sees it.
 std::vector<uint8_t> comment_segments(std::span<const uint8_t> text);
 
 // Where a rebuilt JPEG's bytes go, in order.

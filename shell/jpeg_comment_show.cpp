@@ -14,6 +14,7 @@
 #include "shell/gif_comment.h"
 #include "shell/jpeg_comment.h"
 #include "shell/notices.h"
+#include "shell/picture_reader.h"
 #include "shell/shell.h"
 #include "uilib/colors.h"
 #include "uilib/textui.h"
@@ -63,22 +64,23 @@ int copy_jpeg_comment(Shell& shell, const std::string& path, bool to_screen, Cop
     std::vector<uint8_t> text;
     CommentTextFile sink(shell.target_name, target);
     static constexpr uint8_t blank_lines[] = {'\r', '\n', '\r', '\n'};
+    PictureReader reader(picture);
     for (;;) {
-        auto marker = jpeg::next_marker(picture);
+        auto marker = formats::jpeg::next_marker(reader);
         if (!marker) break;
         if (*marker == jpeg::marker_start_of_scan) {
             picture.close();
             if (!found) no_comment_notice(shell);
             return !to_screen && sink.finish() ? 1 : 0;
         }
-        auto length = jpeg::read_segment_length(picture);
+        auto length = formats::jpeg::read_segment_length(reader);
         if (!length) break;
         size_t n = *length - 2u;
         if (*marker != jpeg::marker_comment) {
-            if (!jpeg::skip_bytes(picture, n)) break;
+            if (!formats::jpeg::skip_bytes(reader, n)) break;
             continue;
         }
-        if (!jpeg::read_exact(picture, text, n)) break;
+        if (!formats::jpeg::read_exact(reader, text, n)) break;
         found = true;
         if (to_screen) {
             // Through the console only: every character becomes a glyph of the

@@ -22,6 +22,7 @@
 #include "shell/file_rebuild.h"
 #include "shell/jpeg_comment.h"
 #include "shell/notices.h"
+#include "shell/picture_reader.h"
 #include "shell/shell.h"
 #include "uilib/colors.h"
 #include "uilib/textui.h"
@@ -63,11 +64,12 @@ namespace jpeg {
 
 Outcome insert_comment(pc::dos::File& picture, const ByteSink& sink, std::span<const uint8_t> text, int& error) {
     BlockWriter out(sink);
-    out.put({0xFF, jpeg::marker_start_of_image});
+    out.put({formats::jpeg::marker_prefix, jpeg::marker_start_of_image});
     std::vector<uint8_t> body;
+    PictureReader reader(picture);
     uint8_t marker = 0;
     for (;;) {
-        auto next = jpeg::next_marker(picture);
+        auto next = formats::jpeg::next_marker(reader);
         if (!next) return Outcome::damaged;
         marker = *next;
         // A start of scan before any frame ends the segments too: walking on
@@ -75,13 +77,14 @@ Outcome insert_comment(pc::dos::File& picture, const ByteSink& sink, std::span<c
         if (jpeg::is_frame_marker(marker) || marker == jpeg::marker_end_of_image ||
             marker == jpeg::marker_start_of_scan)
             break;
-        auto length = jpeg::read_segment_length(picture);
-        if (!length || !jpeg::read_exact(picture, body, *length - 2u)) return Outcome::damaged;
-        out.put({0xFF, marker, static_cast<uint8_t>(*length >> 8), static_cast<uint8_t>(*length & 0xFF)});
+        auto length = formats::jpeg::read_segment_length(reader);
+        if (!length || !formats::jpeg::read_exact(reader, body, *length - 2u)) return Outcome::damaged;
+        out.put({formats::jpeg::marker_prefix, marker, static_cast<uint8_t>(*length >> 8),
+                 static_cast<uint8_t>(*length & 0xFF)});
         out.put(body);
     }
     out.put(jpeg::comment_segments(text));
-    out.put({0xFF, marker});
+    out.put({formats::jpeg::marker_prefix, marker});
     std::vector<uint8_t> block(block_bytes);
     while (size_t n = picture.read(block)) out.put(std::span(block.data(), n));
     out.flush();

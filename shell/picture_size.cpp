@@ -1,37 +1,54 @@
-// S, the size of a picture: a GIF's first image, found by the shell's byte scan
-// for the image descriptor, and a JPEG's first frame.
+// S, the size of a picture: a GIF's first image, found by the shell's scan for
+// the image descriptor, and a JPEG's first frame.
 #include "shell/picture_size.h"
 
 #include <cstdio>
 #include <string>
 
+#include "formats/gif/block_walker.h"
+#include "formats/gif/gif_blocks.h"
+#include "formats/jpeg/markers.h"
 #include "platform/dos/dos_errors.h"
 #include "platform/dos/dos_files.h"
 #include "shell/commands.h"
 #include "shell/jpeg_comment.h"
 #include "shell/notices.h"
+#include "shell/picture_reader.h"
 #include "shell/shell.h"
 #include "uilib/colors.h"
 #include "uilib/textui.h"
 
 namespace {
 
-constexpr int extension_introducer = 0x21;
-constexpr int image_separator = 0x2C;
+namespace gif = formats::gif;
 
-uint16_t word_at(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | bytes[1] << 8); }
+// The size has always been read by a scan for the image descriptor: bytes
+// between blocks are passed over, and extensions up to their first zero byte,
+// not by their sub-block sizes.
+class ScanForImage final : public gif::WalkPolicy {
+public:
+    ScanForImage() { extension_skip = gif::ExtensionSkip::to_first_zero; }
+    bool stray_byte(uint8_t) override { return true; }
+};
 
-// Skips extensions up to their first zero byte, not by their sub-block sizes.
 // False when the file ends first.
 bool reach_image_descriptor(pc::dos::File& picture) {
+    PictureReader reader(picture);
+    ScanForImage policy;
+    gif::BlockWalker walker(reader, policy);
     for (;;) {
-        int b = picture.get_byte();
-        if (b < 0) return false;
-        if (b == image_separator) return true;
-        if (b == extension_introducer) {
-            do b = picture.get_byte();
-            while (b > 0);
-            if (b < 0) return false;
+        const gif::Block block = walker.next_block();
+        switch (block.kind) {
+        case gif::Block::Kind::image:
+            return true;
+        case gif::Block::Kind::extension:
+            if (!walker.skip_extension()) return false;
+            break;
+        case gif::Block::Kind::trailer:
+            break;  // a byte like any other to the scan
+        case gif::Block::Kind::end:
+        case gif::Block::Kind::refused:
+            return false;
         }
     }
 }
@@ -49,8 +66,7 @@ bool gif_dimensions(Shell& shell, const std::string& path, PictureSize* result) 
         unreadable_picture_notice(shell);
         return false;
     }
-    long skip = 2;
-    if (header[10] & 0x80) skip += 3L << ((header[10] & 7) + 1);
+    const long skip = 2 + static_cast<long>(gif::colour_table_bytes(header[10]));
     uint8_t descriptor[8];
     // A picture that ends before its first image cannot say its size either.
     if (!picture.seek(skip, SEEK_CUR) || !reach_image_descriptor(picture) ||
@@ -59,7 +75,7 @@ bool gif_dimensions(Shell& shell, const std::string& path, PictureSize* result) 
         return false;
     }
     picture.close();
-    PictureSize size{word_at(descriptor + 4), word_at(descriptor + 6)};
+    PictureSize size{gif::little_endian_word(descriptor + 4), gif::little_endian_word(descriptor + 6)};
     if (result) {
         *result = size;
         return true;
@@ -73,11 +89,11 @@ bool gif_dimensions(Shell& shell, const std::string& path, PictureSize* result) 
 namespace {
 
 // Precision, height and width follow the frame's length field.
-std::optional<PictureSize> read_frame_size(pc::dos::File& picture) {
-    auto length = jpeg::read_word(picture);
-    int precision = picture.get_byte();
-    auto height = jpeg::read_word(picture);
-    auto width = jpeg::read_word(picture);
+std::optional<PictureSize> read_frame_size(formats::ByteReader& reader) {
+    auto length = formats::jpeg::read_word(reader);
+    int precision = reader.get_byte();
+    auto height = formats::jpeg::read_word(reader);
+    auto width = formats::jpeg::read_word(reader);
     if (!length || precision < 0 || !height || !width) return std::nullopt;
     return PictureSize{*width, *height};
 }
@@ -95,12 +111,13 @@ bool jpeg_dimensions(Shell& shell, const std::string& path, PictureSize* result)
         not_a_jpeg_notice(shell, path);
         return false;
     }
+    PictureReader reader(picture);
     bool found = false;
     for (;;) {
-        auto marker = jpeg::next_marker(picture);
+        auto marker = formats::jpeg::next_marker(reader);
         if (!marker) break;
         if (jpeg::is_frame_marker(*marker)) {
-            auto size = read_frame_size(picture);
+            auto size = read_frame_size(reader);
             if (!size) break;
             found = true;
             if (result)
@@ -111,8 +128,8 @@ bool jpeg_dimensions(Shell& shell, const std::string& path, PictureSize* result)
             continue;
         }
         if (*marker == jpeg::marker_start_of_scan || *marker == jpeg::marker_end_of_image) break;
-        auto length = jpeg::read_segment_length(picture);
-        if (!length || !jpeg::skip_bytes(picture, *length - 2u)) break;
+        auto length = formats::jpeg::read_segment_length(reader);
+        if (!length || !formats::jpeg::skip_bytes(reader, *length - 2u)) break;
     }
     picture.close();
     // A file that ends, or whose segments cannot be walked, before any frame

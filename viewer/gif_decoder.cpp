@@ -41,6 +41,37 @@ void GifInputBuffer::refill_input_buffer() {
     budget_ = capacity;
 }
 
+std::span<const uint8_t> GifInputBuffer::take(size_t n) {
+    if (budget_ <= 0) refill_input_buffer();
+    const size_t k = std::min(n, static_cast<size_t>(available()));
+    const std::span<const uint8_t> bytes(buffer_.data() + pos_, k);
+    pos_ += static_cast<int>(k);
+    budget_ -= static_cast<int>(k);
+    return bytes;
+}
+
+size_t GifInputBuffer::read(std::span<uint8_t> out) {
+    size_t got = 0;
+    while (got < out.size()) {
+        const std::span<const uint8_t> bytes = take(out.size() - got);
+        if (bytes.empty()) break;
+        std::copy(bytes.begin(), bytes.end(), out.begin() + static_cast<std::ptrdiff_t>(got));
+        got += bytes.size();
+    }
+    return got;
+}
+
+uint64_t GifInputBuffer::skip(uint64_t n) {
+    uint64_t done = 0;
+    while (done < n) {
+        const size_t step = static_cast<size_t>(std::min<uint64_t>(n - done, capacity));
+        const size_t k = take(step).size();
+        if (k == 0) break;
+        done += k;
+    }
+    return done;
+}
+
 namespace {
 constexpr uint32_t pass_first_row[5] = {0, 0, 4, 2, 1};
 constexpr uint32_t pass_step[5] = {0, 8, 8, 4, 2};
@@ -97,17 +128,17 @@ void GifRowWriter::flush_row() {
 
 namespace {
 
-constexpr uint8_t extension_introducer = 0x21;
-constexpr uint8_t image_separator = 0x2C;
-constexpr uint8_t trailer_byte = 0x3B;
-constexpr uint8_t graphic_control_label = 0xF9;
+namespace gif = formats::gif;
 
-constexpr uint8_t table_present = 0x80;
-constexpr uint8_t interlaced_flag = 0x40;
-constexpr uint8_t table_size_bits = 0x07;
 // Disposal methods 2 and 3 (restore to background, restore previous) both
 // clear the screen: the viewer keeps no copy of what was under an image.
 constexpr uint8_t disposal_clears = 0x08;
+
+// The viewer shows what it can: a stray byte between blocks is passed over.
+class PassOverStrays final : public gif::WalkPolicy {
+public:
+    bool stray_byte(uint8_t) override { return true; }
+};
 
 uint16_t read_word(GifInputBuffer& input) {
     const uint16_t low = input.read_byte();
@@ -118,7 +149,7 @@ uint16_t read_word(GifInputBuffer& input) {
 // Reads a colour table of 2^(size bits + 1) entries into the canvas's palette.
 void read_colour_table(GifInputBuffer& input, GifCanvas& canvas, uint8_t flags) {
     std::array<uint8_t, 3 * 256> rgb{};
-    const size_t bytes = 3 * (size_t{2} << (flags & table_size_bits));
+    const size_t bytes = 3 * gif::colour_table_entries(flags);
     for (size_t i = 0; i < bytes; ++i) rgb[i] = input.read_byte();
     canvas.set_colour_table(std::span<const uint8_t>(rgb.data(), bytes));
 }
@@ -137,13 +168,14 @@ public:
 
 private:
     void read_graphic_control();
-    void skip_extension();
     // Returns true when a key ended the showing.
     bool show_image();
 
     GifInputBuffer& input_;
     GifCanvas& canvas_;
     const GifViewOptions& options_;
+    PassOverStrays policy_;
+    gif::BlockWalker walker_{input_, policy_};
     GifRowWriter rows_;
     std::unique_ptr<GifLzwDecoder> lzw_ = std::make_unique<GifLzwDecoder>();
     GraphicControl control_;
@@ -151,37 +183,37 @@ private:
 };
 
 GifOutcome FileDecoder::run() {
-    std::array<uint8_t, 13> header{};
+    std::array<uint8_t, gif::signature_bytes + gif::screen_descriptor_bytes> header{};
     for (uint8_t& b : header) b = input_.read_byte();
     if (header[0] != 'G' || header[1] != 'I' || header[2] != 'F') {
         canvas_.report_failure(not_gif_message);
         return GifOutcome::failed;
     }
     const uint8_t flags = header[10];
-    if ((flags & table_present) == 0) {
+    if ((flags & gif::colour_table_present) == 0) {
         canvas_.report_failure(no_colour_table_message);
         return GifOutcome::failed;
     }
     read_colour_table(input_, canvas_, flags);
 
     for (;;) {
-        const uint8_t introducer = input_.read_byte();
-        if (input_.ended()) return GifOutcome::file_ended;
-        switch (introducer) {
-        case extension_introducer:
-            if (input_.read_byte() == graphic_control_label) {
+        const gif::Block block = walker_.next_block();
+        switch (block.kind) {
+        case gif::Block::Kind::extension:
+            if (block.byte == gif::label_byte(gif::ExtensionLabel::graphic_control)) {
                 read_graphic_control();
             } else {
-                skip_extension();
+                walker_.skip_extension();
             }
             break;
-        case image_separator:
+        case gif::Block::Kind::image:
             if (show_image()) return GifOutcome::key_pressed;
             break;
-        case trailer_byte:
+        case gif::Block::Kind::trailer:
             return GifOutcome::trailer;
-        default:
-            break;  // stray byte between blocks
+        case gif::Block::Kind::end:
+        case gif::Block::Kind::refused:
+            return GifOutcome::file_ended;
         }
     }
 }
@@ -197,24 +229,18 @@ void FileDecoder::read_graphic_control() {
     control_.delay_ms = uint32_t{delay} * 10;
 }
 
-void FileDecoder::skip_extension() {
-    GifDataBlocks blocks(input_);
-    blocks.start_data_blocks();
-    blocks.skip_rest();
-}
-
 bool FileDecoder::show_image() {
-    std::array<uint8_t, 9> descriptor{};
+    std::array<uint8_t, gif::image_descriptor_bytes> descriptor{};
     for (uint8_t& b : descriptor) b = input_.read_byte();
-    const uint16_t width = static_cast<uint16_t>(descriptor[4] | (descriptor[5] << 8));
-    const uint16_t height = static_cast<uint16_t>(descriptor[6] | (descriptor[7] << 8));
+    const uint16_t width = gif::little_endian_word(&descriptor[4]);
+    const uint16_t height = gif::little_endian_word(&descriptor[6]);
     const uint8_t flags = descriptor[8];
     if (input_.ended()) return false;
 
     canvas_.prepare_image(width, height, first_image_);
     first_image_ = false;
-    rows_.start_image(width, height, (flags & interlaced_flag) != 0, canvas_.rows_shown());
-    if (flags & table_present) {
+    rows_.start_image(width, height, (flags & gif::image_interlaced) != 0, canvas_.rows_shown());
+    if (flags & gif::colour_table_present) {
         read_colour_table(input_, canvas_, flags);
         if (input_.ended()) return false;
     }

@@ -1,9 +1,10 @@
 #pragma once
 // Shows every image of one GIF file in turn: colour tables to the palette,
 // rows to the screen, the graphic-control disposal and delay between images.
-// The file comes from a byte source through one input buffer; an image's data
-// is a stream of sub-blocks that the LZW decoder (gif_lzw.h) turns into pixels,
-// and the row writer puts them into rows in the image's row order.
+// The file comes from a byte source through one input buffer and is walked by
+// the format's block walker; an image's data is a stream of sub-blocks that
+// the format's LZW decoder turns into pixels (gif_lzw.h), and the row writer
+// puts them into rows in the image's row order.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/byte_reader.h"
+#include "formats/gif/block_walker.h"
 #include "viewer/gif_canvas.h"
 
 namespace lumarex {
@@ -35,18 +38,15 @@ private:
     size_t pos_ = 0;
 };
 
-// The picture file seen through one 20000-byte buffer. Single bytes are paid
-// for one at a time; a data sub-block is paid for whole, together with the
-// count byte that follows it, so the LZW reader can take its bytes straight
-// from the buffer without looking at the buffer's end.
+// The picture file seen through one 20000-byte buffer, as the format's walker
+// reads it (formats/byte_reader.h).
 //
 // Past the end of the file every byte reads as 0 and ended() turns true; the
-// callers look at ended() wherever a loop could otherwise run on.
-class GifInputBuffer {
+// callers look at ended() wherever a loop could otherwise run on. To the
+// walker the end is the end: get_byte gives -1 and reads come up short.
+class GifInputBuffer final : public formats::ByteReader {
 public:
     static constexpr int capacity = 20000;
-    // Larger than any sub-block with its following count byte (255 + 1).
-    static constexpr int largest_reservation = 256;
 
     explicit GifInputBuffer(GifByteSource& source) : source_(source) {}
     GifInputBuffer(const GifInputBuffer&) = delete;
@@ -63,21 +63,13 @@ public:
         return buffer_[pos_++];
     }
 
-    // Makes sure the next n bytes (n <= largest_reservation) lie in the buffer;
-    // they are then taken with take_reserved(n), which does not look at the budget.
-    void reserve(int n) {
-        budget_ -= n;
-        if (budget_ <= 0) {
-            refill_input_buffer();
-            budget_ -= n;
-        }
+    int get_byte() override {
+        const uint8_t b = read_byte();
+        return ended() ? -1 : b;
     }
-    // Takes n reserved bytes at once; the pointer lasts until the next reserve or read_byte.
-    const uint8_t* take_reserved(int n) {
-        const uint8_t* p = buffer_.data() + pos_;
-        pos_ += n;
-        return p;
-    }
+    size_t read(std::span<uint8_t> out) override;
+    uint64_t skip(uint64_t n) override;
+
     // Bytes of the file still unread in the buffer (0 at or past the end).
     int available() const { return pos_ < valid_ ? valid_ - pos_ : 0; }
 
@@ -85,83 +77,57 @@ public:
     bool ended() const { return overran_ || pos_ > valid_; }
 
 private:
+    // Up to n of the file's bytes at once, in the buffer; nothing at the end.
+    std::span<const uint8_t> take(size_t n);
+
     GifByteSource& source_;
     std::array<uint8_t, capacity> buffer_{};
     int pos_ = 0;
     int valid_ = 0;    // bytes of the file in the buffer; the rest reads as 0
-    int budget_ = 0;   // capacity - pos_ - bytes reserved and not yet taken
+    int budget_ = 0;   // capacity - pos_
     bool overran_ = false;
 };
 
-// The sub-block reader: a run of counted sub-blocks ended by a count of 0,
-// read as one stream of bytes. The terminator ends the stream; reading on
-// past it yields zeros and marks the stream overrun, so data that lacks its
-// end code can never swallow the blocks behind it.
+// An image's or an extension's sub-blocks read as one stream of bytes, for
+// looking into them byte by byte. The terminator ends the stream; reading on
+// past it yields zeros and marks the stream overrun.
 class GifDataBlocks {
 public:
     explicit GifDataBlocks(GifInputBuffer& input) : input_(input) {}
 
-    void start_data_blocks() { begin_block(input_.read_byte()); }
+    void start_data_blocks() { next_block(); }
 
     uint8_t next_data_byte() {
-        if (left_ == 0) {
-            if (finished_ || !next_block()) {
-                overrun_ = true;
-                return 0;
-            }
+        if (at_ == size_ && !next_block()) {
+            overrun_ = true;
+            return 0;
         }
-        --left_;
-        return *next_++;
+        return block_[at_++];
     }
 
     // Passes over what is left, up to and including the terminator.
     void skip_rest() {
-        do {
-            next_ += left_;
-            left_ = 0;
-        } while (next_block());
+        if (!finished_) formats::gif::skip_sub_blocks(input_);
+        finished_ = true;
+        at_ = size_ = 0;
     }
 
     // True once a byte was asked for after the last one.
     bool overrun() const { return overrun_; }
 
 private:
-    // The count byte behind a sub-block was paid for with the sub-block.
     bool next_block() {
-        if (last_block_) finished_ = true;
-        if (finished_) return false;
-        begin_block(*next_);
-        return !finished_;
-    }
-
-    void begin_block(uint8_t count) {
-        if (count == 0 || input_.ended()) {
-            finished_ = true;
-            left_ = 0;
-            return;
-        }
-        input_.reserve(count + 1);
-        const int there = input_.available();
-        if (there == 0) {
-            finished_ = true;
-            left_ = 0;
-        } else if (there <= count) {
-            // The file ends inside this sub-block: its bytes are the last.
-            left_ = there;
-            last_block_ = true;
-        } else {
-            left_ = count;
-        }
-        // The sub-block and the count byte behind it leave the buffer's
-        // budget now; the count byte is looked at through next_ later.
-        next_ = input_.take_reserved(there <= count ? left_ : count + 1);
+        at_ = 0;
+        size_ = finished_ ? 0 : formats::gif::read_sub_block(input_, block_);
+        if (size_ == 0) finished_ = true;
+        return size_ > 0;
     }
 
     GifInputBuffer& input_;
-    const uint8_t* next_ = nullptr;
-    int left_ = 0;
+    std::array<uint8_t, formats::gif::largest_sub_block> block_{};
+    size_t at_ = 0;
+    size_t size_ = 0;
     bool finished_ = false;
-    bool last_block_ = false;  // the file ends inside the current sub-block
     bool overrun_ = false;
 };
 
@@ -200,31 +166,8 @@ public:
     // would be dropped, or would only make rows the canvas drops.
     bool complete() const { return complete_; }
 
-    // Only while !complete().
-    void put(uint8_t pixel) {
-        row_[filled_++] = pixel;
-        if (filled_ == width_) flush_row();
-    }
-
-    // n pixels in order; the caller stops once complete().
-    void put_string(const uint8_t* pixels, size_t n) {
-        if (complete()) return;
-        while (n > 0) {
-            const size_t room = width_ - filled_;
-            const size_t k = n < room ? n : room;
-            std::memcpy(row_.data() + filled_, pixels, k);
-            filled_ += k;
-            pixels += k;
-            n -= k;
-            if (filled_ == width_) {
-                flush_row();
-                if (complete_) return;
-            }
-        }
-    }
-
-    // Room left in the current row, and direct writing into it: a string
-    // that fits is written in place and then committed.
+    // Room left in the current row, and direct writing into it: pixels are
+    // decoded in place and then committed. Only while !complete().
     size_t room() const { return width_ - filled_; }
     uint8_t* write_position() { return row_.data() + filled_; }
     void commit(size_t n) {

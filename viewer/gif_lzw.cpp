@@ -1,95 +1,34 @@
 #include "viewer/gif_lzw.h"
 
+#include "formats/gif/block_walker.h"
+
 namespace lumarex {
+
+namespace {
+
+// What the screen cannot use is not drawn: every fault ends the image.
+class StopAtFault final : public formats::gif::LzwFaultPolicy {
+public:
+    bool go_on(formats::gif::LzwFault) override { return false; }
+};
+
+}  // namespace
 
 void GifLzwDecoder::decode_image_data(GifInputBuffer& input, GifRowWriter& rows) {
     const uint32_t minimum = input.read_byte();
-    GifDataBlocks blocks(input);
-    blocks.start_data_blocks();
-    bits_left_ = 0;
     if (minimum > largest_minimum_code_size) {
-        blocks.skip_rest();
+        formats::gif::skip_sub_blocks(input);
         return;
     }
-
-    const uint32_t clear = 1u << minimum;
-    const uint32_t end = clear + 1;
-    const uint32_t first_free = clear + 2;
-    code_size_ = minimum + 1;
-    uint32_t limit = 1u << code_size_;
-    uint32_t next_slot = first_free;
-    bool after_clear = true;
-    uint32_t old_code = 0;
-    uint8_t first_char = 0;
-    uint8_t* const stack_end = stack_.data() + stack_.size();
-    for (uint32_t i = 0; i < first_free; ++i) length_[i] = 1;
-
+    StopAtFault policy;
+    decoder_.start(static_cast<int>(minimum));
     while (!rows.complete()) {
-        uint32_t c = read_code(blocks);
-        if (blocks.overrun()) break;
-        if (c == clear) {
-            code_size_ = minimum + 1;
-            limit = 1u << code_size_;
-            next_slot = first_free;
-            after_clear = true;
-            continue;
-        }
-        if (c == end) break;
-        if (after_clear) {
-            if (c > clear) break;  // no strings exist yet
-            rows.put(static_cast<uint8_t>(c));
-            old_code = c;
-            first_char = static_cast<uint8_t>(c);
-            after_clear = false;
-            // Only minimum code sizes 0 and 1 start with the table at the
-            // width's limit; their encoders widen before the second code.
-            if (next_slot >= limit) {
-                ++code_size_;
-                limit <<= 1;
-            }
-            continue;
-        }
-        if (c > next_slot) break;
-
-        const uint32_t incoming = c;
-        const bool repeat = c == next_slot;  // the string being defined by this very code
-        const size_t length = repeat ? size_t{length_[old_code]} + 1u : length_[c];
-        if (repeat) c = old_code;
-
-        // Last character first: straight into the row when the string fits
-        // there, else onto the stack.
-        const bool in_place = length <= rows.room();
-        uint8_t* const string_end = in_place ? rows.write_position() + length : stack_end;
-        uint8_t* p = string_end;
-        if (repeat) *--p = first_char;
-        while (c >= first_free) {
-            *--p = suffix_[c];
-            c = prefix_[c];
-        }
-        *--p = static_cast<uint8_t>(c);
-
-        // Filling the table while it has room (rather than while below the
-        // current code width's limit) keeps minimum code sizes 0 and 1 in
-        // step with their encoders.
-        if (next_slot < table_size) {
-            suffix_[next_slot] = static_cast<uint8_t>(c);
-            prefix_[next_slot] = static_cast<uint16_t>(old_code);
-            length_[next_slot] = static_cast<uint16_t>(length_[old_code] + 1);
-            ++next_slot;
-        }
-        first_char = static_cast<uint8_t>(c);
-        old_code = incoming;
-        if (next_slot >= limit && code_size_ < 12) {
-            ++code_size_;
-            limit <<= 1;
-        }
-        if (in_place) {
-            rows.commit(length);
-        } else {
-            rows.put_string(string_end - length, length);
-        }
+        const size_t room = rows.room();
+        const size_t got = decoder_.decode(rows.write_position(), room, input, policy);
+        rows.commit(got);
+        if (got < room) break;
     }
-    blocks.skip_rest();
+    decoder_.skip_rest(input);
 }
 
 }  // namespace lumarex

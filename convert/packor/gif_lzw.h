@@ -1,6 +1,9 @@
 #pragma once
-// The GIF reader's LZW decoder: variable-width codes packed least significant
-// bit first across data sub-blocks, and the string table they index.
+// Packor's decoding of the image's code stream with the format's LZW decoder,
+// on packor's rules for a damaged stream: each fault is warned of in the
+// converter's words and mended, so that the picture always gets all its rows
+// ("Ran out of GIF bits", "Premature end of GIF image", "Corrupt data in GIF
+// file"; formats/gif/lzw_decoder.h says how each fault is mended).
 #include <cstddef>
 #include <cstdio>
 
@@ -10,27 +13,15 @@
 
 namespace packor {
 
-// Takes the three tables (and the string lengths) from the image pool.
+// Takes the decoder's tables from the image pool.
 void lzw_allocate_tables(GifReader& reader);
 
-// Ready to read the first code of the image: the first request loads a
-// sub-block, and the start of the stream counts as a clear code.
-void lzw_start(GifReader& reader);
-
-// Back to the code width and the table of a clear code.
-void lzw_reset_table(GifReader& reader);
-
-// The next code of the stream; when the data has run out, "Ran out of GIF
-// bits" and the end code.
-int lzw_next_code(GifReader& reader);
-
-// The next decoded value, one pixel per call. Only its low 8 bits are a palette
+// The next decoded value, one pixel per call: the low 8 bits of a palette
 // index (values of 256 and more arise only with a minimum code size above 8).
 int lzw_next_byte(GifReader& reader);
 
-// The next `count` values into `destination`, low 8 bits each: exactly what
-// `count` calls of lzw_next_byte give, with the same messages in the same
-// order, but with whole expansions written straight into the row.
+// The next `count` values into `destination`: exactly what `count` calls of
+// lzw_next_byte give, with the same messages in the same order.
 void lzw_decode_row(GifReader& reader, JSAMPLE* destination, JDIMENSION count);
 
 }  // namespace packor

@@ -12,11 +12,14 @@
 #include "convert/common/converter_progress.h"
 #include "convert/common/library_object.h"
 #include "convert/packor/gif_lzw.h"
+#include "formats/gif/block_walker.h"
+#include "formats/gif/gif_blocks.h"
 
 namespace packor {
 
 namespace {
 
+namespace gif = formats::gif;
 using convert::common;
 
 // ---- Byte input: every read demands its bytes; a file that ends early,
@@ -47,16 +50,11 @@ void read_gif_bytes_or_fail(GifReader& reader, JOCTET* destination, size_t count
 
 }  // namespace
 
-int read_gif_sub_block(GifReader& reader, JOCTET* destination) {
-    const int count = read_gif_byte(reader);
-    if (count > 0) read_gif_bytes_or_fail(reader, destination, static_cast<size_t>(count));
-    return count;
-}
+int GifFileInput::get_byte() { return read_gif_byte(*reader); }
 
-void skip_gif_sub_blocks(GifReader& reader) {
-    std::array<JOCTET, 256> scratch;
-    while (read_gif_sub_block(reader, scratch.data()) != 0) {
-    }
+size_t GifFileInput::read(std::span<uint8_t> out) {
+    read_gif_bytes_or_fail(*reader, out.data(), out.size());
+    return out.size();
 }
 
 void set_interlace_pass_starts(GifReader& reader, JDIMENSION height) {
@@ -165,8 +163,6 @@ void prepare_interlaced_image(GifReader& reader) {
 
 // ---- The file's header and the image descriptor
 
-JDIMENSION little_endian_word(const JOCTET* bytes) { return JDIMENSION{bytes[0]} | JDIMENSION{bytes[1]} << 8; }
-
 JDIMENSION read_straight_row(j_compress_ptr, PictureSource* source) {
     auto& reader = static_cast<GifReader&>(*source);
     JSAMPROW row = reader.rows[0];
@@ -193,33 +189,47 @@ int read_header(GifReader& reader) {
 
     // Screen width and height, colour resolution, sort flag and background
     // index play no part in the JPEG.
-    read_gif_bytes_or_fail(reader, bytes.data(), 7);
-    const int flags = bytes[4];
-    const int table_length = 2 << (flags & 7);
+    read_gif_bytes_or_fail(reader, bytes.data(), gif::screen_descriptor_bytes);
+    const uint8_t flags = bytes[4];
+    const int table_length = static_cast<int>(gif::colour_table_entries(flags));
     if (bytes[6] != 0 && bytes[6] != 49) convert::raise_trace(common(cinfo), 1, convert::msg_gif_nonsquare);
-    if (flags & 0x80) read_colour_table(reader, table_length);
+    if (flags & gif::colour_table_present) read_colour_table(reader, table_length);
     return table_length;
 }
+
+// A byte between blocks is warned of and passed over.
+class WarnOfStrays final : public gif::WalkPolicy {
+public:
+    explicit WarnOfStrays(j_common_ptr cinfo) : cinfo_(cinfo) {}
+    bool stray_byte(uint8_t byte) override {
+        convert::raise_warning(cinfo_, convert::msg_gif_bogus_char, {byte});
+        return true;
+    }
+
+private:
+    j_common_ptr cinfo_;
+};
 
 // Everything up to the first image descriptor.
 void skip_to_image(GifReader& reader) {
     j_common_ptr cinfo = common(reader.cinfo);
+    WarnOfStrays policy(cinfo);
+    gif::BlockWalker walker(reader.input, policy);
     for (;;) {
-        const int byte = read_gif_byte(reader);
-        switch (byte) {
-        case ';':
+        const gif::Block block = walker.next_block();
+        switch (block.kind) {
+        case gif::Block::Kind::trailer:
             convert::raise_error(cinfo, convert::msg_gif_too_few_images);
-        case '!': {
-            const int label = read_gif_byte(reader);
-            convert::raise_trace(cinfo, 1, convert::msg_gif_extension, {label});
-            skip_gif_sub_blocks(reader);
+        case gif::Block::Kind::extension:
+            convert::raise_trace(cinfo, 1, convert::msg_gif_extension, {block.byte});
+            walker.skip_extension();
             break;
-        }
-        case ',':
+        case gif::Block::Kind::image:
             return;
-        default:
-            convert::raise_warning(cinfo, convert::msg_gif_bogus_char, {byte});
-            break;
+        case gif::Block::Kind::end:
+        case gif::Block::Kind::refused:
+            // The input raises at the end of the file, and every stray byte goes on.
+            fail_at_end_of_input(reader);
         }
     }
 }
@@ -239,25 +249,25 @@ void begin_input(j_compress_ptr cinfo, PictureSource* source) {
     skip_to_image(reader);
 
     // Left and top position and the sort flag play no part either.
-    std::array<JOCTET, 9> descriptor{};
+    std::array<JOCTET, gif::image_descriptor_bytes> descriptor{};
     read_gif_bytes_or_fail(reader, descriptor.data(), descriptor.size());
-    reader.width = little_endian_word(&descriptor[4]);
-    reader.height = little_endian_word(&descriptor[6]);
-    const int flags = descriptor[8];
-    reader.interlaced = (flags & 0x40) != 0;
-    if (flags & 0x80) {
+    reader.width = gif::little_endian_word(&descriptor[4]);
+    reader.height = gif::little_endian_word(&descriptor[6]);
+    const uint8_t flags = descriptor[8];
+    reader.interlaced = (flags & gif::image_interlaced) != 0;
+    if (flags & gif::colour_table_present) {
         // Over the global table's first entries; those above keep its colours.
-        table_length = 2 << (flags & 7);
+        table_length = static_cast<int>(gif::colour_table_entries(flags));
         read_colour_table(reader, table_length);
     }
 
-    reader.min_code_size = read_gif_byte(reader);
-    if (reader.min_code_size < 2 || reader.min_code_size > 11)
-        convert::raise_error(common(cinfo), convert::msg_gif_bogus_code_size, {reader.min_code_size});
+    const int min_code_size = read_gif_byte(reader);
+    if (min_code_size < 2 || min_code_size > 11)
+        convert::raise_error(common(cinfo), convert::msg_gif_bogus_code_size, {min_code_size});
     check_dimensions(reader);
 
     lzw_allocate_tables(reader);
-    lzw_start(reader);
+    reader.start(min_code_size);
 
     if (reader.interlaced)
         prepare_interlaced_image(reader);
@@ -281,6 +291,7 @@ PictureSource* gif_reader_create(j_compress_ptr cinfo) {
     void* memory = cinfo->mem->alloc_small(common(cinfo), JPOOL_IMAGE, sizeof(GifReader));
     GifReader* reader = std::construct_at(static_cast<GifReader*>(memory));
     reader->cinfo = cinfo;
+    reader->input.reader = reader;
     reader->begin_input = begin_input;
     reader->end_input = end_input;
     return reader;

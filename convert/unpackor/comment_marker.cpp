@@ -1,11 +1,14 @@
 #include "convert/unpackor/comment_marker.h"
 
 #include <cstdio>
+#include <span>
 #include <string>
 
 #include <jerror.h>
 
 #include "convert/common/converter_messages.h"
+#include "formats/byte_reader.h"
+#include "formats/jpeg/markers.h"
 #include "platform/host/cp437.h"
 #include "uilib/comment_text.h"
 
@@ -17,9 +20,20 @@ namespace {
 // inside the marker stops the reading there: the standard source then hands
 // out an end-of-image marker of its own, which is left for the library to
 // find, rather than read up to 64 KB of it as comment text.
-class MarkerBytes {
+class MarkerBytes final : public formats::ByteReader {
 public:
     explicit MarkerBytes(j_decompress_ptr cinfo) : cinfo_(cinfo) {}
+
+    int get_byte() override {
+        int byte = 0;
+        return next(byte) ? byte : -1;
+    }
+
+    size_t read(std::span<uint8_t> out) override {
+        size_t done = 0;
+        for (int byte = 0; done < out.size() && next(byte); ++done) out[done] = static_cast<uint8_t>(byte);
+        return done;
+    }
 
     bool next(int& byte) {
         if (ended_) return false;
@@ -59,10 +73,8 @@ void print_byte(int byte, int previous) {
 boolean print_comment_marker(j_decompress_ptr cinfo) {
     const bool traced = cinfo->err->trace_level >= 1;
     MarkerBytes bytes(cinfo);
-    int high = 0, low = 0;
-    long length = 0;
-    if (bytes.next(high) && bytes.next(low)) length = (static_cast<long>(high) << 8) + low;
-    length -= 2;
+    const auto field = formats::jpeg::read_word(bytes);
+    const long length = (field ? long{*field} : 0) - 2;
     if (traced) std::fprintf(stderr, "Comment, length %ld:\n", length);
     // The whole comment first: its encoding is decided on all of it.
     std::string text;

@@ -10,10 +10,13 @@
 #include "convert/common/converter_messages.h"
 #include "convert/common/library_object.h"
 #include "convert/unpackor/lzw_coding_thread.h"
+#include "formats/gif/gif_blocks.h"
 
 namespace unpackor {
 
 namespace {
+
+namespace gif = formats::gif;
 
 // A GIF stores its sizes in 16 bits.
 constexpr JDIMENSION gif_dimension_limit = 65535;
@@ -62,7 +65,7 @@ void write_header(GifWriter& writer, int colours, JSAMPARRAY map) {
     for (const char c : {'G', 'I', 'F', '8', '7', 'a'}) put_byte(out, c);
     put_word(out, cinfo->output_width);
     put_word(out, cinfo->output_height);
-    put_byte(out, 0x80 | ((bits - 1) << 4) | (bits - 1));
+    put_byte(out, gif::colour_table_present | ((bits - 1) << 4) | (bits - 1));
     put_byte(out, 0);  // background colour index
     put_byte(out, 0);  // no aspect ratio
     const int shift = cinfo->data_precision - 8;
@@ -86,7 +89,7 @@ void write_header(GifWriter& writer, int colours, JSAMPARRAY map) {
         put_byte(out, green);
         put_byte(out, blue);
     }
-    put_byte(out, ',');
+    put_byte(out, gif::image_separator);
     put_word(out, 0);
     put_word(out, 0);
     put_word(out, cinfo->output_width);
@@ -114,8 +117,8 @@ void end_output(j_decompress_ptr cinfo, PictureSink* sink) {
     auto& writer = static_cast<GifWriter&>(*sink);
     writer.coding->finish([&](std::span<const std::uint8_t> blocks) { write_blocks(writer, blocks); });
     FILE* out = writer.output_file;
-    put_byte(out, 0x00);  // block terminator
-    put_byte(out, ';');   // trailer
+    put_byte(out, gif::sub_block_terminator);
+    put_byte(out, gif::trailer_byte);
     {
         const convert::InterruptibleWait wait;
         std::fflush(out);

@@ -6,6 +6,7 @@
 
 #include "convert/common/converter_messages.h"
 #include "convert/common/library_object.h"
+#include "formats/jpeg/markers.h"
 
 namespace unpackor {
 namespace {
@@ -35,8 +36,8 @@ boolean fill_input_buffer(j_decompress_ptr cinfo) {
     if (count == 0) {
         if (source.start_of_file) convert::raise_error(convert::common(cinfo), JERR_INPUT_EMPTY);
         convert::raise_warning(convert::common(cinfo), JWRN_JPEG_EOF);
-        source.buffer[0] = 0xFF;
-        source.buffer[1] = JPEG_EOI;
+        source.buffer[0] = formats::jpeg::marker_prefix;
+        source.buffer[1] = formats::jpeg::marker_end_of_image;
         count = 2;
     }
     source.pub.next_input_byte = source.buffer;

@@ -3,14 +3,14 @@
 #include <exception>
 #include <utility>
 
-#include "convert/unpackor/gif_lzw.h"
+#include "formats/gif/lzw_encoder.h"
 #include "platform/host/signals.h"
 
 namespace unpackor {
 
 namespace {
 
-void code_rows(RowRing& ring, GifLzwCoder& coder) {
+void code_rows(RowRing& ring, formats::gif::LzwEncoder& coder) {
     try {
         while (RowRing::Slot* slot = ring.next_row()) {
             coder.compress(slot->indices, slot->blocks);
@@ -33,7 +33,7 @@ LzwCodingThread::~LzwCodingThread() { stop(); }
 void LzwCodingThread::start(int code_width, std::size_t row_length) {
     stop();
     ring_ = std::make_unique<RowRing>(coding_ring_rows, row_length);
-    coder_ = std::make_unique<GifLzwCoder>(code_width);
+    coder_ = std::make_unique<formats::gif::LzwEncoder>(code_width);
     // The thread inherits the blocked signals and keeps them for its life.
     const pc::signals::BlockedInThisThread no_signals;
     thread_ = std::thread(code_rows, std::ref(*ring_), std::ref(*coder_));

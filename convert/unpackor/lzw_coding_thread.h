@@ -19,9 +19,11 @@
 
 #include "convert/unpackor/row_ring.h"
 
-namespace unpackor {
+namespace formats::gif {
+class LzwEncoder;
+}
 
-class GifLzwCoder;
+namespace unpackor {
 
 // Rows in flight: enough to ride out the library's uneven pace (a group of
 // rows decoded at once), little memory beside the picture's.
@@ -48,7 +50,7 @@ private:
     void stop();
 
     std::unique_ptr<RowRing> ring_;
-    std::unique_ptr<GifLzwCoder> coder_;  // the coding thread's alone while it runs
+    std::unique_ptr<formats::gif::LzwEncoder> coder_;  // the coding thread's alone while it runs
     std::thread thread_;
 };
 

@@ -1,27 +1,27 @@
 #pragma once
-// GIF's variable-length LZW for the GIF writer. Codes are packed lowest bit
+// GIF's LZW encoder, as unpackor's GIF writer uses it. Codes are packed lowest bit
 // first into data sub-blocks of at most 255 bytes; the table is cleared exactly
 // when a new string would need code 4096. Which strings are known depends only
 // on the pixels and that count, never on how the table is laid out, so any
 // table that finds the same strings sends the same codes.
 //
 // The coder is plain computation on memory of its own: no library object, no
-// file, no part of the emulated PC. It runs on the coding thread
-// (lzw_coding_thread.h).
+// file, no part of the emulated PC, so it may run on a thread of its own
+// (unpackor's coding thread).
 #include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
 
-namespace unpackor {
+#include "formats/gif/lzw.h"
 
-inline constexpr int lzw_code_limit = 4096;
+namespace formats::gif {
 
-class GifLzwCoder {
+class LzwEncoder {
 public:
     // Codes `width` bits wide at first (the minimum code size plus one); the
     // clear code is the first code.
-    explicit GifLzwCoder(int width);
+    explicit LzwEncoder(int width);
 
     // Compresses palette indices, in order; the sub-blocks completed meanwhile
     // are appended to `blocks`, each with its count byte.
@@ -52,4 +52,4 @@ private:
     std::array<std::uint8_t, 256> packet_{};  // [0] gets the count, [1..255] the data
 };
 
-}  // namespace unpackor
+}  // namespace formats::gif

@@ -1,8 +1,8 @@
-#include "convert/unpackor/gif_lzw.h"
+#include "formats/gif/lzw_encoder.h"
 
 #include <algorithm>
 
-namespace unpackor {
+namespace formats::gif {
 
 namespace {
 
@@ -16,7 +16,7 @@ constexpr std::uint32_t slot_of(std::uint32_t key, int bits) { return (key * 0x9
 
 }  // namespace
 
-GifLzwCoder::GifLzwCoder(int width)
+LzwEncoder::LzwEncoder(int width)
     : table_(std::size_t{1} << table_bits),
       code_size_(width),
       max_code_((1 << width) - 1),
@@ -29,13 +29,13 @@ GifLzwCoder::GifLzwCoder(int width)
     bit_count_ = code_size_;
 }
 
-void GifLzwCoder::clear_table() { std::fill(table_.begin(), table_.end(), 0u); }
+void LzwEncoder::clear_table() { std::fill(table_.begin(), table_.end(), 0u); }
 
 // The per-pixel loop keeps the coder's state in locals: stores into the table
 // could otherwise alias the members and send them through memory on every
 // pixel. `emit` sends a code at the current width and widens it after the
 // code that used the last value of the old width, as the decoder does.
-void GifLzwCoder::compress(std::span<const std::uint8_t> indices, std::vector<std::uint8_t>& blocks) {
+void LzwEncoder::compress(std::span<const std::uint8_t> indices, std::vector<std::uint8_t>& blocks) {
     if (indices.empty()) return;
     std::size_t i = 0;
     if (waiting_code_ < 0) waiting_code_ = indices[i++];
@@ -64,7 +64,7 @@ void GifLzwCoder::compress(std::span<const std::uint8_t> indices, std::vector<st
         }
         if (next > max_code) {
             ++code_size;
-            max_code = code_size == 12 ? lzw_code_limit : (1 << code_size) - 1;
+            max_code = code_size == 12 ? lzw_table_entries : (1 << code_size) - 1;
         }
     };
     const std::size_t count = indices.size();
@@ -84,7 +84,7 @@ void GifLzwCoder::compress(std::span<const std::uint8_t> indices, std::vector<st
         }
         // A new string: send the longest known one, remember the new one.
         emit(waiting);
-        if (next < lzw_code_limit) {
+        if (next < lzw_table_entries) {
             table[slot] = (key << 12) | static_cast<std::uint32_t>(next++);
         } else {
             clear_table();
@@ -104,7 +104,7 @@ void GifLzwCoder::compress(std::span<const std::uint8_t> indices, std::vector<st
     packet_count_ = packet_count;
 }
 
-void GifLzwCoder::finish(std::vector<std::uint8_t>& blocks) {
+void LzwEncoder::finish(std::vector<std::uint8_t>& blocks) {
     auto emit = [&](int code) {
         bit_buffer_ |= static_cast<std::uint64_t>(code) << bit_count_;
         bit_count_ += code_size_;
@@ -115,7 +115,7 @@ void GifLzwCoder::finish(std::vector<std::uint8_t>& blocks) {
         // it all the same when the code count has reached the width's limit.
         if (next_code_ > max_code_) {
             ++code_size_;
-            max_code_ = code_size_ == 12 ? lzw_code_limit : (1 << code_size_) - 1;
+            max_code_ = code_size_ == 12 ? lzw_table_entries : (1 << code_size_) - 1;
         }
     }
     emit(end_code_);
@@ -138,4 +138,4 @@ void GifLzwCoder::finish(std::vector<std::uint8_t>& blocks) {
     bit_buffer_ = 0;
 }
 
-}  // namespace unpackor
+}  // namespace formats::gif
