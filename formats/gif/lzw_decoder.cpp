@@ -210,8 +210,13 @@ size_t LzwDecoder::decode(uint8_t* destination, size_t count, ByteReader& data, 
     if (halted) return 0;
     Steps steps(*this, data, policy);
     size_t pos = 0;
+    // The stack holds a string last byte first: its top is the next value.
     auto drain_stack = [&] {
-        while (pos < count && stack_top > 0) destination[pos++] = tables.stack[--stack_top];
+        const size_t k = std::min(count - pos, static_cast<size_t>(stack_top));
+        uint8_t* const top = tables.stack + stack_top;
+        std::reverse_copy(top - k, top, destination + pos);
+        pos += k;
+        stack_top -= static_cast<int>(k);
     };
     drain_stack();
     if (pos < count && at_start) {
@@ -224,11 +229,14 @@ size_t LzwDecoder::decode(uint8_t* destination, size_t count, ByteReader& data, 
     // The common codes run on local copies of the decoder's state; anything
     // unusual (clear, end, a bad code, a new sub-block) goes through the
     // one-code steps on the record.
+    // The tables' pointers as locals too: a store of a byte could otherwise
+    // alias them and send them through memory on every code.
+    const LzwTables t = tables;
     const uint8_t* const bits = block.data();
-    uint16_t* const prefix = tables.prefix;
-    uint16_t* const length = tables.length;
-    uint64_t* const short_strings = tables.short_strings;
-    uint8_t* const suffix = tables.suffix;
+    uint16_t* const prefix = t.prefix;
+    uint16_t* const length = t.length;
+    uint64_t* const short_strings = t.short_strings;
+    uint8_t* const suffix = t.suffix;
     const int clear = clear_code;
     const int end = end_code;
     int bit = next_bit;
@@ -309,13 +317,13 @@ size_t LzwDecoder::decode(uint8_t* destination, size_t count, ByteReader& data, 
             // The expansion runs past the output: what it cannot take waits
             // on the stack for the next call, as one value a call leaves it.
             int top = 0;
-            if (extra >= 0) tables.stack[top++] = static_cast<uint8_t>(extra);
-            root = push_string(tables, top, code, clear);
+            if (extra >= 0) t.stack[top++] = static_cast<uint8_t>(extra);
+            root = push_string(t, top, code, clear);
             stack_top = top;
             destination[pos++] = static_cast<uint8_t>(root);
             drain_stack();
         }
-        define_entry(tables, next, width, limit, prev, root);
+        define_entry(t, next, width, limit, prev, root);
         first = root;
         prev = incoming;
     }
