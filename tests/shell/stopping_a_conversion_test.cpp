@@ -60,8 +60,8 @@ std::vector<std::string> stat_fields(pid_t pid) {
     return fields;
 }
 
-// The running child of parent with that command name.
-std::optional<pid_t> child_named(pid_t parent, const std::string& name) {
+// One walk of /proc for the running child of parent with that command name.
+std::optional<pid_t> child_named_once(pid_t parent, const std::string& name) {
     for (const auto& entry : fs::directory_iterator("/proc")) {
         const std::string id = entry.path().filename().string();
         if (id.find_first_not_of("0123456789") != std::string::npos) continue;
@@ -71,6 +71,19 @@ std::optional<pid_t> child_named(pid_t parent, const std::string& name) {
         std::getline(comm, command);
         const auto fields = stat_fields(pid);
         if (command == name && fields.size() > 1 && fields[1] == std::to_string(parent) && fields[0] != "Z") return pid;
+    }
+    return std::nullopt;
+}
+
+// The running child of parent with that command name. Other processes of the
+// machine come and go while /proc is read, and reading past one that just
+// ended fails with ESRCH: the walk then starts again.
+std::optional<pid_t> child_named(pid_t parent, const std::string& name) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        try {
+            return child_named_once(parent, name);
+        } catch (const fs::filesystem_error&) {
+        }
     }
     return std::nullopt;
 }
