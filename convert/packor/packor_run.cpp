@@ -1,4 +1,4 @@
-#include "convert/packor/command_line.h"
+#include "convert/packor/packor_run.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include "convert/common/converter_program.h"
 #include "convert/common/converter_progress.h"
 #include "convert/common/library_object.h"
+#include "convert/packor/command_line.h"
 #include "convert/packor/jpeg_output_destination.h"
 #include "convert/packor/picture_source.h"
 #include "platform/machine.h"
