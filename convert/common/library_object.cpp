@@ -2,7 +2,7 @@
 
 #include "convert/common/converter_messages.h"
 #include "convert/common/converter_progress.h"
-#include "platform/host/signals.h"
+#include "platform/dos/dos_break.h"
 #include "platform/machine.h"
 
 namespace convert {
@@ -14,9 +14,7 @@ j_common_ptr guarded = nullptr;
 // The record of an object that shows no progress: its hook is only a safe point.
 ConverterProgress silent_record;
 
-void end_interrupted_conversion(int signal) {
-    // The shell that started the conversion stops its batch for it.
-    pc::note_ending_by_signal(signal);
+void end_interrupted_conversion() {
     j_common_ptr cinfo = guarded;
     // No trace window may wait for a key while the object goes.
     cinfo->err->trace_level = 0;
@@ -59,17 +57,17 @@ void install_interrupt_cleanup(j_common_ptr cinfo) {
         silent_record.pub.progress_monitor = silent_progress;
         cinfo->progress = &silent_record.pub;
     }
-    pc::signals::defer_interrupts(end_interrupted_conversion);
+    pc::dos::set_break_handler(end_interrupted_conversion);
 }
 
 void remove_interrupt_cleanup() {
-    pc::signals::stop_deferring_interrupts();
+    pc::dos::restore_break_handling();
     guarded = nullptr;
 }
 
-void act_on_interrupt() { pc::signals::act_on_deferred_interrupt(); }
+void act_on_interrupt() { pc::dos::check_break(); }
 
-bool interrupt_pending() { return pc::signals::interrupt_deferred(); }
+bool interrupt_pending() { return pc::dos::break_pending(); }
 
 int interruptible_getc(FILE* file) {
     const InterruptibleWait wait;

@@ -10,7 +10,7 @@
 
 #include <jpeglib.h>
 
-#include "platform/host/blocking_call.h"
+#include "platform/dos/dos_break.h"
 
 namespace convert {
 
@@ -39,9 +39,9 @@ bool library_object_alive(j_common_ptr cinfo);
 // handler, and need not be: this build of the library keeps its buffers in
 // memory only, so no temporary file of it is ever left behind.
 
-// Registers the destruction of the given library object as the clean-up of
-// SIGINT and SIGTERM with the platform's signal module (signals.h), which
-// records them; done right after the object and the message table are set up.
+// Registers the destruction of the given library object as the program's
+// break handler (dos_break.h), which DOS runs at the next safe point after
+// SIGINT or SIGTERM; done right after the object and the message table are set up.
 // When the object has no progress hook yet it gets a silent one, so that the
 // library's long passes reach a safe point even when no progress is shown.
 void install_interrupt_cleanup(j_common_ptr cinfo);
@@ -54,15 +54,10 @@ void act_on_interrupt();
 // Whether a signal is waiting for the next safe point.
 bool interrupt_pending();
 
-// Marks a call that may block for ever on a file (pc::BlockingCall); a signal
-// recorded before it is acted on first, as at any safe point.
-class InterruptibleWait {
-public:
-    InterruptibleWait() { act_on_interrupt(); }
-
-private:
-    pc::BlockingCall mark_;
-};
+// Marks a call that may block for ever on a file: a signal inside it ends the
+// program at once (dos_break.h), and one recorded before is acted on first, as
+// at any safe point.
+using InterruptibleWait = pc::dos::BreakableWait;
 
 // getc of a file that may be a pipe, as a marked call.
 int interruptible_getc(FILE* file);

@@ -104,7 +104,6 @@ int packor_main(int argc, char** argv) {
     const long warnings = object.err.num_warnings;
     convert::destroy_library_object(object.common());
     input.reset();
-    convert::end_progress(object.common());
     return warnings != 0 ? 2 : 0;
 }
 

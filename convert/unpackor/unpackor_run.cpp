@@ -111,7 +111,6 @@ int unpackor_main(int argc, char** argv) {
     // (the last of the data not reaching the disk) is reported like any other
     // write error.
     if (std::fclose(output.release()) != 0) convert::raise_error(decompressor.common(), JERR_FILE_WRITE);
-    convert::end_progress(decompressor.common());
     const long warnings = decompressor.err.num_warnings;
     return warnings != 0 ? 2 : 0;
 }
