@@ -46,14 +46,15 @@ FileHandle open_input_file(const std::string& name) {
     return file;
 }
 
-FileHandle create_output_file(FILE* input, const std::string& output_name) {
+pc::dos::OutputStream create_output_file(FILE* input, const std::string& output_name) {
     const std::string output_host = host_file_name(output_name);
     if (pc::dos::same_host_file(input, output_host)) {
         print_error("%s: input and output are the same file\n", program_name().c_str());
         pc::terminate(1);
     }
     // A FIFO opens only once something reads from it.
-    FileHandle file = open_interruptibly(output_host, "wb");
+    const InterruptibleWait wait;
+    pc::dos::OutputStream file(output_host);
     if (!file) show_output_open_failure();
     return file;
 }

@@ -74,7 +74,7 @@ int packor_main(int argc, char** argv) {
     if (!names) usage();
 
     convert::FileHandle input = convert::open_input_file(names->input);
-    convert::FileHandle output = convert::create_output_file(input.get(), names->output);
+    pc::dos::OutputStream output = convert::create_output_file(input.get(), names->output);
 
     convert::ConverterProgress progress;
     convert::start_progress(object.common(), progress);
@@ -98,9 +98,10 @@ int packor_main(int argc, char** argv) {
     (*source->end_input)(cinfo, source);
     jpeg_finish_compress(cinfo);
     // The library has flushed the output; a failure to close it still loses the
-    // picture's end (a full disk), which is reported like the library's own
-    // write errors while the object can still report it.
-    if (std::fclose(output.release()) != 0) convert::raise_error(object.common(), JERR_FILE_WRITE);
+    // picture's end (a full disk), and one to put it in the old file's place
+    // loses all of it: either is reported like the library's own write errors
+    // while the object can still report it.
+    if (output.close() != 0) convert::raise_error(object.common(), JERR_FILE_WRITE);
     const long warnings = object.err.num_warnings;
     convert::destroy_library_object(object.common());
     input.reset();

@@ -76,7 +76,7 @@ int unpackor_main(int argc, char** argv) {
     if (!names) unpackor::usage_exit();
 
     convert::FileHandle input = convert::open_input_file(names->input);
-    convert::FileHandle output = convert::create_output_file(input.get(), names->output);
+    pc::dos::OutputStream output = convert::create_output_file(input.get(), names->output);
 
     convert::ConverterProgress progress;
     convert::start_progress(decompressor.common(), progress);
@@ -108,9 +108,9 @@ int unpackor_main(int argc, char** argv) {
     jpeg_finish_decompress(cinfo);
 
     // Closed while the library object still exists, so that a failing close
-    // (the last of the data not reaching the disk) is reported like any other
-    // write error.
-    if (std::fclose(output.release()) != 0) convert::raise_error(decompressor.common(), JERR_FILE_WRITE);
+    // (the last of the data not reaching the disk, or the complete picture not
+    // taking the old file's place) is reported like any other write error.
+    if (output.close() != 0) convert::raise_error(decompressor.common(), JERR_FILE_WRITE);
     const long warnings = decompressor.err.num_warnings;
     return warnings != 0 ? 2 : 0;
 }
