@@ -10,6 +10,7 @@
 
 #include "convert/common/error_stream.h"
 #include "convert/common/library_object.h"
+#include "convert/common/memory_limit.h"
 #include "platform/host/visible_text.h"
 #include "platform/machine.h"
 #include "uilib/colors.h"

@@ -13,6 +13,7 @@
 #include "convert/common/converter_program.h"
 #include "convert/common/converter_progress.h"
 #include "convert/common/library_object.h"
+#include "convert/common/memory_limit.h"
 #include "convert/packor/command_line.h"
 #include "convert/packor/jpeg_output_destination.h"
 #include "convert/packor/picture_source.h"

@@ -14,6 +14,7 @@
 #include "convert/common/converter_program.h"
 #include "convert/common/converter_progress.h"
 #include "convert/common/library_object.h"
+#include "convert/common/memory_limit.h"
 #include "convert/unpackor/command_line.h"
 #include "convert/unpackor/comment_marker.h"
 #include "convert/unpackor/gif_writer.h"
