@@ -6,6 +6,8 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,6 +16,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_made_file.h"
+#include "tests/support/fifo.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/headless_pc.h"
 #include "tests/support/subprocess.h"
@@ -173,5 +176,27 @@ std::vector<Case> all_cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPlace, ReplacedFiles, testing::ValuesIn(all_cases()), case_name);
+
+// A converter ended while its output is half made (it waits on its input, a
+// FIFO whose writer sends nothing): by a termination, which it acts on at
+// once, or by a kill, which it cannot see. The file it would replace is whole
+// either way, and nothing of the new version is left beside it.
+class EndedConverter : public testing::TestWithParam<int> {
+protected:
+    testing_support::TempDir dir;
+};
+
+TEST_P(EndedConverter, LeavesTheOldFileAndNoTemporary) {
+    const fs::path output = dir.file("OUT.JPG", old_bytes);
+    const testing_support::Fifo input(dir.path() / "IN.GIF", true);
+    const std::vector<std::string> names_before = testing_support::file_names_in(dir.path());
+    testing_support::StartedProgram packor(program_dir + "/packor", {input.path().string(), output.string()}, {});
+    const testing_support::ProcessResult result = testing_support::signal_and_finish(packor, GetParam());
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(file_contents(output), old_bytes);
+    EXPECT_EQ(testing_support::file_names_in(dir.path()), names_before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndedConverter, testing::Values(SIGTERM, SIGKILL));
 
 }  // namespace
