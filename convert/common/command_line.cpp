@@ -1,8 +1,7 @@
 #include "convert/common/command_line.h"
 
-#include <cstdio>
-
 #include "convert/common/converter_program.h"
+#include "convert/common/error_stream.h"
 
 namespace convert {
 namespace {
@@ -65,20 +64,20 @@ LeadingNumber read_leading_number(std::string_view text, long limit) {
     return number;
 }
 
-void print_usage_line() { std::fprintf(stderr, "usage: %s [switches] inputfile outputfile\n", program_name().c_str()); }
+void print_usage_line() { print_error("usage: %s [switches] inputfile outputfile\n", program_name().c_str()); }
 
 void print_dct_usage() {
-    std::fputs("  -dct int       Use integer DCT method (default)\n"
-               "  -dct fast      Use fast integer DCT (less accurate)\n"
-               "  -dct float     Use floating-point DCT method\n",
-               stderr);
+    print_error_text(
+        "  -dct int       Use integer DCT method (default)\n"
+        "  -dct fast      Use fast integer DCT (less accurate)\n"
+        "  -dct float     Use floating-point DCT method\n");
 }
 
 void print_memory_output_trace_usage() {
-    std::fputs("  -maxmemory N   Maximum memory to use (in kbytes)\n"
-               "  -outfile name  Specify name for output file\n"
-               "  -verbose  or  -debug   Emit debug output\n",
-               stderr);
+    print_error_text(
+        "  -maxmemory N   Maximum memory to use (in kbytes)\n"
+        "  -outfile name  Specify name for output file\n"
+        "  -verbose  or  -debug   Emit debug output\n");
 }
 
 }  // namespace convert

@@ -5,6 +5,7 @@
 
 #include "convert/common/converter_messages.h"
 #include "convert/common/converter_program.h"
+#include "convert/common/error_stream.h"
 #include "convert/common/library_object.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/dos_stream.h"
@@ -29,7 +30,7 @@ FileHandle open_interruptibly(const std::string& host_name, const char* mode) {
 std::optional<ConversionNames> conversion_names(int argc, char** argv, int first_file) {
     const std::optional<std::string>& named_output = output_name();
     if (argc - first_file != (named_output ? 1 : 2)) {
-        std::fprintf(stderr, "%s: must name one input and one output file\n", program_name().c_str());
+        print_error("%s: must name one input and one output file\n", program_name().c_str());
         return std::nullopt;
     }
     return ConversionNames{argv[first_file], named_output ? *named_output : std::string(argv[first_file + 1])};
@@ -39,20 +40,21 @@ FileHandle open_input_file(const std::string& name) {
     // A FIFO opens only once something writes to it.
     FileHandle file = open_interruptibly(host_file_name(name), "rb");
     if (!file) {
-        std::fprintf(stderr, "%s: can't open %s\n", program_name().c_str(), pc::visible_text(name).c_str());
+        print_error("%s: can't open %s\n", program_name().c_str(), pc::visible_text(name).c_str());
         pc::terminate(1);
     }
     return file;
 }
 
-FileHandle create_output_file(FILE* input, const std::string& output_name) {
+pc::dos::OutputStream create_output_file(FILE* input, const std::string& output_name) {
     const std::string output_host = host_file_name(output_name);
     if (pc::dos::same_host_file(input, output_host)) {
-        std::fprintf(stderr, "%s: input and output are the same file\n", program_name().c_str());
+        print_error("%s: input and output are the same file\n", program_name().c_str());
         pc::terminate(1);
     }
     // A FIFO opens only once something reads from it.
-    FileHandle file = open_interruptibly(output_host, "wb");
+    const InterruptibleWait wait;
+    pc::dos::OutputStream file(output_host);
     if (!file) show_output_open_failure();
     return file;
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/dos/dos_output_stream.h"
 #include "platform/dos/dos_stream.h"
 
 namespace convert {
@@ -31,11 +32,13 @@ FileHandle open_interruptibly(const std::string& host_name, const char* mode);
 // stream and status 1 when it cannot be opened.
 FileHandle open_input_file(const std::string& name);
 
-// The output, created or emptied. Creating it would empty the open input when
-// the name leads to the same file (also through a link): then "%s: input and
-// output are the same file" and status 1. A file that cannot be created shows
-// "Unable to open output file." and ends with status 1.
-FileHandle create_output_file(FILE* input, const std::string& output_name);
+// The output (dos_output_stream.h): a file there with something in it is
+// replaced only by the complete output at close(); a new or empty one is
+// written as the run goes. A name that leads to the open input (also through
+// a link) gives "%s: input and output are the same file" and status 1. An
+// output that cannot be opened shows "Unable to open output file." and ends
+// with status 1.
+pc::dos::OutputStream create_output_file(FILE* input, const std::string& output_name);
 
 // ---- names ----
 

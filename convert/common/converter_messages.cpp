@@ -8,7 +8,9 @@
 
 #include <jerror.h>
 
+#include "convert/common/error_stream.h"
 #include "convert/common/library_object.h"
+#include "convert/common/memory_limit.h"
 #include "platform/host/visible_text.h"
 #include "platform/machine.h"
 #include "uilib/colors.h"
@@ -45,8 +47,7 @@ void write_line_to_error_stream(std::string_view text) {
     // A reader of the error stream that stopped reading must not hold off a
     // signal that ends the run.
     const InterruptibleWait wait;
-    std::fputs(line.c_str(), stderr);
-    std::fflush(stderr);
+    print_error_text(line);
 }
 
 void show_window(int x1, int x2, std::string_view text) {

@@ -4,6 +4,7 @@
 
 #include <jpeglib.h>
 
+#include "convert/common/error_stream.h"
 #include "platform/host/visible_text.h"
 #include "uilib/pictra_version.h"
 
@@ -51,12 +52,12 @@ void print_banner() {
     ProgramValues& v = values();
     if (v.banner_shown) return;
     v.banner_shown = true;
-    std::fprintf(stderr, "%s, of Pictra %4.2f\n", converter_title(v.fallback).c_str(), pictra_version);
+    print_error("%s, of Pictra %4.2f\n", converter_title(v.fallback).c_str(), pictra_version);
 #ifdef LIBJPEG_TURBO_VERSION
-    std::fprintf(stderr, "Built with libjpeg-turbo %s, JPEG library interface version %d\n",
-                 CONVERT_STRINGIFY_VALUE(LIBJPEG_TURBO_VERSION), JPEG_LIB_VERSION);
+    print_error("Built with libjpeg-turbo %s, JPEG library interface version %d\n",
+                CONVERT_STRINGIFY_VALUE(LIBJPEG_TURBO_VERSION), JPEG_LIB_VERSION);
 #else
-    std::fprintf(stderr, "Built with the JPEG library, interface version %d\n", JPEG_LIB_VERSION);
+    print_error("Built with the JPEG library, interface version %d\n", JPEG_LIB_VERSION);
 #endif
 }
 

@@ -48,15 +48,9 @@ void show_progress(j_common_ptr cinfo) {
     else
         std::snprintf(line, sizeof line, "%3d%%", percent);
     put_text_at(-1, 13, line, color::black, color::light_gray);
-    std::fflush(stderr);
     pc::present();
 }
 
 void silent_progress(j_common_ptr) { act_on_interrupt(); }
-
-void end_progress(j_common_ptr cinfo) {
-    if (cinfo->err->trace_level != 0) return;
-    std::fflush(stderr);
-}
 
 }  // namespace convert

@@ -26,8 +26,6 @@ ConverterProgress* progress_of(j_common_ptr cinfo);
 void start_progress(j_common_ptr cinfo, ConverterProgress& record);
 // The hook: redraws rows 12 and 13 when the whole percentage changed.
 void show_progress(j_common_ptr cinfo);
-// Flushes the error stream when the display was in use; erases nothing.
-void end_progress(j_common_ptr cinfo);
 // The hook of a record that shows nothing: only a safe point for an interrupt.
 void silent_progress(j_common_ptr cinfo);
 

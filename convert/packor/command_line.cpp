@@ -7,6 +7,7 @@
 
 #include "convert/common/converter_program.h"
 #include "convert/common/command_line.h"
+#include "convert/common/error_stream.h"
 #include "convert/packor/switch_files.h"
 #include "platform/machine.h"
 
@@ -79,7 +80,7 @@ int scan_switches(j_compress_ptr cinfo, int argc, char** argv, bool for_real, Pa
         auto is = [&](std::string_view keyword, int least) { return convert::switch_matches(word, keyword, least); };
 
         if (is("arithmetic", 1)) {
-            std::fprintf(stderr, "%s: sorry, arithmetic coding not supported\n", convert::program_name().c_str());
+            convert::print_error("%s: sorry, arithmetic coding not supported\n", convert::program_name().c_str());
             pc::terminate(1);
         } else if (is("baseline", 1)) {
             settings.force_baseline = true;
@@ -128,26 +129,25 @@ int scan_switches(j_compress_ptr cinfo, int argc, char** argv, bool for_real, Pa
 
 void usage() {
     convert::print_usage_line();
-    std::fputs("Switches (names may be abbreviated):\n"
-               "  -quality N     Compression quality (0..100; 5-95 is useful range)\n"
-               "  -grayscale     Create monochrome JPEG file\n"
-               "  -optimize      Optimize Huffman table (smaller file, but slow compression)\n"
-               "  -progressive   Create progressive JPEG file\n"
-               "Switches for advanced users:\n",
-               stderr);
+    convert::print_error_text(
+        "Switches (names may be abbreviated):\n"
+        "  -quality N     Compression quality (0..100; 5-95 is useful range)\n"
+        "  -grayscale     Create monochrome JPEG file\n"
+        "  -optimize      Optimize Huffman table (smaller file, but slow compression)\n"
+        "  -progressive   Create progressive JPEG file\n"
+        "Switches for advanced users:\n");
     convert::print_dct_usage();
-    std::fputs("  -restart N     Set restart interval in rows, or in blocks with B\n"
-               "  -smooth N      Smooth dithered input (N=1..100 is strength)\n",
-               stderr);
+    convert::print_error_text(
+        "  -restart N     Set restart interval in rows, or in blocks with B\n"
+        "  -smooth N      Smooth dithered input (N=1..100 is strength)\n");
     convert::print_memory_output_trace_usage();
-    std::fputs("Switches for wizards:\n"
-               "  -baseline      Force baseline output\n"
-               "  -qtables file  Use quantization tables given in file\n"
-               "  -qslots N[,...]    Set component quantization tables\n"
-               "  -sample HxV[,...]  Set component sampling factors\n"
-               "  -scans file    Create multi-scan JPEG per script file\n",
-               stderr);
-    std::fflush(stderr);
+    convert::print_error_text(
+        "Switches for wizards:\n"
+        "  -baseline      Force baseline output\n"
+        "  -qtables file  Use quantization tables given in file\n"
+        "  -qslots N[,...]    Set component quantization tables\n"
+        "  -sample HxV[,...]  Set component sampling factors\n"
+        "  -scans file    Create multi-scan JPEG per script file\n");
     pc::terminate(1);
 }
 

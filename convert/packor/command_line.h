@@ -1,6 +1,5 @@
 #pragma once
-// Packor's command line: the program it starts, the switches and the usage
-// text. The switch scan runs twice: the first scan, before the picture is
+// Packor's command line: the switches and the usage text. The switch scan runs twice: the first scan, before the picture is
 // known, finds the file names and the settings; the second, for real, applies
 // them over the colour-space defaults the picture brought.
 #include <cstdio>
@@ -10,10 +9,6 @@
 #include <jpeglib.h>
 
 namespace packor {
-
-// Packor's program: converts one GIF file into one JPEG file. Ends through
-// pc::terminate or returns the exit status: 0 done, 1 failed, 2 done with warnings.
-int packor_main(int argc, char** argv);
 
 // What the switch scan gathers besides what it hands the library at once.
 struct PackorSettings {

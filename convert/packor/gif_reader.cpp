@@ -11,6 +11,7 @@
 #include "convert/common/converter_messages.h"
 #include "convert/common/converter_progress.h"
 #include "convert/common/library_object.h"
+#include "convert/common/memory_limit.h"
 #include "convert/packor/gif_lzw.h"
 #include "formats/gif/block_walker.h"
 #include "formats/gif/gif_blocks.h"

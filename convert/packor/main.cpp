@@ -1,4 +1,4 @@
-#include "convert/packor/command_line.h"
+#include "convert/packor/packor_run.h"
 #include "platform/machine.h"
 
 #include <utility>

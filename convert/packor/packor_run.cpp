@@ -1,4 +1,4 @@
-#include "convert/packor/command_line.h"
+#include "convert/packor/packor_run.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -13,6 +13,8 @@
 #include "convert/common/converter_program.h"
 #include "convert/common/converter_progress.h"
 #include "convert/common/library_object.h"
+#include "convert/common/memory_limit.h"
+#include "convert/packor/command_line.h"
 #include "convert/packor/jpeg_output_destination.h"
 #include "convert/packor/picture_source.h"
 #include "platform/machine.h"
@@ -73,7 +75,7 @@ int packor_main(int argc, char** argv) {
     if (!names) usage();
 
     convert::FileHandle input = convert::open_input_file(names->input);
-    convert::FileHandle output = convert::create_output_file(input.get(), names->output);
+    pc::dos::OutputStream output = convert::create_output_file(input.get(), names->output);
 
     convert::ConverterProgress progress;
     convert::start_progress(object.common(), progress);
@@ -97,13 +99,13 @@ int packor_main(int argc, char** argv) {
     (*source->end_input)(cinfo, source);
     jpeg_finish_compress(cinfo);
     // The library has flushed the output; a failure to close it still loses the
-    // picture's end (a full disk), which is reported like the library's own
-    // write errors while the object can still report it.
-    if (std::fclose(output.release()) != 0) convert::raise_error(object.common(), JERR_FILE_WRITE);
+    // picture's end (a full disk), and one to put it in the old file's place
+    // loses all of it: either is reported like the library's own write errors
+    // while the object can still report it.
+    if (output.close() != 0) convert::raise_error(object.common(), JERR_FILE_WRITE);
     const long warnings = object.err.num_warnings;
     convert::destroy_library_object(object.common());
     input.reset();
-    convert::end_progress(object.common());
     return warnings != 0 ? 2 : 0;
 }
 

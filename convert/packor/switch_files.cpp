@@ -9,6 +9,7 @@
 #include "convert/common/conversion_files.h"
 #include "convert/common/converter_messages.h"
 #include "convert/common/command_line.h"
+#include "convert/common/error_stream.h"
 #include "convert/common/library_object.h"
 #include "platform/host/visible_text.h"
 
@@ -104,7 +105,7 @@ constexpr int most_scans = 100;
 
 // The fault inside an entry that has no message of its own.
 bool invalid_entry(const std::string& file_name) {
-    std::fprintf(stderr, "Invalid scan entry format in file %s\n", pc::visible_text(file_name).c_str());
+    convert::print_error("Invalid scan entry format in file %s\n", pc::visible_text(file_name).c_str());
     return false;
 }
 
@@ -120,7 +121,7 @@ bool apply_qslots(j_compress_ptr cinfo, std::string_view list) {
             const std::optional<char> after = text.character();
             if (after && *after != ',') return false;
             if (*number < 0 || *number >= NUM_QUANT_TBLS) {
-                std::fprintf(stderr, "JPEG quantization tables are numbered 0..%d\n", NUM_QUANT_TBLS - 1);
+                convert::print_error("JPEG quantization tables are numbered 0..%d\n", NUM_QUANT_TBLS - 1);
                 return false;
             }
             table = *number;
@@ -135,7 +136,7 @@ bool apply_qslots(j_compress_ptr cinfo, std::string_view list) {
 bool read_quant_table_file(j_compress_ptr cinfo, const std::string& file_name, int quality_scale, bool force_baseline) {
     SwitchFile file = open_switch_file(file_name.c_str());
     if (!file) {
-        std::fprintf(stderr, "Can't open table file %s\n", pc::visible_text(file_name).c_str());
+        convert::print_error("Can't open table file %s\n", pc::visible_text(file_name).c_str());
         return false;
     }
     int table_count = 0;
@@ -143,7 +144,7 @@ bool read_quant_table_file(j_compress_ptr cinfo, const std::string& file_name, i
     TextNumber number;
     while ((number = read_text_number(file.get())).found) {
         if (table_count >= NUM_QUANT_TBLS) {
-            std::fprintf(stderr, "Too many tables in file %s\n", pc::visible_text(file_name).c_str());
+            convert::print_error("Too many tables in file %s\n", pc::visible_text(file_name).c_str());
             return false;
         }
         // Row by row in natural order, as the library takes them.
@@ -151,7 +152,7 @@ bool read_quant_table_file(j_compress_ptr cinfo, const std::string& file_name, i
         for (size_t i = 1; i < table.size(); ++i) {
             number = read_text_number(file.get());
             if (!number.found) {
-                std::fprintf(stderr, "Invalid table data in file %s\n", pc::visible_text(file_name).c_str());
+                convert::print_error("Invalid table data in file %s\n", pc::visible_text(file_name).c_str());
                 return false;
             }
             table[i] = number.value & 0xFFFFu;
@@ -160,7 +161,7 @@ bool read_quant_table_file(j_compress_ptr cinfo, const std::string& file_name, i
         ++table_count;
     }
     if (number.terminator != EOF) {
-        std::fprintf(stderr, "Non-numeric data in file %s\n", pc::visible_text(file_name).c_str());
+        convert::print_error("Non-numeric data in file %s\n", pc::visible_text(file_name).c_str());
         return false;
     }
     return true;
@@ -184,7 +185,7 @@ bool apply_sample_factors(j_compress_ptr cinfo, std::string_view list) {
         const std::optional<char> after = text.character();
         if (after && *after != ',') return false;
         if (!valid_factor(*h) || !valid_factor(*v)) {
-            std::fprintf(stderr, "JPEG sampling factors must be 1..4\n");
+            convert::print_error("JPEG sampling factors must be 1..4\n");
             return false;
         }
         component.h_samp_factor = static_cast<int>(*h);
@@ -197,7 +198,7 @@ bool apply_sample_factors(j_compress_ptr cinfo, std::string_view list) {
 bool read_scan_script_file(j_compress_ptr cinfo, const std::string& file_name) {
     SwitchFile file = open_switch_file(file_name.c_str());
     if (!file) {
-        std::fprintf(stderr, "Can't open scan definition file %s\n", pc::visible_text(file_name).c_str());
+        convert::print_error("Can't open scan definition file %s\n", pc::visible_text(file_name).c_str());
         return false;
     }
     std::array<jpeg_scan_info, most_scans> scans{};
@@ -205,7 +206,7 @@ bool read_scan_script_file(j_compress_ptr cinfo, const std::string& file_name) {
     TextNumber number;
     while ((number = read_script_number(file.get())).found) {
         if (scan_count >= most_scans) {
-            std::fprintf(stderr, "Too many scans defined in file %s\n", pc::visible_text(file_name).c_str());
+            convert::print_error("Too many scans defined in file %s\n", pc::visible_text(file_name).c_str());
             return false;
         }
         jpeg_scan_info& scan = scans[static_cast<size_t>(scan_count)];
@@ -213,7 +214,8 @@ bool read_scan_script_file(j_compress_ptr cinfo, const std::string& file_name) {
         int components = 1;
         while (number.terminator == ' ') {
             if (components >= MAX_COMPS_IN_SCAN) {
-                std::fprintf(stderr, "Too many components in one scan in file %s\n", pc::visible_text(file_name).c_str());
+                convert::print_error("Too many components in one scan in file %s\n",
+                                     pc::visible_text(file_name).c_str());
                 return false;
             }
             number = read_script_number(file.get());
@@ -239,7 +241,7 @@ bool read_scan_script_file(j_compress_ptr cinfo, const std::string& file_name) {
         ++scan_count;
     }
     if (number.terminator != EOF) {
-        std::fprintf(stderr, "Non-numeric data in file %s\n", pc::visible_text(file_name).c_str());
+        convert::print_error("Non-numeric data in file %s\n", pc::visible_text(file_name).c_str());
         return false;
     }
     if (scan_count > 0) {

@@ -8,6 +8,7 @@
 #include "convert/common/conversion_files.h"
 #include "convert/common/converter_program.h"
 #include "convert/common/command_line.h"
+#include "convert/common/error_stream.h"
 #include "convert/unpackor/colour_map_file.h"
 #include "platform/machine.h"
 
@@ -148,22 +149,22 @@ SwitchScan scan_switches(j_decompress_ptr cinfo, int argc, char** argv, bool for
 
 void print_usage() {
     convert::print_usage_line();
-    std::fputs("Switches (names may be abbreviated):\n"
-               "  -colors N      Reduce image to no more than N colors\n"
-               "  -fast          Fast, low-quality processing\n"
-               "  -grayscale     Force grayscale output\n"
-               "  -scale M/N     Scale output image by fraction M/N, eg, 1/8\n"
-               "  -gif           Select GIF output format\n"
-               "Switches for advanced users:\n",
-               stderr);
+    convert::print_error_text(
+        "Switches (names may be abbreviated):\n"
+        "  -colors N      Reduce image to no more than N colors\n"
+        "  -fast          Fast, low-quality processing\n"
+        "  -grayscale     Force grayscale output\n"
+        "  -scale M/N     Scale output image by fraction M/N, eg, 1/8\n"
+        "  -gif           Select GIF output format\n"
+        "Switches for advanced users:\n");
     convert::print_dct_usage();
-    std::fputs("  -dither fs     Use F-S dithering (default)\n"
-               "  -dither none   Don't use dithering in quantization\n"
-               "  -dither ordered  Use ordered dither (medium speed, quality)\n"
-               "  -map FILE      Map to colors used in named image file\n"
-               "  -nosmooth      Don't use high-quality upsampling\n"
-               "  -onepass       Use 1-pass quantization (fast, low quality)\n",
-               stderr);
+    convert::print_error_text(
+        "  -dither fs     Use F-S dithering (default)\n"
+        "  -dither none   Don't use dithering in quantization\n"
+        "  -dither ordered  Use ordered dither (medium speed, quality)\n"
+        "  -map FILE      Map to colors used in named image file\n"
+        "  -nosmooth      Don't use high-quality upsampling\n"
+        "  -onepass       Use 1-pass quantization (fast, low quality)\n");
     convert::print_memory_output_trace_usage();
 }
 

@@ -1,16 +1,10 @@
 #pragma once
-// unpackor's command line: the program it starts, the switches and the usage
-// text. The switch scan runs twice: once before the JPEG header is read, to
+// unpackor's command line: the switches and the usage text. The switch scan runs twice: once before the JPEG header is read, to
 // find the file names and catch faults early, and once for real after it,
 // because reading the header resets the decompression settings.
 #include <cstdio>
 
 #include <jpeglib.h>
-
-// unpackor's whole run: the command line, the files, the decompressor and the
-// GIF writer. Returns the exit status (0, or 2 after warnings); failures end
-// the program through pc::terminate with status 1.
-int unpackor_main(int argc, char** argv);
 
 namespace unpackor {
 

@@ -7,9 +7,10 @@
 #include <jerror.h>
 
 #include "convert/common/converter_messages.h"
+#include "convert/common/error_stream.h"
 #include "formats/byte_reader.h"
 #include "formats/jpeg/markers.h"
-#include "platform/host/cp437.h"
+#include "platform/dos/dos_code_page.h"
 #include "uilib/comment_text.h"
 
 namespace unpackor {
@@ -40,8 +41,7 @@ public:
         jpeg_source_mgr* source = cinfo_->src;
         if (source->bytes_in_buffer == 0) {
             const long warnings = cinfo_->err->num_warnings;
-            if (!(*source->fill_input_buffer)(cinfo_))
-                convert::raise_error(convert::common(cinfo_), JERR_CANT_SUSPEND);
+            if (!(*source->fill_input_buffer)(cinfo_)) convert::raise_error(convert::common(cinfo_), JERR_CANT_SUSPEND);
             if (cinfo_->err->num_warnings != warnings && cinfo_->err->msg_code == JWRN_JPEG_EOF) ended_ = true;
             if (ended_ || source->bytes_in_buffer == 0) return false;
         }
@@ -55,17 +55,23 @@ private:
     bool ended_ = false;
 };
 
-void print_byte(int byte, int previous) {
+// A byte of a code page 437 comment (or an ASCII one of a UTF-8 comment) as
+// the trace shows it: line ends as line ends, a backslash doubled, the other
+// bytes outside printable ASCII as octal escapes.
+void add_byte(std::string& shown, int byte, int previous) {
     if (byte == '\r')
-        std::fputc('\n', stderr);
+        shown += '\n';
     else if (byte == '\n') {
-        if (previous != '\r') std::fputc('\n', stderr);
+        if (previous != '\r') shown += '\n';
     } else if (byte == '\\')
-        std::fputs("\\\\", stderr);
+        shown += "\\\\";
     else if (byte >= 0x20 && byte <= 0x7E)
-        std::fputc(byte, stderr);
-    else
-        std::fprintf(stderr, "\\%03o", static_cast<unsigned>(byte));
+        shown += static_cast<char>(byte);
+    else {
+        char escape[8];
+        std::snprintf(escape, sizeof escape, "\\%03o", static_cast<unsigned>(byte));
+        shown += escape;
+    }
 }
 
 }  // namespace
@@ -75,7 +81,7 @@ boolean print_comment_marker(j_decompress_ptr cinfo) {
     MarkerBytes bytes(cinfo);
     const auto field = formats::jpeg::read_word(bytes);
     const long length = (field ? long{*field} : 0) - 2;
-    if (traced) std::fprintf(stderr, "Comment, length %ld:\n", length);
+    if (traced) convert::print_error("Comment, length %ld:\n", length);
     // The whole comment first: its encoding is decided on all of it.
     std::string text;
     for (long i = 0; i < length; ++i) {
@@ -85,17 +91,19 @@ boolean print_comment_marker(j_decompress_ptr cinfo) {
     }
     if (!traced) return TRUE;
     const auto encoding = comment_text::encoding_of(text);
+    std::string shown;
     int previous = -1;
     for (const auto& c : comment_text::characters(text, encoding)) {
         // A character of a UTF-8 comment is printed as the glyph the screen
         // shows for it, never as its own bytes.
         if (c.length > 1 || (encoding == comment_text::Encoding::utf8 && c.cell >= 0x80))
-            std::fputs(std::string(pc::cp437_utf8(c.cell)).c_str(), stderr);
+            shown += pc::dos::code_page_glyph(c.cell);
         else
-            print_byte(static_cast<uint8_t>(text[c.start]), previous);
+            add_byte(shown, static_cast<uint8_t>(text[c.start]), previous);
         previous = static_cast<uint8_t>(text[c.start]);
     }
-    std::fputc('\n', stderr);
+    shown += '\n';
+    convert::print_error_text(shown);
     return TRUE;
 }
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "formats/gif/lzw_encoder.h"
-#include "platform/host/signals.h"
+#include "platform/dos/dos_worker_thread.h"
 
 namespace unpackor {
 
@@ -34,9 +34,7 @@ void LzwCodingThread::start(int code_width, std::size_t row_length) {
     stop();
     ring_ = std::make_unique<RowRing>(coding_ring_rows, row_length);
     coder_ = std::make_unique<formats::gif::LzwEncoder>(code_width);
-    // The thread inherits the blocked signals and keeps them for its life.
-    const pc::signals::BlockedInThisThread no_signals;
-    thread_ = std::thread(code_rows, std::ref(*ring_), std::ref(*coder_));
+    thread_ = pc::dos::start_worker_thread([ring = ring_.get(), coder = coder_.get()] { code_rows(*ring, *coder); });
 }
 
 void LzwCodingThread::put_row(std::span<const std::uint8_t> row, const BlockWriter& write) { ring_->put(row, write); }

@@ -1,4 +1,4 @@
-#include "convert/unpackor/command_line.h"
+#include "convert/unpackor/unpackor_run.h"
 #include "platform/machine.h"
 
 #include <utility>

@@ -1,4 +1,4 @@
-#include "convert/unpackor/command_line.h"
+#include "convert/unpackor/unpackor_run.h"
 
 #include <jerror.h>
 
@@ -14,6 +14,8 @@
 #include "convert/common/converter_program.h"
 #include "convert/common/converter_progress.h"
 #include "convert/common/library_object.h"
+#include "convert/common/memory_limit.h"
+#include "convert/unpackor/command_line.h"
 #include "convert/unpackor/comment_marker.h"
 #include "convert/unpackor/gif_writer.h"
 #include "convert/unpackor/jpeg_input_source.h"
@@ -75,7 +77,7 @@ int unpackor_main(int argc, char** argv) {
     if (!names) unpackor::usage_exit();
 
     convert::FileHandle input = convert::open_input_file(names->input);
-    convert::FileHandle output = convert::create_output_file(input.get(), names->output);
+    pc::dos::OutputStream output = convert::create_output_file(input.get(), names->output);
 
     convert::ConverterProgress progress;
     convert::start_progress(decompressor.common(), progress);
@@ -107,10 +109,9 @@ int unpackor_main(int argc, char** argv) {
     jpeg_finish_decompress(cinfo);
 
     // Closed while the library object still exists, so that a failing close
-    // (the last of the data not reaching the disk) is reported like any other
-    // write error.
-    if (std::fclose(output.release()) != 0) convert::raise_error(decompressor.common(), JERR_FILE_WRITE);
-    convert::end_progress(decompressor.common());
+    // (the last of the data not reaching the disk, or the complete picture not
+    // taking the old file's place) is reported like any other write error.
+    if (output.close() != 0) convert::raise_error(decompressor.common(), JERR_FILE_WRITE);
     const long warnings = decompressor.err.num_warnings;
     return warnings != 0 ? 2 : 0;
 }

@@ -73,6 +73,12 @@ FileReplacement::FileReplacement(const NamedContent& target) {
     open(true);
 }
 
+FileReplacement::FileReplacement(const HostTarget& target) {
+    // Absolute, so that a kill's leftover is found from another directory too.
+    target_ = detail::host_through_links(detail::canonical_host_path(target.host_path));
+    open(false);
+}
+
 void FileReplacement::open(bool named_content) {
     using namespace detail;
     int error = 0;

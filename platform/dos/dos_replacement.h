@@ -47,11 +47,16 @@ public:
     struct NamedContent {
         std::string host_target;  // the target, as a host path
     };
+    // A target a program was given by its host path; the new content unnamed.
+    struct HostTarget {
+        std::string host_path;
+    };
 
     FileReplacement() = default;
     // target is a DOS path; the file need not exist yet.
     explicit FileReplacement(std::string_view target);
     explicit FileReplacement(const NamedContent& target);
+    explicit FileReplacement(const HostTarget& target);
     // Without a commit the new content is dropped and nothing is left behind.
     ~FileReplacement();
     FileReplacement(const FileReplacement&) = delete;

@@ -45,6 +45,9 @@ void rewinddir(DIR* directory) { ::rewinddir(directory); }
 int closedir(DIR* directory) { return ::closedir(directory); }
 FILE* fopen(const char* path, const char* mode) { return ::fopen(path, mode); }
 int fclose(FILE* stream) { return ::fclose(stream); }
+FILE* fopencookie(void* cookie, const char* mode, cookie_io_functions_t functions) {
+    return ::fopencookie(cookie, mode, functions);
+}
 int fileno(FILE* stream) { return ::fileno(stream); }
 
 }  // namespace pc::host_files

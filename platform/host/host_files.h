@@ -55,6 +55,7 @@ int closedir(DIR* directory);
 // C library streams.
 FILE* fopen(const char* path, const char* mode);
 int fclose(FILE* stream);
+FILE* fopencookie(void* cookie, const char* mode, cookie_io_functions_t functions);
 int fileno(FILE* stream);
 
 }  // namespace pc::host_files

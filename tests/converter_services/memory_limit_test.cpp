@@ -8,6 +8,7 @@
 #include <jpeglib.h>
 
 #include "convert/common/library_object.h"
+#include "convert/common/memory_limit.h"
 
 namespace {
 

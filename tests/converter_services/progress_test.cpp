@@ -102,7 +102,6 @@ TEST_F(Progress, LibraryPassesOfAnOptimizedPicture) {
     EXPECT_TRUE(shows_pass("Pass 1/2:")) << row_text(13);
     object.finish();
     EXPECT_TRUE(shows_pass("Pass 2/2:")) << row_text(13);
-    convert::end_progress(object.common());
 }
 
 TEST_F(Progress, SingleLibraryPassShowsThePlainForm) {
@@ -123,7 +122,6 @@ TEST_F(Progress, NothingUnderVerbose) {
     object.start();
     object.write_rows(64);
     object.finish();
-    convert::end_progress(object.common());
     EXPECT_TRUE(rows_blank());
 }
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <utility>
 
-#include "convert/packor/command_line.h"
+#include "convert/packor/packor_run.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/program_run.h"
 #include "tests/viewer/gif_corpus.h"

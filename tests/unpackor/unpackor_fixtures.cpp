@@ -11,7 +11,7 @@
 #include <jerror.h>
 
 #include "convert/common/converter_messages.h"
-#include "convert/unpackor/command_line.h"
+#include "convert/unpackor/unpackor_run.h"
 #include "platform/machine.h"
 #include "platform/host/scripted_input.h"
 #include "tests/support/headless_pc.h"
