@@ -18,6 +18,7 @@
 #include "shell/notices.h"
 #include "shell/shell.h"
 #include "uilib/colors.h"
+#include "uilib/help_screen.h"
 #include "uilib/key_codes.h"
 #include "uilib/textui.h"
 
@@ -211,7 +212,7 @@ std::string Picker::run() {
         }
         case key::f1: {
             const auto& c = shell_.config;
-            show_help(10, color::raised, c.popup_background, c.popup_highlight);
+            show_help(help_topic::choose_text_file, color::raised, c.popup_background, c.popup_highlight);
             break;
         }
         case key::enter:

@@ -8,6 +8,7 @@
 #include "shell/print_commands.h"
 #include "shell/shell.h"
 #include "uilib/colors.h"
+#include "uilib/help_screen.h"
 #include "uilib/key_codes.h"
 #include "uilib/textui.h"
 
@@ -101,7 +102,7 @@ void main_loop(Shell& shell) {
                 break;
             case '?':
             case key::f1:
-                show_popup_help(shell, 0);
+                show_popup_help(shell, help_topic::main_screen);
                 break;
             case key::alt_c:
                 color_dialog(shell);
@@ -110,7 +111,7 @@ void main_loop(Shell& shell) {
                 paint_main_screen(shell);
                 break;
             case key::f2:
-                show_popup_help(shell, 15);
+                show_popup_help(shell, help_topic::more_about_pictra);
                 break;
             case key::home:
                 shell.page = 1;

@@ -11,6 +11,7 @@
 #include "shell/shell.h"
 #include "shell/shell_config.h"
 #include "uilib/colors.h"
+#include "uilib/help_screen.h"
 #include "uilib/textui.h"
 
 namespace {
@@ -75,7 +76,7 @@ void start_up(Shell& shell) {
     pc::set_foreground(color::white);
     pc::clear_window();
 
-    if (windows_running()) show_help(16, notice_fg, notice_bg, notice_highlight);
+    if (windows_running()) show_help(help_topic::windows, notice_fg, notice_bg, notice_highlight);
 
     if (shell.startup_mode == 7) {
         pc::print_after_exit(format_text("Pictra %4.2lf requires color", {pictra_version}) + "\n");
@@ -93,7 +94,7 @@ void start_up(Shell& shell) {
 
     if (shell.dos_version == 7.0f && notice_shown == 0) {
         if (dos_version_call(0).bh() != 0) {
-            show_help(8, notice_fg, notice_bg, notice_highlight);
+            show_help(help_topic::dos_7, notice_fg, notice_bg, notice_highlight);
             save_config(shell.config, 1);
         }
     }

@@ -1,3 +1,5 @@
+#include "uilib/help_screen.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "uilib/help_screen.h"
 #include "uilib/message_format.h"
 
 // ---- text primitives ----
@@ -33,7 +34,7 @@ void push_key(int code);
 // "\x1b"), or 256 + scan of an extended key the field does not handle.
 int edit_line(std::string& text, int max_len, std::string_view allowed, int fg, int bg);
 
-// ---- messages and help ----
+// ---- messages (help pages: help_screen.h) ----
 
 // Sets the program path the message and help file names are made from (the
 // program's own DOS path; its extension is replaced by MSG, HLI, HLP).
@@ -43,7 +44,6 @@ std::string get_message(int number);
 // Message number used as a format with the given arguments; a directive that does
 // not fit its argument is shown as it stands instead of being applied.
 std::string format_message(int number, std::initializer_list<FormatArg> args);
-void show_help(int topic, int fg, int bg, int highlight_fg);
 
 // ---- drive chooser ----
 
