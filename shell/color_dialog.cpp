@@ -1,4 +1,4 @@
-#include "shell/shell_config.h"
+#include "shell/color_dialog.h"
 
 #include <algorithm>
 #include <array>
@@ -12,6 +12,7 @@
 #include "platform/console.h"
 #include "platform/dos/dos.h"
 #include "shell/shell.h"
+#include "shell/shell_config.h"
 #include "uilib/colors.h"
 #include "uilib/help_screen.h"
 #include "uilib/key_codes.h"

@@ -1,4 +1,6 @@
 // E and W: the comment commands on the picture under the cursor.
+#include "shell/comment_commands.h"
+
 #include <string>
 
 #include "pictra/message_ids.h"

@@ -1,7 +1,10 @@
+#include "shell/delete_command.h"
+
 #include <string>
 
 #include "pictra/message_ids.h"
 #include "platform/dos/dos.h"
+#include "shell/batch_delete.h"
 #include "shell/commands.h"
 #include "shell/notices.h"
 #include "shell/shell.h"

@@ -1,3 +1,5 @@
+#include "shell/view_command.h"
+
 #include <string>
 #include <vector>
 

@@ -15,6 +15,7 @@
 #include "pictra/message_ids.h"
 #include "platform/bios/keyboard.h"
 #include "platform/dos/dos.h"
+#include "shell/batch_delete.h"
 #include "shell/comment_store.h"
 #include "shell/file_panel.h"
 #include "shell/listing_store.h"
