@@ -1,7 +1,8 @@
 #pragma once
 // What the commands of the main screen share: the whole-screen save, the name
 // under the cursor and the paths made from it, and the notices that refuse a
-// name. Each command is declared in the header named after its own file.
+// name. Each command is declared in the header named after its own file; the
+// main screen's key table (main_keys.h) says which key runs which.
 #include <string>
 #include <string_view>
 
