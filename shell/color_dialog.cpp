@@ -122,7 +122,9 @@ void colour_stage(ShellConfig& c) {
             case key::down:
                 if (selected + 1 < sample_lines.size()) ++selected;
                 break;
-            case key::f1: show_help(help_topic::colours_and_options, color::raised, c.popup_background, c.popup_highlight); break;
+            case key::f1:
+                show_help(help_topic::colours_and_options, color::raised, c.popup_background, c.popup_highlight);
+                break;
             case key::enter:
                 return;
             default:

@@ -136,7 +136,6 @@ int main_screen_key(const Shell& shell, int key) {
 }
 
 bool key_can_act(const Shell& shell, const MainKey& entry) {
-    const bool needs_name =
-        entry.needs == KeyNeeds::name || (entry.needs == KeyNeeds::name_or_tags && !shell.tag_mode);
+    const bool needs_name = entry.needs == KeyNeeds::name || (entry.needs == KeyNeeds::name_or_tags && !shell.tag_mode);
     return !needs_name || !cursor_name(shell).empty();
 }

@@ -32,9 +32,9 @@ int key_named(const std::string& label) {
 }
 
 std::string key_name(int code) {
-    const std::vector<std::pair<int, std::string>> named{
-        {key::enter, "enter"}, {key::escape, "escape"}, {key::space, "space"}, {key::f1, "f1"},
-        {key::alt_c, "alt_c"}, {key::alt_d, "alt_d"}};
+    const std::vector<std::pair<int, std::string>> named{{key::enter, "enter"}, {key::escape, "escape"},
+                                                         {key::space, "space"}, {key::f1, "f1"},
+                                                         {key::alt_c, "alt_c"}, {key::alt_d, "alt_d"}};
     for (const auto& [named_code, name] : named)
         if (named_code == code) return name;
     if (code > ' ' && code < 127 && std::isalnum(code)) return std::string(1, static_cast<char>(code));
@@ -70,7 +70,10 @@ private:
 using Screen = std::array<uint8_t, 4000>;
 
 // A GIF89a of one pixel with a comment.
-std::string gif_picture() { return gif_fixtures::header() + gif_fixtures::comment_extension("A comment") + gif_fixtures::image() + gif_fixtures::trailer; }
+std::string gif_picture() {
+    return gif_fixtures::header() + gif_fixtures::comment_extension("A comment") + gif_fixtures::image() +
+           gif_fixtures::trailer;
+}
 
 }  // namespace
 
@@ -147,10 +150,8 @@ TEST_P(KeyBarLabelClick, DoesWhatItsKeyDoes) {
 
 // The keys that act on the name under the bar, as the main screen has always
 // had them (D, Alt+D, T and V act on the tags instead while there are tags).
-constexpr std::array name_keys{key::enter, key::space, static_cast<int>('E'), static_cast<int>('e'),
-                               static_cast<int>('P'), static_cast<int>('R'), static_cast<int>('S'),
-                               static_cast<int>('W'), static_cast<int>('D'), key::alt_d,
-                               static_cast<int>('T'), static_cast<int>('V'), static_cast<int>('v')};
+constexpr std::array<int, 13> name_keys{key::enter, key::space, 'E',        'e', 'P', 'R', 'S',
+                                        'W',        'D',        key::alt_d, 'T', 'V', 'v'};
 
 class NameKey : public ::testing::TestWithParam<int> {};
 INSTANTIATE_TEST_SUITE_P(Keys, NameKey, ::testing::ValuesIn(name_keys),
