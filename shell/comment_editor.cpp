@@ -15,6 +15,7 @@
 #include "platform/console.h"
 #include "platform/machine_profile.h"
 #include "shell/comment_store.h"
+#include "shell/editor_text.h"
 #include "shell/gif_comment.h"
 #include "shell/notices.h"
 #include "shell/shell.h"

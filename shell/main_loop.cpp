@@ -1,3 +1,5 @@
+#include "shell/main_loop.h"
+
 #include "platform/console.h"
 #include "shell/main_keys.h"
 #include "shell/main_screen.h"

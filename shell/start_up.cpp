@@ -1,3 +1,5 @@
+#include "shell/start_up.h"
+
 #include <string>
 
 #include "platform/bios/multiplex.h"
@@ -5,6 +7,7 @@
 #include "platform/dos/dos.h"
 #include "platform/machine.h"
 #include "shell/interrupted_saves.h"
+#include "shell/main_loop.h"
 #include "shell/notices.h"
 #include "shell/listing_store.h"
 #include "shell/main_screen.h"

@@ -9,7 +9,7 @@
 
 #include "pictra/message_ids.h"
 #include "platform/console.h"
-#include "shell/comment_editor.h"
+#include "shell/editor_text.h"
 #include "shell/file_picker.h"
 #include "shell/notices.h"
 #include "shell/shell.h"
