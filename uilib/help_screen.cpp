@@ -12,7 +12,7 @@
 #include "platform/console.h"
 #include "platform/dos/dos.h"
 #include "uilib/colors.h"
-#include "uilib/message_files.h"
+#include "uilib/messages.h"
 #include "uilib/textui.h"
 
 namespace {

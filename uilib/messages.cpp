@@ -1,3 +1,5 @@
+#include "uilib/messages.h"
+
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -11,7 +13,6 @@
 #include "platform/dos/dos.h"
 #include "platform/machine.h"
 #include "uilib/colors.h"
-#include "uilib/message_files.h"
 #include "uilib/textui.h"
 
 namespace {
