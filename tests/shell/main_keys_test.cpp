@@ -174,3 +174,31 @@ TEST_P(NameKey, DoesNothingWithoutANameAndActsOnOne) {
     with_directory.input().key(GetParam()).check([&] { EXPECT_NE(screen_cells(), before); });
     EXPECT_FALSE(with_directory.run());
 }
+
+// The help pages the main screen's keys lead to, by the title each page bears.
+struct HelpCase {
+    const char* name;
+    const char* file;  // under the bar, with gif_picture's bytes
+    std::vector<int> keys;
+    const char* title;
+};
+
+class HelpPageOfAKey : public ::testing::TestWithParam<HelpCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, HelpPageOfAKey,
+    ::testing::Values(HelpCase{"question_mark", "A.GIF", {'?'}, "Pictra - the main screen"},
+                      HelpCase{"f1", "A.GIF", {key::f1}, "Pictra - the main screen"},
+                      HelpCase{"f2", "A.GIF", {key::f2}, "More about Pictra"},
+                      HelpCase{"e_on_a_jpeg", "A.JPG", {'E'}, "Comments of JPEG pictures"},
+                      HelpCase{"f1_in_the_delete_question", "A.GIF", {'D', key::f1}, "Deleting a file"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_P(HelpPageOfAKey, ShowsItsPage) {
+    const HelpCase& c = GetParam();
+    MainLoopOnDriveD loop;
+    loop.dir().file(c.file, gif_picture());
+    for (int key : c.keys) loop.input().key(key);
+    loop.input().check([&] { EXPECT_TRUE(screen_shows(c.title)) << c.title; });
+    EXPECT_FALSE(loop.run());
+}
