@@ -18,6 +18,7 @@
 #include "platform/host/scripted_input.h"
 #include "platform/machine.h"
 #include "shell/shell.h"
+#include "shell/start_up.h"
 #include "tests/viewer/gif_corpus.h"
 #include "uilib/key_codes.h"
 

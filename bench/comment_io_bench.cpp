@@ -22,6 +22,7 @@
 #include "shell/jpeg_comment.h"
 #include "shell/listing_store.h"
 #include "shell/shell.h"
+#include "shell/start_up.h"
 #include "uilib/textui.h"
 
 extern char** environ;

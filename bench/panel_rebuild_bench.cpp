@@ -15,6 +15,7 @@
 #include "shell/listing_store.h"
 #include "shell/main_screen.h"
 #include "shell/shell.h"
+#include "shell/start_up.h"
 #include "uilib/textui.h"
 
 extern char** environ;

@@ -1,9 +1,10 @@
+#include "shell/about_command.h"
+
 #include <array>
 #include <string>
 
 #include "pictra/message_ids.h"
 #include "platform/console.h"
-#include "shell/commands.h"
 #include "shell/shell.h"
 #include "uilib/colors.h"
 #include "uilib/textui.h"

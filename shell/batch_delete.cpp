@@ -1,3 +1,5 @@
+#include "shell/batch_delete.h"
+
 #include <cerrno>
 #include <string>
 

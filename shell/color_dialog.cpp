@@ -1,4 +1,4 @@
-#include "shell/shell_config.h"
+#include "shell/color_dialog.h"
 
 #include <algorithm>
 #include <array>
@@ -12,7 +12,9 @@
 #include "platform/console.h"
 #include "platform/dos/dos_files.h"
 #include "shell/shell.h"
+#include "shell/shell_config.h"
 #include "uilib/colors.h"
+#include "uilib/help_screen.h"
 #include "uilib/key_codes.h"
 #include "uilib/textui.h"
 
@@ -25,8 +27,6 @@ constexpr int right_mark_column = 52;  // the last cell of a sample line
 constexpr int first_sample_row = 5;
 constexpr uint8_t left_mark = 0x10;
 constexpr uint8_t right_mark = 0x11;
-
-constexpr int colours_help = 4;
 
 struct SampleLine {
     std::string_view text;
@@ -122,7 +122,9 @@ void colour_stage(ShellConfig& c) {
             case key::down:
                 if (selected + 1 < sample_lines.size()) ++selected;
                 break;
-            case key::f1: show_help(colours_help, color::raised, c.popup_background, c.popup_highlight); break;
+            case key::f1:
+                show_help(help_topic::colours_and_options, color::raised, c.popup_background, c.popup_highlight);
+                break;
             case key::enter:
                 return;
             default:
@@ -141,9 +143,9 @@ struct OptionLine {
 };
 
 constexpr std::array<OptionLine, 3> option_lines{{
-    {11, msg::option_enter_views, 12, Answer::yes_no},
-    {12, msg::option_fade_in, 14, Answer::yes_no},
-    {13, msg::option_slide_seconds, 17, Answer::digit},
+    {11, msg::option_enter_views, help_topic::enter_views, Answer::yes_no},
+    {12, msg::option_fade_in, help_topic::fade_in, Answer::yes_no},
+    {13, msg::option_slide_seconds, help_topic::slide_delay, Answer::digit},
 }};
 
 // The option a line edits, read and written through one interface.

@@ -1,4 +1,6 @@
 // E and W: the comment commands on the picture under the cursor.
+#include "shell/comment_commands.h"
+
 #include <string>
 
 #include "pictra/message_ids.h"
@@ -7,6 +9,7 @@
 #include "shell/jpeg_comment.h"
 #include "shell/shell.h"
 #include "uilib/colors.h"
+#include "uilib/help_screen.h"
 #include "uilib/textui.h"
 
 void edit_command(Shell& shell) {
@@ -15,7 +18,7 @@ void edit_command(Shell& shell) {
     if (refused_on_directory(shell, name)) return;
     const auto& c = shell.config;
     if (extension_of(name) == ".JPG")
-        show_help(11, color::raised, c.popup_background, c.popup_highlight);
+        show_help(help_topic::jpeg_comments, color::raised, c.popup_background, c.popup_highlight);
     else
         edit_gif_comment(shell, file_path(shell, name));
     restore_screen(shell);

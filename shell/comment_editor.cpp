@@ -15,11 +15,13 @@
 #include "platform/console.h"
 #include "platform/machine_profile.h"
 #include "shell/comment_store.h"
+#include "shell/editor_text.h"
 #include "shell/gif_comment.h"
 #include "shell/notices.h"
 #include "shell/shell.h"
 #include "shell/text_import.h"
 #include "uilib/colors.h"
+#include "uilib/help_screen.h"
 #include "uilib/textui.h"
 
 namespace {
@@ -258,7 +260,7 @@ bool comment_editor(Shell& shell, const std::string& path, EditorTarget target, 
             break;
         case key::f1: {
             const auto& c = shell.config;
-            show_help(5, color::raised, c.popup_background, c.popup_highlight);
+            show_help(help_topic::comment_editor, color::raised, c.popup_background, c.popup_highlight);
             pc::set_attribute(screen.text_attribute());
             break;
         }

@@ -1,4 +1,4 @@
-#include "shell/commands.h"
+#include "shell/confirm_quit.h"
 
 #include <array>
 

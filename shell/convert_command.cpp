@@ -1,3 +1,5 @@
+#include "shell/convert_command.h"
+
 #include <string>
 
 #include "platform/dos/dos_paths.h"

@@ -1,13 +1,17 @@
+#include "shell/delete_command.h"
+
 #include <string>
 
 #include "pictra/message_ids.h"
 #include "platform/dos/dos_drives.h"
 #include "platform/dos/dos_files.h"
+#include "shell/batch_delete.h"
 #include "shell/commands.h"
 #include "shell/notices.h"
 #include "shell/shell.h"
 #include "shell/tagging.h"
 #include "uilib/colors.h"
+#include "uilib/help_screen.h"
 #include "uilib/textui.h"
 
 void delete_command(Shell& shell) {
@@ -37,7 +41,7 @@ void delete_command(Shell& shell) {
     const ClickRegion answers[] = {{53, 55, 10, 10, 'Y'}, {62, 64, 10, 10, 'N'}};
     // One key answers: F1 shows the page on deleting and counts as a no.
     if (ask_yes_no({.answers = answers,
-                    .help = HelpPage{3, color::raised, c.popup_background, c.popup_highlight},
+                    .help = HelpPage{help_topic::delete_file, color::raised, c.popup_background, c.popup_highlight},
                     .any_key_answers = true})) {
         if (const int error = pc::dos::remove_file(file_path(shell, name)); error != 0) {
             // The question goes first: the notice names the file in its place.

@@ -1,11 +1,12 @@
 // C: the drive chooser over a cleared screen, for the main panel and for the
 // file picker.
+#include "shell/drive_command.h"
+
 #include <array>
 #include <cstdint>
 
 #include "pictra/message_ids.h"
 #include "platform/console.h"
-#include "shell/commands.h"
 #include "shell/shell.h"
 #include "uilib/colors.h"
 #include "uilib/key_codes.h"

@@ -1,4 +1,4 @@
-#include "shell/comment_editor.h"
+#include "shell/editor_text.h"
 
 #include <algorithm>
 

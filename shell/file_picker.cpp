@@ -14,11 +14,13 @@
 #include "platform/dos/dos_drives.h"
 #include "platform/dos/dos_search.h"
 #include "platform/machine.h"
-#include "shell/commands.h"
+#include "shell/drive_command.h"
 #include "shell/file_panel.h"
 #include "shell/notices.h"
+#include "shell/panel_cursor.h"
 #include "shell/shell.h"
 #include "uilib/colors.h"
+#include "uilib/help_screen.h"
 #include "uilib/key_codes.h"
 #include "uilib/textui.h"
 
@@ -212,7 +214,7 @@ std::string Picker::run() {
         }
         case key::f1: {
             const auto& c = shell_.config;
-            show_help(10, color::raised, c.popup_background, c.popup_highlight);
+            show_help(help_topic::choose_text_file, color::raised, c.popup_background, c.popup_highlight);
             break;
         }
         case key::enter:

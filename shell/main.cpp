@@ -1,5 +1,5 @@
 #include "platform/machine.h"
-#include "shell/shell.h"
+#include "shell/start_up.h"
 
 int main(int argc, char** argv) {
     pc::BootOptions options;

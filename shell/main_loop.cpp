@@ -1,142 +1,21 @@
-#include <cctype>
+#include "shell/main_loop.h"
 
 #include "platform/console.h"
-#include "shell/shell_config.h"
-#include "shell/commands.h"
-#include "shell/file_panel.h"
+#include "shell/main_keys.h"
 #include "shell/main_screen.h"
-#include "shell/print_commands.h"
+#include "shell/panel_cursor.h"
 #include "shell/shell.h"
-#include "uilib/colors.h"
-#include "uilib/key_codes.h"
 #include "uilib/textui.h"
 
-namespace {
-
-// The commands that act on the name under the cursor; D, Alt+D, T and V act on
-// the tagged files instead while there are tags.
-bool acts_on_cursor_name(int key, bool tag_mode) {
-    switch (key) {
-        case 'D':
-        case key::alt_d:
-        case 'T':
-        case 'V':
-            return !tag_mode;
-        case key::enter:
-        case key::space:
-        case 'E':
-        case 'P':
-        case 'R':
-        case 'S':
-        case 'W':
-            return true;
-        default:
-            return false;
-    }
-}
-
-void show_popup_help(const Shell& shell, int topic) {
-    const auto& c = shell.config;
-    show_help(topic, color::raised, c.popup_background, c.popup_highlight);
-}
-
-}  // namespace
-
+// One key a turn, looked up in the main screen's key table; a key it does not
+// hold, or one whose name is missing, does nothing.
 void main_loop(Shell& shell) {
     for (;;) {
         if (shell.redraw) rebuild_panel(shell);
         highlight_cursor(shell);
-
-        int key = read_key_or_click({shell.regions});
-        if (key < 256) key = std::toupper(key);
+        const int key = main_screen_key(shell, read_key_or_click({shell.regions}));
         pc::set_window(1, 1, 80, 25);
-        if (shell.config.enter_views && !shell.cursor_is_directory) {
-            if (key == key::enter)
-                key = 'V';
-            else if (key == 'V')
-                key = key::enter;
-        }
-
-        // An empty cell (a page without names) gives them nothing to act on;
-        // an empty name would stand for the directory itself.
-        if (acts_on_cursor_name(key, shell.tag_mode) && cursor_name(shell).empty()) continue;
-
-        switch (key) {
-            case key::enter:
-                open_command(shell);
-                break;
-            case key::space:
-                tag_command(shell);
-                break;
-            case 'C':
-                drive_command(shell);
-                break;
-            case 'D':
-            case key::alt_d:
-                delete_command(shell);
-                break;
-            case 'E':
-                edit_command(shell);
-                break;
-            case 'T':
-                convert_command(shell);
-                break;
-            case 'I':
-                about_command(shell);
-                break;
-            case 'P':
-                print_menu(shell);
-                break;
-            case 'R':
-                rename_command(shell);
-                break;
-            case 'S':
-                size_command(shell);
-                break;
-            case 'V':
-                view_command(shell);
-                break;
-            case 'W':
-                write_command(shell);
-                break;
-            case '?':
-            case key::f1:
-                show_popup_help(shell, 0);
-                break;
-            case key::alt_c:
-                color_dialog(shell);
-                shell.redraw = true;
-                pc::set_background(shell.config.panel_background);
-                paint_main_screen(shell);
-                break;
-            case key::f2:
-                show_popup_help(shell, 15);
-                break;
-            case key::home:
-                shell.page = 1;
-                shell.redraw = true;
-                break;
-            case key::pgup:
-                shell.page = shell.page <= 1 ? shell.page_count : shell.page - 1;
-                shell.redraw = true;
-                break;
-            case key::pgdn:
-                shell.page = shell.page >= shell.page_count ? 1 : shell.page + 1;
-                shell.redraw = true;
-                break;
-            case key::up:
-            case key::down:
-            case key::left:
-            case key::right:
-            case panel_click_key:
-                move_cursor(shell, key);
-                break;
-            default:
-                break;
-        }
-
-        // A declined quit keeps the page on show.
-        if (key == key::escape && confirm_quit(shell) == 'Y') return;
-        if (key == key::f3) return;
+        const MainKey* entry = find_main_key(key);
+        if (entry && key_can_act(shell, *entry) && entry->handler(shell, key) == AfterKey::quit) return;
     }
 }

@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "platform/dos/dos_drives.h"
 #include "shell/file_panel.h"
+#include "shell/main_keys.h"
 #include "shell/notices.h"
 #include "shell/shell.h"
 #include "shell/tagging.h"
@@ -95,44 +96,16 @@ void rebuild_panel(Shell& shell) {
     gone_drive_notice(shell);
 }
 
-namespace {
-
-struct KeyBarEntry {
-    int region;
-    std::string_view label;
-    int x, y;
-    int message;
-    int enter_views_message;  // the description when Enter views, else the same
-    int key;
-};
-
-// In painting order; each label is clickable, its description is not.
-constexpr KeyBarEntry key_bar_entries[] = {
-    {0, "C", 3, 22, msg::key_bar_change_drive, msg::key_bar_change_drive, 'C'},
-    {1, "ENTER", 3, 23, msg::key_bar_open, msg::key_bar_open_view, key::enter},
-    {2, "P", 3, 24, msg::key_bar_print, msg::key_bar_print, 'P'},
-    {3, "F1", 31, 22, msg::key_bar_help, msg::key_bar_help, key::f1},
-    {4, "I", 31, 23, msg::key_bar_about, msg::key_bar_about, 'I'},
-    {5, "ALT+C", 31, 24, msg::key_bar_colours, msg::key_bar_colours, key::alt_c},
-    {6, "ESC", 41, 22, msg::key_bar_quit, msg::key_bar_quit, key::escape},
-    {7, "V", 60, 22, msg::key_bar_view, msg::key_bar_show_comment, 'V'},
-    {8, "S", 60, 23, msg::key_bar_picture_size, msg::key_bar_picture_size, 'S'},
-    {9, "D", 60, 24, msg::key_bar_delete, msg::key_bar_delete, 'D'},
-    {15, "E", 60, 21, msg::key_bar_edit_gif_comment, msg::key_bar_edit_gif_comment, 'E'},
-    {13, "W", 3, 21, msg::key_bar_write_jpeg_comment, msg::key_bar_write_jpeg_comment, 'W'},
-    {14, "T", 31, 21, msg::key_bar_convert, msg::key_bar_convert, 'T'},
-};
-
-}  // namespace
-
 void draw_key_bar(const Shell& shell, std::span<ClickRegion> regions) {
     const auto& c = shell.config;
-    for (const auto& e : key_bar_entries) {
-        put_text_at(e.x, e.y, e.label, c.command_highlight_color, c.panel_background);
+    for (const MainKey& k : main_keys()) {
+        if (!k.label) continue;
+        const KeyBarLabel& e = *k.label;
+        put_text_at(e.x, e.y, e.text, c.command_highlight_color, c.panel_background);
         int message = c.enter_views ? e.enter_views_message : e.message;
-        put_message_at(e.x + static_cast<int>(e.label.size()), e.y, message, c.command_color, c.panel_background);
+        put_message_at(e.x + static_cast<int>(e.text.size()), e.y, message, c.command_color, c.panel_background);
         regions[static_cast<size_t>(e.region)] = {
-            static_cast<int16_t>(e.x - 1), static_cast<int16_t>(e.x - 2 + static_cast<int>(e.label.size())),
-            static_cast<int16_t>(e.y - 1), static_cast<int16_t>(e.y - 1), static_cast<int16_t>(e.key)};
+            static_cast<int16_t>(e.x - 1), static_cast<int16_t>(e.x - 2 + static_cast<int>(e.text.size())),
+            static_cast<int16_t>(e.y - 1), static_cast<int16_t>(e.y - 1), static_cast<int16_t>(k.key)};
     }
 }

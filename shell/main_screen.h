@@ -12,7 +12,8 @@ void paint_main_screen(Shell& shell);
 // Rescans the directory and repaints the status row and the panel.
 void rebuild_panel(Shell& shell);
 
-// The key bar under the panel, its labels and their click regions.
+// The key bar under the panel: the labels of the main screen's key table
+// (main_keys.h) with their descriptions, and the labels' click regions.
 
-// Paints the entries and fills regions 0-9 and 13-15 of the table.
+// Paints the labels and fills regions 0-9 and 13-15 of the table.
 void draw_key_bar(const Shell& shell, std::span<ClickRegion> regions);

@@ -18,6 +18,7 @@
 #include "shell/shell.h"
 #include "uilib/colors.h"
 #include "uilib/comment_text.h"
+#include "uilib/help_screen.h"
 #include "uilib/message_format.h"
 #include "uilib/textui.h"
 
@@ -77,7 +78,9 @@ bool offer_new_comment(Shell& shell, CommentOffer offer, std::string_view first_
     }
     const auto answers = draw_two_line_question(shell, x1, x2, first_line, msg::new_comment_question);
     const auto& c = shell.config;
-    return ask_yes_no({.answers = answers, .help = HelpPage{1, color::raised, c.popup_background, c.popup_highlight}});
+    return ask_yes_no(
+        {.answers = answers,
+         .help = HelpPage{help_topic::new_comment, color::raised, c.popup_background, c.popup_highlight}});
 }
 
 std::array<ClickRegion, 2> draw_two_line_question(const Shell& shell, int x1, int x2, std::string_view first_line,

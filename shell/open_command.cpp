@@ -1,3 +1,5 @@
+#include "shell/open_command.h"
+
 #include <string>
 
 #include "platform/dos/dos_drives.h"

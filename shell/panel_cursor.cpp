@@ -1,7 +1,8 @@
-// The bar on the name under the cursor and the cursor's moves, on the main panel
-// and on the file picker's. The listing is the model of the panel: whether the
-// cursor stands on a directory comes from its entry, so equal directory and
-// picture colours cannot confuse it.
+#include "shell/panel_cursor.h"
+
+// The listing is the model of the panel: whether the cursor stands on a
+// directory comes from its entry, so equal directory and picture colours cannot
+// confuse it.
 #include <cstdint>
 
 #include "platform/console.h"

@@ -19,3 +19,6 @@ bool jpeg_dimensions(Shell& shell, const std::string& path, PictureSize* result)
 
 // The size pop-up of S: "Dimensions:" over "W x H"; waits for a key.
 void picture_size_notice(const Shell& shell, PictureSize size);
+
+// S: the size pop-up of the picture under the cursor; a directory is refused.
+void size_command(Shell& shell);

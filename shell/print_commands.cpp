@@ -22,6 +22,7 @@
 #include "shell/printer_setup.h"
 #include "shell/shell.h"
 #include "uilib/colors.h"
+#include "uilib/help_screen.h"
 #include "uilib/key_codes.h"
 #include "uilib/textui.h"
 
@@ -151,7 +152,7 @@ void print_menu(Shell& shell) {
             print_comment_to_printer(shell);
             break;
         }
-        if (key == key::f1) show_help(2, color::raised, c.popup_background, c.popup_highlight);
+        if (key == key::f1) show_help(help_topic::print_comment, color::raised, c.popup_background, c.popup_highlight);
         if (key == key::escape) break;
     }
     put_back();

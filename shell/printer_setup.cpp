@@ -12,6 +12,7 @@
 #include "shell/file_rebuild.h"
 #include "shell/shell.h"
 #include "uilib/colors.h"
+#include "uilib/help_screen.h"
 #include "uilib/key_codes.h"
 #include "uilib/textui.h"
 
@@ -95,7 +96,7 @@ std::optional<std::string> choose_from_list(Shell& shell, const std::vector<std:
             }
             switch (key) {
                 case key::f1:
-                    show_help(7, color::raised, c.popup_background, c.popup_highlight);
+                    show_help(help_topic::choose_printer, color::raised, c.popup_background, c.popup_highlight);
                     break;
                 case key::up:
                     release_row(shell, row);
@@ -142,7 +143,7 @@ std::optional<char> ask_port(Shell& shell) {
         }
         // A way out, so that a user who does not know the port is not held here.
         if (key == key::escape) break;
-        if (key == key::f1) show_help(6, color::raised, c.popup_background, c.popup_highlight);
+        if (key == key::f1) show_help(help_topic::printer_port, color::raised, c.popup_background, c.popup_highlight);
     }
     if (kept) pc::restore_rect(18, 10, 60, 12, saved);
     return port;

@@ -1,3 +1,5 @@
+#include "shell/rename_command.h"
+
 #include <string>
 
 #include "pictra/message_ids.h"

@@ -1,5 +1,6 @@
 #pragma once
-// The state the shell holds for its whole run, and the stages of the run.
+// The state the shell holds for its whole run (the stages of the run:
+// start_up.h and main_loop.h).
 #include <array>
 #include <cstdint>
 #include <map>
@@ -54,18 +55,3 @@ struct Shell {
     // those the batch has made tell its own pictures from the others.
     std::optional<ConversionBatch> conversion_batch;
 };
-
-// The shell program: start-up, main loop, clean-up. Returns the exit status.
-int pictra_main(int argc, char** argv);
-
-// The three stages of the shell's run.
-void start_up(Shell& shell);
-void main_loop(Shell& shell);
-void clean_up(Shell& shell);
-
-// The program's own paths: program_dir, the swap files' directory and the
-// message files' name.
-void set_program_paths(Shell& shell);
-// The state start-up prepares, without its screens, notices and logo: for
-// running one operation on its own (benchmarks, tests).
-void ready_shell(Shell& shell);

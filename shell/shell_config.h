@@ -1,6 +1,6 @@
 #pragma once
-// The shell's colours and options, as its settings file keeps them, and the
-// dialog that sets them.
+// The shell's colours and options, as its settings file keeps them (the dialog
+// that sets them: color_dialog.h).
 #include <cstdint>
 #include <string>
 
@@ -33,12 +33,3 @@ int load_config(ShellConfig& config, const std::string& program_dir);
 // replaced by .CFG), with notice_shown as the DOS 7 notice word. A file that
 // cannot be written is left as it was, without a word to the user.
 void save_config(const ShellConfig& config, int notice_shown);
-
-// The colour and options dialog behind Alt+C.
-
-struct Shell;
-
-// First the six sample lines whose colours the user cycles, then the three option
-// questions; saves the settings at the end, keeping the stored DOS 7 notice word.
-// The screen is left as the dialog drew it: the caller repaints in the new colours.
-void color_dialog(Shell& shell);

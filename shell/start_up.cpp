@@ -1,3 +1,5 @@
+#include "shell/start_up.h"
+
 #include <string>
 
 #include "platform/bios/multiplex.h"
@@ -8,12 +10,15 @@
 #include "platform/dos/dos_version.h"
 #include "platform/machine.h"
 #include "shell/interrupted_saves.h"
+#include "shell/main_loop.h"
+#include "shell/notices.h"
 #include "shell/listing_store.h"
 #include "shell/main_screen.h"
 #include "shell/notices.h"
 #include "shell/shell.h"
 #include "shell/shell_config.h"
 #include "uilib/colors.h"
+#include "uilib/help_screen.h"
 #include "uilib/textui.h"
 
 namespace {
@@ -78,7 +83,7 @@ void start_up(Shell& shell) {
     pc::set_foreground(color::white);
     pc::clear_window();
 
-    if (windows_running()) show_help(16, notice_fg, notice_bg, notice_highlight);
+    if (windows_running()) show_help(help_topic::windows, notice_fg, notice_bg, notice_highlight);
 
     if (shell.startup_mode == 7) {
         pc::print_after_exit(format_text("Pictra %4.2lf requires color", {pictra_version}) + "\n");
@@ -96,7 +101,7 @@ void start_up(Shell& shell) {
 
     if (shell.dos_version == 7.0f && notice_shown == 0) {
         if (dos_version_call(0).bh() != 0) {
-            show_help(8, notice_fg, notice_bg, notice_highlight);
+            show_help(help_topic::dos_7, notice_fg, notice_bg, notice_highlight);
             save_config(shell.config, 1);
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Tagging pictures of the panel page with Space, and running one operation on
-// every tagged file in tagging order: the walk, and the batch delete built on it.
+// every tagged file in tagging order (the batch delete built on the walk:
+// batch_delete.h).
 #include <functional>
 #include <string>
 
@@ -15,6 +16,9 @@ using TaggedOperation = std::function<void(Shell& shell, char drive, const std::
 // mark already stays once in the list. A name the list cannot take gets no mark
 // and leaves the list as it was (a failed write to the swap file is told).
 void tag_file(Shell& shell, int x, int y);
+// Space: tags the picture under the cursor and moves the cursor down; a
+// directory is refused.
+void tag_command(Shell& shell);
 // Drops every tag: the list emptied, tag_mode cleared. The marks go with the
 // panel that the caller paints again.
 void drop_tags(Shell& shell);
@@ -23,16 +27,3 @@ void drop_tags(Shell& shell);
 // A child program ended by a signal or by the interrupt key ends it too.
 // The list is read whole first: an operation may map another area of the store.
 void for_each_tagged(Shell& shell, char drive, const TaggedOperation& operation);
-
-// The question before a batch delete (message 67 with "<Y>" and "<N>"); one key
-// or click answers. True for Y.
-bool confirm_batch_delete(Shell& shell);
-// The delete operation of the walk: shows the name under message 68 and deletes
-// the file -- only when the name still leads to the file that was tagged under
-// it, so a file that vanished since is skipped, and one that took its name since
-// is kept.
-void delete_tagged_file(Shell& shell, char drive, const std::string& name);
-// The box of the batch delete: message 68 on row 11, the names to come below it.
-void draw_deleting_box(const Shell& shell);
-// D with tags: the question, then the walk with delete_tagged_file.
-void delete_tagged_files(Shell& shell);

@@ -12,6 +12,7 @@
 #include "platform/dos/dos_drives.h"
 #include "platform/dos/dos_files.h"
 #include "shell/comment_editor.h"
+#include "shell/editor_text.h"
 #include "shell/file_picker.h"
 #include "shell/notices.h"
 #include "shell/shell.h"

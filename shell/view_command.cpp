@@ -1,3 +1,5 @@
+#include "shell/view_command.h"
+
 #include <string>
 #include <vector>
 
@@ -8,6 +10,9 @@
 #include "shell/commands.h"
 #include "shell/conversions.h"
 #include "shell/notices.h"
+#include "shell/commands.h"
+#include "uilib/help_screen.h"
+#include "uilib/message_format.h"
 #include "shell/picture_size.h"
 #include "shell/shell.h"
 #include "shell/tagging.h"
@@ -127,7 +132,7 @@ void view_command(Shell& shell) {
         gif_dimensions(shell, path, &size);
     }
     if (shell.dos_version > 10.0f && running_in_window() != 0 && (size.width > 320 || size.height > 200)) {
-        show_help(13, color::yellow, color::black, color::white);
+        show_help(help_topic::too_large_for_window, color::yellow, color::black, color::white);
     } else {
         const std::vector<std::string> fade =
             shell.config.viewer_fade & 1 ? std::vector<std::string>{"/fade"} : std::vector<std::string>{};

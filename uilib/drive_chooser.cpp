@@ -1,3 +1,5 @@
+#include "uilib/drive_chooser.h"
+
 #include <array>
 #include <cstdint>
 #include <string>

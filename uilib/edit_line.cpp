@@ -1,3 +1,5 @@
+#include "uilib/edit_line.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -7,7 +9,7 @@
 #include "platform/bios/keyboard.h"
 #include "uilib/colors.h"
 #include "uilib/key_codes.h"
-#include "uilib/text_cells.h"
+#include "uilib/text_primitives.h"
 #include "uilib/textui.h"
 
 namespace {

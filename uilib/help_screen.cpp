@@ -1,3 +1,5 @@
+#include "uilib/help_screen.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -10,7 +12,7 @@
 #include "platform/console.h"
 #include "platform/dos/dos_files.h"
 #include "uilib/colors.h"
-#include "uilib/message_files.h"
+#include "uilib/messages.h"
 #include "uilib/textui.h"
 
 namespace {

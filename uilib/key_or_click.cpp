@@ -1,3 +1,5 @@
+#include "uilib/key_or_click.h"
+
 #include "platform/bios/keyboard.h"
 #include "platform/clock.h"
 #include "platform/machine.h"

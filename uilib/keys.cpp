@@ -1,3 +1,5 @@
+#include "uilib/keys.h"
+
 #include <cstdint>
 
 #include "platform/bios/keyboard.h"

@@ -1,3 +1,5 @@
+#include "uilib/messages.h"
+
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -13,7 +15,6 @@
 #include "platform/dos/dos_program_directory.h"
 #include "platform/machine.h"
 #include "uilib/colors.h"
-#include "uilib/message_files.h"
 #include "uilib/textui.h"
 
 namespace {

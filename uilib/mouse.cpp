@@ -1,3 +1,5 @@
+#include "uilib/mouse.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <span>

@@ -1,3 +1,5 @@
+#include "uilib/text_primitives.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
@@ -6,7 +8,6 @@
 #include "platform/console.h"
 #include "platform/hardware/text_screen.h"
 #include "uilib/colors.h"
-#include "uilib/text_cells.h"
 #include "uilib/textui.h"
 
 namespace {

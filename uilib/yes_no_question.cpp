@@ -1,3 +1,5 @@
+#include "uilib/yes_no_question.h"
+
 #include "uilib/key_codes.h"
 #include "uilib/textui.h"
 

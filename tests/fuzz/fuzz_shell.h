@@ -2,6 +2,7 @@
 // The shell state the harnesses of the shell's readers run an operation on,
 // readied once on the fuzz machine as start-up leaves it.
 #include "shell/shell.h"
+#include "shell/start_up.h"
 #include "tests/fuzz/fuzz_machine.h"
 
 namespace fuzz_shell {

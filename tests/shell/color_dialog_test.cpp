@@ -10,6 +10,7 @@
 #include "pictra/message_ids.h"
 #include "platform/console.h"
 #include "platform/hardware/text_screen.h"
+#include "shell/color_dialog.h"
 #include "shell/shell_config.h"
 #include "shell/shell.h"
 #include "tests/support/file_contents.h"

@@ -14,6 +14,7 @@
 #include "pictra/message_ids.h"
 #include "platform/hardware/text_screen.h"
 #include "shell/commands.h"
+#include "shell/delete_command.h"
 #include "shell/main_screen.h"
 #include "shell/shell.h"
 #include "tests/shell/deep_directory.h"

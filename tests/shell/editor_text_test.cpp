@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/comment_editor.h"
+#include "shell/editor_text.h"
 
 namespace {
 

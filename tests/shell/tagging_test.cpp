@@ -16,6 +16,7 @@
 #include "platform/bios/keyboard.h"
 #include "platform/dos/dos_faults.h"
 #include "platform/dos/dos_paths.h"
+#include "shell/batch_delete.h"
 #include "shell/comment_store.h"
 #include "shell/file_panel.h"
 #include "shell/listing_store.h"
