@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/bios/multiplex.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_host.h"
 #include "platform/dos/dos_names.h"
@@ -145,6 +146,7 @@ void boot(const MachineProfile& profile, const std::string& start_directory, con
     Kernel& k = kernel_storage();
     k = Kernel{};
     k.booted = true;
+    set_disc_drives_source(optical_drives);
     k.dos_major = profile.dos_major;
     k.dos_minor = profile.dos_minor;
     k.oem = profile.oem;

@@ -26,7 +26,8 @@
 #include "platform/dos/dos_state.h"
 #include "platform/dos/dos_waits.h"
 #include "platform/bios/keyboard.h"
-#include "platform/machine.h"
+#include "platform/hardware/program_ending.h"
+#include "platform/host/machine_session.h"
 #include "platform/machine_profile.h"
 
 extern char** environ;
@@ -125,8 +126,8 @@ std::optional<int> wait_for_child(pid_t pid, const NotedSignals& signals, bool s
                 *stop_sent + stop_grace - std::chrono::steady_clock::now());
             timeout = std::clamp(static_cast<int>(left.count()) + 1, 0, child ? INT_MAX : look_again_ms);
         }
-        if (stop_on_key && !stop_sent && pc::booted()) {
-            if (pc::take_key_beside_child(child.get(), timeout)) {
+        if (stop_on_key && !stop_sent && pc::machine_session().booted()) {
+            if (pc::machine_session().take_key_beside_child(child.get(), timeout)) {
                 result.stopped_by_key = true;
                 ::kill(pid, SIGTERM);
                 stop_sent = std::chrono::steady_clock::now();
@@ -258,7 +259,7 @@ ExecResult exec_program(std::string_view program, const std::vector<std::string>
         rc = ::posix_spawn(&pid, host.c_str(), nullptr, nullptr, argv.data(), envp.data());
     if (rc != 0) {
         result.error = start_error(rc);
-        if (pc::booted()) pc::repaint_terminal();
+        if (pc::machine_session().booted()) pc::machine_session().repaint_terminal();
         return result;
     }
     const std::optional<int> status = wait_for_child(pid, noted, options.stop_on_key, result);
@@ -282,7 +283,7 @@ ExecResult exec_program(std::string_view program, const std::vector<std::string>
         noted.give_back();
         ::raise(termination);
     }
-    if (pc::booted()) pc::repaint_terminal();
+    if (pc::machine_session().booted()) pc::machine_session().repaint_terminal();
     return result;
 }
 
