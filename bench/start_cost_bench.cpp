@@ -67,11 +67,24 @@ void run(const std::vector<std::string>& args, const fs::path& directory) {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error(args[0] + " failed");
 }
 
-double median_start_ms(const std::vector<std::string>& args, const fs::path& directory, int runs) {
-    for (int i = 0; i < 5; ++i) run(args, directory);
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) times.push_back(bench::time_ms([&] { run(args, directory); }));
-    return bench::median(std::move(times));
+struct Medians {
+    double first = 0, second = 0;
+};
+
+// The two programs by turns, so that whatever else the machine does meanwhile
+// weighs on both alike.
+Medians median_starts_ms(const std::vector<std::string>& first, const std::vector<std::string>& second,
+                         const fs::path& directory, int runs) {
+    for (int i = 0; i < 5; ++i) {
+        run(first, directory);
+        run(second, directory);
+    }
+    std::vector<double> first_times, second_times;
+    for (int i = 0; i < runs; ++i) {
+        first_times.push_back(bench::time_ms([&] { run(first, directory); }));
+        second_times.push_back(bench::time_ms([&] { run(second, directory); }));
+    }
+    return {bench::median(std::move(first_times)), bench::median(std::move(second_times))};
 }
 
 }  // namespace
@@ -91,8 +104,9 @@ int main(int argc, char** argv) {
         const fs::path picture = scratch.path() / "SMALL.GIF";
         write_small_gif(picture);
         const fs::path decoder = fs::read_symlink("/proc/self/exe").parent_path() / "gif_decode_once";
-        const double library = median_start_ms({decoder.string(), picture.string()}, scratch.path(), runs);
-        const double lumarex = median_start_ms({viewer.string(), picture.filename().string()}, scratch.path(), runs);
+        const Medians m = median_starts_ms({viewer.string(), picture.filename().string()},
+                                           {decoder.string(), picture.string()}, scratch.path(), runs);
+        const double lumarex = m.first, library = m.second;
         std::printf("16x16 GIF, median of %d process starts: lumarex %.2f ms, GIF library %.2f ms (%.1fx)\n", runs,
                     lumarex, library, lumarex / library);
     } catch (const std::exception& e) {

@@ -119,13 +119,12 @@ void MountTable::read() {
     if (!fd_) return;
     struct stat st {};
     if (::fstat(fd_.get(), &st) == 0) stamp_ = stamp_of(st);
-    // Read in steps up to the limit: a table of a few lines is not worth the
-    // pages of the whole limit at every start.
-    constexpr size_t read_step = 64 * 1024;
+    // Read into room that doubles up to the limit: a table of a few lines is
+    // not worth the pages of the whole limit at every start.
     std::string text;
     size_t length = 0;
     while (length < mount_table_read_limit) {
-        if (length == text.size()) text.resize(std::min(mount_table_read_limit, text.size() + read_step));
+        if (length == text.size()) text.resize(std::min(mount_table_read_limit, std::max<size_t>(4096, text.size() * 2)));
         ssize_t n = ::read(fd_.get(), text.data() + length, text.size() - length);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
