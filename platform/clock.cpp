@@ -1,7 +1,6 @@
 #include "platform/clock.h"
 
-#include <chrono>
-
+#include "platform/host/machine_session.h"
 #include "platform/machine.h"
 
 namespace pc {
@@ -14,14 +13,9 @@ struct ClockState {
 
 ClockState state;
 
-uint64_t real_now() {
-    using namespace std::chrono;
-    return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
 void wait_real_until(uint64_t deadline, const std::function<bool()>& done) {
     for (;;) {
-        uint64_t now = real_now();
+        uint64_t now = real_time_ms();
         if (now >= deadline || done()) return;
         wait_for_input(static_cast<int>(deadline - now));
     }
@@ -29,7 +23,7 @@ void wait_real_until(uint64_t deadline, const std::function<bool()>& done) {
 
 }  // namespace
 
-uint64_t now_ms() { return state.is_virtual ? state.virtual_now : real_now(); }
+uint64_t now_ms() { return state.is_virtual ? state.virtual_now : real_time_ms(); }
 
 void sleep_ms(unsigned ms) { wait_until(now_ms() + ms, [] { return false; }); }
 
@@ -51,7 +45,7 @@ void wait_until(uint64_t deadline, const std::function<bool()>& done) {
 void wait_for_user(unsigned ms, const std::function<bool()>& done) {
     // A script answers at once; only a person at a terminal needs real time.
     if (!state.is_virtual || !has_terminal()) return wait_until(now_ms() + ms, done);
-    wait_real_until(real_now() + ms, done);
+    wait_real_until(real_time_ms() + ms, done);
 }
 
 void reset_clock(bool virtual_clock) { state = ClockState{virtual_clock, 0}; }

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +19,8 @@
 #include "platform/bios/ems.h"
 #include "platform/host/console_text.h"
 #include "platform/host/graphics_presenter.h"
+#include "platform/host/graphics_query.h"
+#include "platform/host/machine_session.h"
 #include "platform/bios/keyboard.h"
 #include "platform/machine_profile.h"
 #include "platform/bios/mouse_driver.h"
@@ -125,6 +126,8 @@ int take_terminal(bool joined, bool at_once, bool draws_pictures, bool screen_op
 
 int boot(BootOptions options) {
     if (state.booted) shutdown();
+    install_machine_session({booted, has_terminal, owns_terminal, input_interactive, pump_input, idle, present,
+                             repaint_terminal, take_key_beside_child, now_ms, wait_until});
     static bool exit_hook = false;
     if (!exit_hook) {
         std::atexit(restore_at_exit);
@@ -235,8 +238,6 @@ void shutdown() {
 }
 
 bool booted() { return state.booted; }
-
-void terminate(int status) { throw ProgramExit{status}; }
 
 int run_program(BootOptions options, int (*body)(int, char**), int argc, char** argv) {
     if (int status = boot(std::move(options)); status != 0) return status;
@@ -381,16 +382,6 @@ bool take_key_now(int timeout_ms) {
 
 }  // namespace
 
-void note_ending_by_signal(int signal) {
-    if (screen_attached()) std::atomic_ref<uint8_t>(bios().ended_by_signal).store(static_cast<uint8_t>(signal));
-}
-
-int ended_by_signal() {
-    return screen_attached() ? std::atomic_ref<uint8_t>(bios().ended_by_signal).load() : 0;
-}
-
-void clear_ending_by_signal() { note_ending_by_signal(0); }
-
 void note_complaint(std::string_view text) {
     if (!screen_attached() || !state.joined) return;
     BiosData& data = bios();
@@ -399,14 +390,6 @@ void note_complaint(std::string_view text) {
     const size_t n = std::min(shown.size(), complaint_room - at);
     std::copy_n(shown.data(), n, data.complaint + at);
     data.complaint_length = static_cast<uint16_t>(at + n);
-}
-
-std::string take_complaint() {
-    if (!screen_attached()) return {};
-    BiosData& data = bios();
-    std::string complaint(data.complaint, std::min<size_t>(data.complaint_length, complaint_room));
-    data.complaint_length = 0;
-    return complaint;
 }
 
 bool take_key_beside_child(int fd, int timeout_ms) {

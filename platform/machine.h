@@ -8,7 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/hardware/program_ending.h"
 #include "platform/host/input_events.h"
+#include "platform/host/program_exit.h"
 
 namespace pc {
 
@@ -34,12 +36,6 @@ struct BootOptions {
     bool draws_pictures = false;
 };
 
-// Thrown by terminate() and caught by run_program(): ends the program with a status
-// after every destructor on the way has run.
-struct ProgramExit {
-    int status;
-};
-
 // Boots the machine. Returns 0, or the exit status after a clear message on the
 // error stream (bad profile, no terminal or one smaller than 80x25 where the
 // program requires one).
@@ -48,7 +44,7 @@ int boot(BootOptions options);
 void shutdown();
 bool booted();
 
-[[noreturn]] void terminate(int status);
+// terminate(status) ends the program from anywhere (program_exit.h).
 
 // Boots, runs body, shuts down; returns the program's exit status. body's return
 // value, a terminate() status or 1 after an unexpected exception.
@@ -85,18 +81,14 @@ void wait_for_input_virtual(int timeout_ms);
 // or for a key, which is then taken and used up. A key the started program
 // waits for is its own and left to it. True when a key was taken.
 bool take_key_beside_child(int fd, int timeout_ms);
-// A program that caught a signal and ends of it with an exit status tells the
-// program that started it on its screen, which then counts it as ended by that
-// signal. ended_by_signal() reads it there, and 0 clears it before a start.
-void note_ending_by_signal(int signal);
-int ended_by_signal();
-void clear_ending_by_signal();
+// A program's ending by a signal, for the program that started it on its
+// screen: note_ending_by_signal and the rest (program_ending.h).
 // A program on the screen of the program that started it keeps its complaint
 // (write_complaint, console.h) there as well, as the terminal would show it;
 // the starter takes it once the program has ended (what is kept is emptied
-// before each start). At most complaint_room bytes are kept.
+// before each start; take_complaint, program_ending.h). At most complaint_room
+// bytes are kept.
 void note_complaint(std::string_view text);
-std::string take_complaint();
 // False when no one can ever type (headless without a script, no terminal).
 bool input_interactive();
 // Whether the machine draws on a terminal.

@@ -12,6 +12,7 @@
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_leftovers.h"
 #include "platform/dos/dos_temporary_file.h"
+#include "platform/host/cups_job.h"
 #include "shell/commands.h"
 #include "shell/comment_editor.h"
 #include "shell/file_bytes.h"
@@ -103,6 +104,8 @@ std::vector<uint8_t> printer_job(const std::string& sequence, const std::vector<
 // The whole job in one write, handed over by the close: a port that cannot be
 // opened, written or closed has not printed it.
 bool send_to_printer(char port, const std::vector<uint8_t>& job) {
+    // A port may lead to a CUPS queue: the CUPS client is the shell's alone.
+    pc::install_cups_printing();
     auto printer = pc::dos::File::open(std::string("LPT") + port, "wb");
     if (!printer) return false;
     const bool written = printer.write(job) == job.size();

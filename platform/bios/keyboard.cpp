@@ -4,7 +4,7 @@
 #include <deque>
 #include <optional>
 
-#include "platform/machine.h"
+#include "platform/host/machine_session.h"
 #include "platform/hardware/text_screen.h"
 
 namespace pc {
@@ -68,7 +68,7 @@ std::atomic_ref<uint8_t> claim_flag() { return std::atomic_ref<uint8_t>(bios().k
 
 KeyWaitClaim::KeyWaitClaim() {
     // Only a program on its parent's terminal shares the keyboard with a watcher.
-    if (!screen_attached() || !has_terminal() || owns_terminal()) return;
+    if (!screen_attached() || !machine_session().has_terminal() || machine_session().owns_terminal()) return;
     claimed_ = true;
     if (state.claims++ == 0) claim_flag().store(1);
 }
@@ -92,7 +92,7 @@ bool take_waiting_key() {
 
 bool key_available() {
     if (byte_ready()) return true;
-    pump_input();
+    machine_session().pump_input();
     return byte_ready();
 }
 
@@ -123,11 +123,11 @@ int read_key() {
             state.last_text = k.text;
             return character;
         }
-        pump_input();
+        machine_session().pump_input();
         if (byte_ready()) continue;
         // Nobody can ever type: Enter lets every wait for a key go on.
-        if (!input_interactive()) return '\r';
-        idle();
+        if (!machine_session().input_interactive()) return '\r';
+        machine_session().idle();
     }
 }
 

@@ -2,8 +2,7 @@
 
 #include <array>
 
-#include "platform/clock.h"
-#include "platform/machine.h"
+#include "platform/host/machine_session.h"
 
 namespace pc {
 namespace {
@@ -37,7 +36,7 @@ uint16_t button_state() {
 }
 
 void button_press_information(Regs& r) {
-    pump_input();
+    machine_session().pump_input();
     if (r.bx > 1) {
         r.ax = button_state();
         r.bx = r.cx = r.dx = 0;
@@ -47,7 +46,7 @@ void button_press_information(Regs& r) {
     if (left && state.buttons[0].down && state.last_left_report) {
         // A held button repeats at a steady rate: wait for the repeat instead of
         // letting a polling loop spin.
-        wait_until(*state.last_left_report + mouse_repeat_ms, [] { return !state.buttons[0].down; });
+        machine_session().wait_until(*state.last_left_report + mouse_repeat_ms, [] { return !state.buttons[0].down; });
     }
     Button& b = state.buttons[r.bx];
     r.ax = button_state();
@@ -57,7 +56,7 @@ void button_press_information(Regs& r) {
     b.presses = 0;
     b.latched = false;
     if (left) {
-        if (r.ax & 1) state.last_left_report = now_ms();
+        if (r.ax & 1) state.last_left_report = machine_session().now_ms();
         else state.last_left_report.reset();
     }
 }

@@ -2,16 +2,18 @@
 
 #include <vector>
 
-#include "platform/dos/dos_drives.h"
 #include "platform/machine_profile.h"
 
 namespace pc {
 namespace {
 
+using DiscDrives = std::vector<int> (*)();
+constinit DiscDrives disc_drives = nullptr;
+
 // The profile's CD-ROM drive, else the discs among the mounted volumes.
 std::vector<int> cdrom_drives() {
     if (char letter = machine_profile().cdrom) return {letter - 'A'};
-    return dos::optical_drives();
+    return disc_drives ? disc_drives() : std::vector<int>{};
 }
 
 }  // namespace
@@ -43,6 +45,8 @@ int int2f_cdrom_letters(std::span<uint8_t> buffer) {
         buffer[written] = static_cast<uint8_t>(drives[written]);
     return static_cast<int>(written);
 }
+
+void set_disc_drives_source(std::vector<int> (*source)()) { disc_drives = source; }
 
 uint16_t bios_equipment_word() {
     const MachineProfile& profile = machine_profile();

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/machine.h"
+#include "platform/host/machine_session.h"
 #include "platform/machine_profile.h"
 #include "platform/host/png_snapshot.h"
 #include "platform/hardware/svga_families.h"
@@ -134,7 +134,7 @@ void enter_text_mode(VideoBiosState& s, uint8_t mode, bool clear) {
     b.cursor_row = 0;
     b.active_page = 0;
     screen_changed();
-    repaint_terminal();
+    machine_session().repaint_terminal();
 }
 
 void enter_graphics_mode(VideoBiosState& s, uint16_t mode, const ModeShape& shape, bool clear) {

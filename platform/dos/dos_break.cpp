@@ -1,7 +1,7 @@
 #include "platform/dos/dos_break.h"
 
 #include "platform/host/signals.h"
-#include "platform/machine.h"
+#include "platform/hardware/program_ending.h"
 
 namespace pc::dos {
 namespace {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/bios/multiplex.h"
 #include "platform/dos/dos_boot.h"
 #include "platform/dos/dos_drives.h"
 #include "platform/dos/dos_errors.h"
@@ -148,6 +149,7 @@ void boot(const MachineProfile& profile, const std::string& start_directory, con
     Kernel& k = kernel_storage();
     k = Kernel{};
     k.booted = true;
+    set_disc_drives_source(optical_drives);
     k.dos_major = profile.dos_major;
     k.dos_minor = profile.dos_minor;
     k.oem = profile.oem;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/host/host_files.h"
@@ -121,9 +122,12 @@ void MountTable::read() {
     if (!fd_) return;
     struct stat st {};
     if (host_files::fstat(fd_.get(), &st) == 0) stamp_ = stamp_of(st);
-    std::string text(mount_table_read_limit, '\0');
+    // Read into room that doubles up to the limit: a table of a few lines is
+    // not worth the pages of the whole limit at every start.
+    std::string text;
     size_t length = 0;
-    while (length < text.size()) {
+    while (length < mount_table_read_limit) {
+        if (length == text.size()) text.resize(std::min(mount_table_read_limit, std::max<size_t>(4096, text.size() * 2)));
         ssize_t n = host_files::read(fd_.get(), text.data() + length, text.size() - length);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;

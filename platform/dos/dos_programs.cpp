@@ -26,9 +26,10 @@
 #include "platform/dos/dos_programs.h"
 #include "platform/dos/dos_state.h"
 #include "platform/dos/dos_waits.h"
+#include "platform/hardware/program_ending.h"
 #include "platform/host/host_files.h"
 #include "platform/host/host_process.h"
-#include "platform/machine.h"
+#include "platform/host/machine_session.h"
 #include "platform/machine_profile.h"
 
 extern char** environ;
@@ -127,8 +128,8 @@ std::optional<int> wait_for_child(pid_t pid, const NotedSignals& signals, bool s
                 *stop_sent + stop_grace - std::chrono::steady_clock::now());
             timeout = std::clamp(static_cast<int>(left.count()) + 1, 0, child ? INT_MAX : look_again_ms);
         }
-        if (stop_on_key && !stop_sent && pc::booted()) {
-            if (pc::take_key_beside_child(child.get(), timeout)) {
+        if (stop_on_key && !stop_sent && pc::machine_session().booted()) {
+            if (pc::machine_session().take_key_beside_child(child.get(), timeout)) {
                 result.stopped_by_key = true;
                 host_process::kill(pid, SIGTERM);
                 stop_sent = std::chrono::steady_clock::now();
@@ -260,7 +261,7 @@ ExecResult exec_program(std::string_view program, const std::vector<std::string>
         rc = host_process::posix_spawn(&pid, host.c_str(), argv.data(), envp.data());
     if (rc != 0) {
         result.error = start_error(rc);
-        if (pc::booted()) pc::repaint_terminal();
+        if (pc::machine_session().booted()) pc::machine_session().repaint_terminal();
         return result;
     }
     const std::optional<int> status = wait_for_child(pid, noted, options.stop_on_key, result);
@@ -284,7 +285,7 @@ ExecResult exec_program(std::string_view program, const std::vector<std::string>
         noted.give_back();
         host_process::raise(termination);
     }
-    if (pc::booted()) pc::repaint_terminal();
+    if (pc::machine_session().booted()) pc::machine_session().repaint_terminal();
     return result;
 }
 

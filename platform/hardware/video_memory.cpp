@@ -1,14 +1,42 @@
 #include "platform/hardware/video_memory.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace pc {
 namespace {
 
+// Pages of the host that read as zeros until written: a program that draws
+// little pays neither for zeroing the whole memory at its start nor for
+// clearing it again, as a clear gives the written pages back.
+class ZeroedPages {
+public:
+    ZeroedPages() {
+        void* p = ::mmap(nullptr, video_memory_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+        data_ = static_cast<uint8_t*>(p);
+    }
+    ~ZeroedPages() { ::munmap(data_, video_memory_bytes); }
+    ZeroedPages(const ZeroedPages&) = delete;
+    ZeroedPages& operator=(const ZeroedPages&) = delete;
+
+    uint8_t* get() const { return data_; }
+    void clear() {
+        if (::madvise(data_, video_memory_bytes, MADV_DONTNEED) != 0) std::memset(data_, 0, video_memory_bytes);
+    }
+
+private:
+    uint8_t* data_ = nullptr;
+};
+
 struct VideoMemoryState {
-    std::vector<uint8_t> memory = std::vector<uint8_t>(video_memory_bytes);
+    ZeroedPages memory;
     std::array<uint8_t, max_window_bytes> window{};
+    // Memory and window hold only zeros: a clear to zero has nothing to do.
+    bool blank = true;
     size_t base = 0;
     size_t window_bytes = max_window_bytes;
     ScreenGeometry geometry;
@@ -26,15 +54,17 @@ VideoMemoryState& state() {
 
 // Copies between the window and video memory, wrapping at the memory's end.
 void window_to_memory(VideoMemoryState& s) {
+    if (s.blank) return;
     size_t first = std::min(s.window_bytes, video_memory_bytes - s.base);
-    std::memcpy(s.memory.data() + s.base, s.window.data(), first);
-    std::memcpy(s.memory.data(), s.window.data() + first, s.window_bytes - first);
+    std::memcpy(s.memory.get() + s.base, s.window.data(), first);
+    std::memcpy(s.memory.get(), s.window.data() + first, s.window_bytes - first);
 }
 
 void memory_to_window(VideoMemoryState& s) {
+    if (s.blank) return;
     size_t first = std::min(s.window_bytes, video_memory_bytes - s.base);
-    std::memcpy(s.window.data(), s.memory.data() + s.base, first);
-    std::memcpy(s.window.data() + first, s.memory.data(), s.window_bytes - first);
+    std::memcpy(s.window.data(), s.memory.get() + s.base, first);
+    std::memcpy(s.window.data() + first, s.memory.get(), s.window_bytes - first);
 }
 
 uint8_t& component_of(DacEntry& e, int component) {
@@ -46,18 +76,22 @@ uint8_t& component_of(DacEntry& e, int component) {
 std::span<const uint8_t> video_memory() {
     auto& s = state();
     window_to_memory(s);
-    return s.memory;
+    return std::span<const uint8_t>(s.memory.get(), video_memory_bytes);
 }
 
 void fill_video_memory(uint8_t value) {
     auto& s = state();
-    std::fill(s.memory.begin(), s.memory.end(), value);
+    if (s.blank && value == 0) return;
+    if (value == 0) s.memory.clear();
+    else std::fill_n(s.memory.get(), video_memory_bytes, value);
     std::fill(s.window.begin(), s.window.end(), value);
+    s.blank = value == 0;
 }
 
 std::span<uint8_t> video_window() {
     auto& s = state();
     if (!s.geometry.graphics) return {};
+    s.blank = false;  // whoever holds the window may write into it
     return std::span<uint8_t>(s.window).first(s.window_bytes);
 }
 
@@ -181,8 +215,7 @@ std::vector<uint8_t> screen_rgb() {
 
 void reset_video_memory() {
     auto& s = state();
-    std::fill(s.memory.begin(), s.memory.end(), uint8_t{0});
-    s.window.fill(0);
+    fill_video_memory(0);
     s.base = 0;
     s.window_bytes = max_window_bytes;
     s.geometry = {};

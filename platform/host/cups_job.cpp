@@ -141,6 +141,16 @@ int CupsDestination::print(std::span<const uint8_t> data, std::chrono::milliseco
     return 0;
 }
 
+void install_cups_printing() {
+    install_print_queue_finder([](const std::string& queue, std::chrono::milliseconds limit,
+                                  std::unique_ptr<PrintQueue>& found) {
+        auto destination = std::make_unique<CupsDestination>();
+        const int error = destination->find(queue, limit);
+        if (error == 0) found = std::move(destination);
+        return error;
+    });
+}
+
 void CupsDestination::cancel(int job, std::chrono::milliseconds limit) const {
     Waits waits;
     int error = 0;

@@ -10,10 +10,11 @@
 #include <string>
 
 #include "platform/host/port_faults.h"
+#include "platform/host/printer_port.h"
 
 namespace pc {
 
-class CupsDestination {
+class CupsDestination final : public PrintQueue {
 public:
     // Reaches the server and asks it for the queue; "" asks for its default
     // destination (as lp finds it: LPDEST, PRINTER, the lpoptions files, then the
@@ -27,7 +28,7 @@ public:
     // server holds the whole job, else an error number as find gives them (EPIPE
     // when the connection broke). A job the server took but could not be sent
     // whole is cancelled, so that no part of it prints.
-    int print(std::span<const uint8_t> data, std::chrono::milliseconds limit, const PortFaults& faults) const;
+    int print(std::span<const uint8_t> data, std::chrono::milliseconds limit, const PortFaults& faults) const override;
 
     // The queue's name, once found.
     const std::string& name() const { return name_; }
@@ -39,5 +40,9 @@ private:
     int port_ = 0;
     std::string name_;
 };
+
+// Makes the printer ports' "cups:" mappings reach CUPS servers: a program that
+// prints calls it before its first print.
+void install_cups_printing();
 
 }  // namespace pc

@@ -16,6 +16,8 @@ namespace pc {
 namespace {
 
 constexpr std::string_view cups_prefix = "cups:";
+
+constinit PrintQueueFinder queue_finder = nullptr;
 constexpr std::string_view device_directory = "/dev/";
 
 using Clock = std::chrono::steady_clock;
@@ -37,6 +39,8 @@ int lock_within(int fd, std::chrono::milliseconds limit) {
 
 }  // namespace
 
+void install_print_queue_finder(PrintQueueFinder finder) { queue_finder = finder; }
+
 PrinterPort::~PrinterPort() { reset(); }
 
 PrinterPort::PrinterPort(PrinterPort&& other) noexcept { *this = std::move(other); }
@@ -46,7 +50,7 @@ PrinterPort& PrinterPort::operator=(PrinterPort&& other) noexcept {
         reset();
         kind_ = std::exchange(other.kind_, Kind::none);
         fd_ = std::exchange(other.fd_, -1);
-        cups_ = std::move(other.cups_);
+        queue_ = std::move(other.queue_);
         limit_ = other.limit_;
     }
     return *this;
@@ -56,13 +60,15 @@ void PrinterPort::reset() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     kind_ = Kind::none;
+    queue_.reset();
 }
 
 int PrinterPort::open(std::string_view mapping, std::chrono::milliseconds limit) {
     reset();
     limit_ = limit;
     if (mapping.substr(0, cups_prefix.size()) == cups_prefix) {
-        const int error = cups_.find(std::string(mapping.substr(cups_prefix.size())), limit);
+        if (!queue_finder) return ENXIO;
+        const int error = queue_finder(std::string(mapping.substr(cups_prefix.size())), limit, queue_);
         if (error == 0) kind_ = Kind::cups;
         return error;
     }
@@ -99,7 +105,7 @@ int PrinterPort::deliver(std::span<const uint8_t> job, const PortFaults& faults)
         error = deliver_to_device(job, faults);
         break;
     case Kind::cups:
-        error = cups_.print(job, limit_, faults);
+        error = queue_->print(job, limit_, faults);
         break;
     }
     if (fd_ >= 0 && ::close(fd_) != 0 && error == 0) error = errno;

@@ -2,7 +2,10 @@
 // A printer port of the emulated PC as the host reaches it. The machine profile
 // maps each port to one of:
 //   cups:QUEUE, cups:   a queue of the CUPS server, or its default destination
-//                       (cups_job.h); each print is one raw job
+//                       (cups_job.h); each print is one raw job. The CUPS
+//                       client is linked only into a program that prints, which
+//                       installs it (install_cups_printing); elsewhere such a
+//                       port is not there (ENXIO)
 //   a character device or FIFO, e.g. /dev/usb/lp0: written to without ever
 //                       blocking for good; never created
 //   any other host path: a file, created when missing, that each print is
@@ -12,11 +15,11 @@
 // it is delivered, so that a print never arrives in part.
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 
-#include "platform/host/cups_job.h"
 #include "platform/host/port_faults.h"
 
 namespace pc {
@@ -24,6 +27,21 @@ namespace pc {
 // How long a port may keep the program waiting: to be reached, and in any one
 // wait without progress while a print is delivered.
 inline constexpr std::chrono::milliseconds printer_wait_limit{5000};
+
+// A queue of a print server, found for a port that leads there.
+class PrintQueue {
+public:
+    virtual ~PrintQueue() = default;
+    // The whole print as one job: 0, or a C library error number.
+    virtual int print(std::span<const uint8_t> data, std::chrono::milliseconds limit,
+                      const PortFaults& faults) const = 0;
+};
+// Finds the queue of that name ("" for the server's default destination) into
+// found: 0, or a C library error number.
+using PrintQueueFinder = int (*)(const std::string& queue, std::chrono::milliseconds limit,
+                                 std::unique_ptr<PrintQueue>& found);
+// The finder for "cups:" ports; without one they cannot be reached.
+void install_print_queue_finder(PrintQueueFinder finder);
 
 class PrinterPort {
 public:
@@ -57,7 +75,7 @@ private:
 
     Kind kind_ = Kind::none;
     int fd_ = -1;
-    CupsDestination cups_;
+    std::unique_ptr<PrintQueue> queue_;
     std::chrono::milliseconds limit_ = printer_wait_limit;
 };
 

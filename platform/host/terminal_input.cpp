@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "platform/machine.h"
+#include "platform/host/program_exit.h"
 #include "platform/host/signals.h"
 
 namespace pc {

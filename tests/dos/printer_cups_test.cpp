@@ -19,6 +19,7 @@
 #include "platform/dos/dos_errors.h"
 #include "platform/dos/dos_faults.h"
 #include "platform/dos/dos_files.h"
+#include "platform/host/cups_job.h"
 #include "tests/dos/dos_fixture.h"
 #include "tests/support/private_cups_server.h"
 
@@ -39,6 +40,7 @@ std::string binary_print() {
 void boot_with_lpt(const testing_support::TempDir& disk, size_t port, const std::optional<std::string>& mapping) {
     pc::MachineProfile profile = dos_testing::profile_with({{'C', disk.path().string()}});
     if (mapping) profile.lpt[port] = *mapping;
+    pc::install_cups_printing();
     pc::dos::boot(profile, disk.path().string(), (disk.path() / "pictra").string());
 }
 

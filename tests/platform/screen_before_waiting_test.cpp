@@ -23,6 +23,7 @@
 #include "platform/dos/dos_search.h"
 #include "platform/machine.h"
 #include "tests/support/headless_pc.h"
+#include "platform/host/cups_job.h"
 #include "tests/support/private_cups_server.h"
 #include "tests/support/pty_session.h"
 
@@ -105,6 +106,7 @@ TEST_P(ScreenBeforeWaiting, TheNoticeIsOnTheTerminalWhileTheWorkLasts) {
     ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     ASSERT_EQ(::listen(listener, 8), 0);
     const testing_support::CupsServerSetting silent(socket_path);
+    pc::install_cups_printing();
 
     const std::string profile =
         "drives=C:" + disk.path().string() + ",lpt1=cups:,lpt2=" + (disk.path() / "lpt2.out").string();
