@@ -5,8 +5,8 @@
 
 #include "pictra/message_ids.h"
 #include "shell/commands.h"
-#include "shell/gif_comment.h"
-#include "shell/jpeg_comment.h"
+#include "shell/gif_comment_edit.h"
+#include "shell/jpeg_comment_write.h"
 #include "shell/shell.h"
 #include "uilib/colors.h"
 #include "uilib/help_screen.h"

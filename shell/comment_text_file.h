@@ -11,7 +11,11 @@
 #include <string_view>
 
 #include "platform/dos/dos_files.h"
-#include "shell/gif_comment.h"
+
+// Whether the text file a copy goes into may be there already: only a temporary
+// made empty for the copy may; a file of that name is otherwise the user's and
+// is left alone (after the exists notice).
+enum class CopyTarget { new_file, own_temporary };
 
 class CommentTextFile {
 public:

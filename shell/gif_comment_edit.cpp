@@ -5,11 +5,14 @@
 #include <cstdio>
 #include <span>
 
+#include "formats/gif/block_walker.h"
 #include "pictra/message_ids.h"
 #include "shell/comment_editor.h"
 #include "shell/comment_store.h"
-#include "shell/gif_comment.h"
+#include "shell/gif_comment_edit.h"
+#include "shell/gif_comment_scan.h"
 #include "shell/notices.h"
+#include "shell/picture_reader.h"
 #include "shell/shell.h"
 #include "uilib/colors.h"
 #include "uilib/textui.h"
@@ -67,22 +70,34 @@ void edit_gif_comment(Shell& shell, const std::string& path) {
     comment_editor(shell, path, EditorTarget::gif, true, &comment);
 }
 
+namespace {
+
+// Every sub-block's data goes into the text, whatever its first byte; the
+// extension ends where its sub-blocks stop being read.
+class ExtensionText final : public formats::gif::SubBlockPolicy {
+public:
+    explicit ExtensionText(GifCommentExtension& taken) : taken_(taken) {}
+
+    bool sub_block(std::span<const uint8_t> bytes) override {
+        taken_.text.insert(taken_.text.end(), bytes.begin(), bytes.end());
+        taken_.end += 1 + bytes.size();  // its size byte too
+        return true;
+    }
+
+private:
+    GifCommentExtension& taken_;
+};
+
+}  // namespace
+
 GifCommentExtension read_gif_comment_extension(pc::dos::File& picture, uint64_t position) {
     GifCommentExtension taken;
     taken.start = position - 2;
     taken.end = position;
     if (!picture.seek(static_cast<int64_t>(position), SEEK_SET)) return taken;
-    std::vector<uint8_t> block(255);
-    for (;;) {
-        int size = picture.get_byte();
-        if (size < 0) break;
-        ++taken.end;
-        if (size == 0) break;
-        size_t got = picture.read(std::span(block).first(static_cast<size_t>(size)));
-        taken.text.insert(taken.text.end(), block.begin(), block.begin() + static_cast<long>(got));
-        taken.end += got;
-        if (got < static_cast<size_t>(size)) break;
-    }
+    PictureReader reader(picture);
+    ExtensionText text(taken);
+    if (formats::gif::read_sub_blocks(reader, text) == formats::gif::SubBlocksEnd::terminator) ++taken.end;
     return taken;
 }
 

@@ -16,7 +16,7 @@
 #include "formats/gif/block_walker.h"
 #include "formats/gif/gif_blocks.h"
 #include "platform/dos/dos_files.h"
-#include "shell/gif_comment.h"
+#include "shell/gif_comment_scan.h"
 #include "shell/notices.h"
 #include "uilib/comment_text.h"
 

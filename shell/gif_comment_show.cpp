@@ -1,17 +1,21 @@
 // A picture's comment shown on the screen or appended to a text file.
 #include <algorithm>
-#include <array>
+#include <span>
+#include <string_view>
 #include <cerrno>
 #include <cstdio>
 #include <vector>
 
+#include "formats/gif/block_walker.h"
 #include "pictra/message_ids.h"
 #include "platform/console.h"
 #include "shell/comment_editor.h"
 #include "shell/comment_on_screen.h"
 #include "shell/comment_text_file.h"
+#include "shell/gif_comment_scan.h"
+#include "shell/gif_comment_show.h"
 #include "shell/notices.h"
-#include "shell/gif_comment.h"
+#include "shell/picture_reader.h"
 #include "shell/shell.h"
 #include "uilib/colors.h"
 #include "uilib/textui.h"
@@ -81,42 +85,61 @@ int copy_gif_comment(Shell& shell, const std::string& path, bool to_screen, Copy
 
 namespace {
 
-// Every sub-block of the comment, as the check of its encoding sees it.
-comment_text::Encoding comment_encoding(pc::dos::File& picture, uint64_t position) {
-    comment_text::EncodingCheck check;
-    if (!picture.seek(static_cast<int64_t>(position), SEEK_SET)) return comment_text::Encoding::cp437;
-    std::array<uint8_t, 256> block{};
-    for (;;) {
-        const int size = picture.get_byte();
-        if (size <= 0) break;
-        const size_t got = picture.read(std::span(block).first(static_cast<size_t>(size)));
-        check.feed(std::string_view(reinterpret_cast<const char*>(block.data()), got));
-        if (got < static_cast<size_t>(size)) break;
-    }
-    return check.result();
+namespace gif = formats::gif;
+
+std::string_view as_text(std::span<const uint8_t> bytes) {
+    return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
+
+// Every sub-block of the comment, as the check of its encoding sees it.
+class EncodingOfBlocks final : public gif::SubBlockPolicy {
+public:
+    bool sub_block(std::span<const uint8_t> bytes) override {
+        check_.feed(as_text(bytes));
+        return true;
+    }
+    comment_text::Encoding result() const { return check_.result(); }
+
+private:
+    comment_text::EncodingCheck check_;
+};
+
+// The sub-blocks that hold the comment's text. A UTF-8 comment cut at its
+// characters has sub-blocks that start with the first byte of one: only in code
+// page 437 does such a byte end the text.
+class TextBlocks final : public gif::SubBlockPolicy {
+public:
+    TextBlocks(comment_text::Encoding encoding, const std::function<bool(std::span<const uint8_t>)>& take)
+        : encoding_(encoding), take_(take) {}
+
+    bool sub_block(std::span<const uint8_t> bytes) override {
+        // A picture that ends inside the sub-block gives what it still holds.
+        if (bytes.empty() || (bytes[0] >= 0x80 && encoding_ != comment_text::Encoding::utf8)) return false;
+        refused_ = !take_(bytes);
+        return !refused_;
+    }
+    bool refused() const { return refused_; }
+
+private:
+    comment_text::Encoding encoding_;
+    const std::function<bool(std::span<const uint8_t>)>& take_;
+    bool refused_ = false;
+};
 
 }  // namespace
 
 bool read_gif_comment_blocks(pc::dos::File& picture, uint64_t position,
                              const std::function<bool(std::span<const uint8_t>)>& take,
                              comment_text::Encoding* encoding) {
-    // A UTF-8 comment cut at its characters has sub-blocks that start with the
-    // first byte of one: only in code page 437 does such a byte end the text.
-    const comment_text::Encoding own = comment_encoding(picture, position);
+    PictureReader reader(picture);
+    EncodingOfBlocks check;
+    if (picture.seek(static_cast<int64_t>(position), SEEK_SET)) gif::read_sub_blocks(reader, check);
+    const comment_text::Encoding own = check.result();
     if (encoding) *encoding = own;
     if (!picture.seek(static_cast<int64_t>(position), SEEK_SET)) return false;
-    std::array<uint8_t, 256> block{};
-    for (;;) {
-        int size = picture.get_byte();
-        if (size <= 0) break;
-        size_t got = picture.read(std::span(block).first(static_cast<size_t>(size)));
-        // A picture that ends inside the sub-block gives what it still holds.
-        if (got == 0 || (block[0] >= 0x80 && own != comment_text::Encoding::utf8)) break;
-        if (!take(std::span(block).first(got))) return false;
-        if (got < static_cast<size_t>(size)) break;
-    }
-    return true;
+    TextBlocks text(own, take);
+    gif::read_sub_blocks(reader, text);
+    return !text.refused();
 }
 
 void comment_pause(Shell& shell) {

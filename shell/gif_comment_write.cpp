@@ -9,8 +9,9 @@
 
 #include "formats/gif/gif_blocks.h"
 #include "shell/file_rebuild.h"
+#include "shell/gif_comment_write.h"
 #include "shell/notices.h"
-#include "shell/gif_comment.h"
+#include "shell/gif_comment_edit.h"
 #include "uilib/comment_text.h"
 #include "uilib/message_format.h"
 

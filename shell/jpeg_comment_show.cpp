@@ -6,13 +6,15 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/jpeg/segment_walker.h"
 #include "platform/console.h"
 #include "platform/dos/dos_errors.h"
 #include "platform/dos/dos_files.h"
 #include "shell/comment_on_screen.h"
 #include "shell/comment_text_file.h"
-#include "shell/gif_comment.h"
-#include "shell/jpeg_comment.h"
+#include "shell/gif_comment_show.h"
+#include "shell/jpeg_comment_show.h"
+#include "shell/jpeg_markers.h"
 #include "shell/notices.h"
 #include "shell/picture_reader.h"
 #include "shell/shell.h"
@@ -65,22 +67,17 @@ int copy_jpeg_comment(Shell& shell, const std::string& path, bool to_screen, Cop
     CommentTextFile sink(shell.target_name, target);
     static constexpr uint8_t blank_lines[] = {'\r', '\n', '\r', '\n'};
     PictureReader reader(picture);
+    formats::jpeg::SegmentWalker walker(reader, formats::jpeg::StopAt::start_of_scan);
     for (;;) {
-        auto marker = formats::jpeg::next_marker(reader);
-        if (!marker) break;
-        if (*marker == jpeg::marker_start_of_scan) {
+        const formats::jpeg::Segment segment = walker.next();
+        if (segment.kind == formats::jpeg::Segment::Kind::damaged) break;
+        if (segment.kind == formats::jpeg::Segment::Kind::stop) {
             picture.close();
             if (!found) no_comment_notice(shell);
             return !to_screen && sink.finish() ? 1 : 0;
         }
-        auto length = formats::jpeg::read_segment_length(reader);
-        if (!length) break;
-        size_t n = *length - 2u;
-        if (*marker != jpeg::marker_comment) {
-            if (!formats::jpeg::skip_bytes(reader, n)) break;
-            continue;
-        }
-        if (!formats::jpeg::read_exact(reader, text, n)) break;
+        if (segment.marker != jpeg::marker_comment) continue;
+        if (!walker.take_body(text)) break;
         found = true;
         if (to_screen) {
             // Through the console only: every character becomes a glyph of the

@@ -14,13 +14,15 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/jpeg/segment_walker.h"
 #include "pictra/message_ids.h"
 #include "platform/dos/dos_errors.h"
 #include "platform/dos/dos_files.h"
 #include "shell/comment_editor.h"
 #include "shell/comment_store.h"
 #include "shell/file_rebuild.h"
-#include "shell/jpeg_comment.h"
+#include "shell/jpeg_comment_write.h"
+#include "shell/jpeg_markers.h"
 #include "shell/notices.h"
 #include "shell/picture_reader.h"
 #include "shell/shell.h"
@@ -67,24 +69,17 @@ Outcome insert_comment(pc::dos::File& picture, const ByteSink& sink, std::span<c
     out.put({formats::jpeg::marker_prefix, jpeg::marker_start_of_image});
     std::vector<uint8_t> body;
     PictureReader reader(picture);
-    uint8_t marker = 0;
-    for (;;) {
-        auto next = formats::jpeg::next_marker(reader);
-        if (!next) return Outcome::damaged;
-        marker = *next;
-        // A start of scan before any frame ends the segments too: walking on
-        // through the scan's data would drop its bytes.
-        if (jpeg::is_frame_marker(marker) || marker == jpeg::marker_end_of_image ||
-            marker == jpeg::marker_start_of_scan)
-            break;
-        auto length = formats::jpeg::read_segment_length(reader);
-        if (!length || !formats::jpeg::read_exact(reader, body, *length - 2u)) return Outcome::damaged;
-        out.put({formats::jpeg::marker_prefix, marker, static_cast<uint8_t>(*length >> 8),
-                 static_cast<uint8_t>(*length & 0xFF)});
+    formats::jpeg::SegmentWalker walker(reader, formats::jpeg::StopAt::first_frame);
+    formats::jpeg::Segment segment;
+    while ((segment = walker.next()).kind == formats::jpeg::Segment::Kind::segment) {
+        if (!walker.take_body(body)) return Outcome::damaged;
+        out.put({formats::jpeg::marker_prefix, segment.marker, static_cast<uint8_t>(segment.length >> 8),
+                 static_cast<uint8_t>(segment.length & 0xFF)});
         out.put(body);
     }
+    if (segment.kind == formats::jpeg::Segment::Kind::damaged) return Outcome::damaged;
     out.put(jpeg::comment_segments(text));
-    out.put({formats::jpeg::marker_prefix, marker});
+    out.put({formats::jpeg::marker_prefix, segment.marker});
     std::vector<uint8_t> block(block_bytes);
     while (size_t n = picture.read(block)) out.put(std::span(block.data(), n));
     out.flush();

@@ -1,10 +1,9 @@
 #include "platform/dos/dos_files.h"
-#include "shell/jpeg_comment.h"
 #include <algorithm>
 #include <array>
 #include <string_view>
 
-#include "shell/jpeg_comment.h"
+#include "shell/jpeg_markers.h"
 #include "shell/picture_reader.h"
 #include "uilib/comment_text.h"
 

@@ -13,7 +13,6 @@
 #include "platform/dos/dos_leftovers.h"
 #include "platform/dos/dos_paths.h"
 #include "shell/commands.h"
-#include "shell/gif_comment.h"
 #include "shell/main_screen.h"
 #include "shell/shell.h"
 #include "uilib/colors.h"

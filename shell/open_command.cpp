@@ -4,8 +4,8 @@
 
 #include "platform/dos/dos_drives.h"
 #include "shell/commands.h"
-#include "shell/gif_comment.h"
-#include "shell/jpeg_comment.h"
+#include "shell/gif_comment_show.h"
+#include "shell/jpeg_comment_show.h"
 #include "shell/shell.h"
 #include "uilib/textui.h"
 

@@ -8,10 +8,11 @@
 #include "formats/gif/block_walker.h"
 #include "formats/gif/gif_blocks.h"
 #include "formats/jpeg/markers.h"
+#include "formats/jpeg/segment_walker.h"
 #include "platform/dos/dos_errors.h"
 #include "platform/dos/dos_files.h"
 #include "shell/commands.h"
-#include "shell/jpeg_comment.h"
+#include "shell/jpeg_markers.h"
 #include "shell/notices.h"
 #include "shell/picture_reader.h"
 #include "shell/shell.h"
@@ -112,24 +113,20 @@ bool jpeg_dimensions(Shell& shell, const std::string& path, PictureSize* result)
         return false;
     }
     PictureReader reader(picture);
+    formats::jpeg::SegmentWalker walker(reader, formats::jpeg::StopAt::first_frame);
     bool found = false;
     for (;;) {
-        auto marker = formats::jpeg::next_marker(reader);
-        if (!marker) break;
-        if (jpeg::is_frame_marker(*marker)) {
-            auto size = read_frame_size(reader);
-            if (!size) break;
-            found = true;
-            if (result)
-                *result = *size;
-            else
-                picture_size_notice(shell, *size);
-            // The rest of the frame segment is passed over by the marker search.
-            continue;
-        }
-        if (*marker == jpeg::marker_start_of_scan || *marker == jpeg::marker_end_of_image) break;
-        auto length = formats::jpeg::read_segment_length(reader);
-        if (!length || !formats::jpeg::skip_bytes(reader, *length - 2u)) break;
+        const formats::jpeg::Segment segment = walker.next();
+        if (segment.kind == formats::jpeg::Segment::Kind::segment) continue;
+        if (segment.kind != formats::jpeg::Segment::Kind::stop || !jpeg::is_frame_marker(segment.marker)) break;
+        auto size = read_frame_size(reader);
+        if (!size) break;
+        found = true;
+        if (result)
+            *result = *size;
+        else
+            picture_size_notice(shell, *size);
+        // The rest of the frame segment is passed over by the marker search.
     }
     picture.close();
     // A file that ends, or whose segments cannot be walked, before any frame

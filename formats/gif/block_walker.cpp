@@ -1,5 +1,7 @@
 #include "formats/gif/block_walker.h"
 
+#include <array>
+
 namespace formats::gif {
 
 size_t read_sub_block(ByteReader& in, std::span<uint8_t, largest_sub_block> out) {
@@ -14,6 +16,18 @@ bool skip_sub_blocks(ByteReader& in) {
         if (size < 0) return false;
         if (size == sub_block_terminator) return true;
         if (in.skip(static_cast<uint64_t>(size)) < static_cast<uint64_t>(size)) return false;
+    }
+}
+
+SubBlocksEnd read_sub_blocks(ByteReader& in, SubBlockPolicy& policy) {
+    std::array<uint8_t, largest_sub_block> block{};
+    for (;;) {
+        const int size = in.get_byte();
+        if (size < 0) return SubBlocksEnd::data_ended;
+        if (size == sub_block_terminator) return SubBlocksEnd::terminator;
+        const size_t got = in.read(std::span(block).first(static_cast<size_t>(size)));
+        if (!policy.sub_block(std::span(block).first(got))) return SubBlocksEnd::stopped;
+        if (got < static_cast<size_t>(size)) return SubBlocksEnd::data_ended;
     }
 }
 

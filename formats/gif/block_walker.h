@@ -22,6 +22,26 @@ size_t read_sub_block(ByteReader& in, std::span<uint8_t, largest_sub_block> out)
 // data ends first.
 bool skip_sub_blocks(ByteReader& in);
 
+// What a reader of a block's sub-blocks makes of each one in turn.
+class SubBlockPolicy {
+public:
+    // The bytes of one sub-block: fewer than its size byte said when the data
+    // ends inside it. False to end the reading there.
+    virtual bool sub_block(std::span<const uint8_t> bytes) = 0;
+
+protected:
+    ~SubBlockPolicy() = default;
+};
+
+enum class SubBlocksEnd : uint8_t {
+    terminator,  // read, as a block is meant to end
+    data_ended,  // before the terminator, or inside a sub-block
+    stopped,     // the policy said so
+};
+
+// Reads sub-blocks up to and including the terminator, each handed to policy.
+SubBlocksEnd read_sub_blocks(ByteReader& in, SubBlockPolicy& policy);
+
 // How an extension's data is passed over.
 enum class ExtensionSkip {
     by_sub_blocks,   // by the sizes of its sub-blocks, as a GIF is meant to be read

@@ -152,4 +152,44 @@ TEST(GifSubBlocks, SkippingStopsJustAfterTheTerminator) {
     EXPECT_FALSE(gif::skip_sub_blocks(cut));
 }
 
+// Takes sub-blocks, "|" between them, until it has taken `limit` of them.
+class TakeSome final : public gif::SubBlockPolicy {
+public:
+    explicit TakeSome(int limit) : limit_(limit) {}
+    bool sub_block(std::span<const uint8_t> bytes) override {
+        taken += std::string(bytes.begin(), bytes.end()) + "|";
+        return --limit_ > 0;
+    }
+    std::string taken;
+
+private:
+    int limit_;
+};
+
+TEST(GifSubBlocks, ReadingEndsAtTheTerminatorTheEndOrThePolicysWord) {
+    using End = gif::SubBlocksEnd;
+    struct Case {
+        std::vector<uint8_t> bytes;
+        int limit;
+        std::string taken;
+        End end;
+        int next;  // the byte after the reading, -1 at the end
+    };
+    const Case cases[] = {
+        {{2, 'a', 'b', 1, 'c', 0, 0x3B}, 9, "ab|c|", End::terminator, 0x3B},
+        {{0, 0x3B}, 9, "", End::terminator, 0x3B},
+        {{2, 'a', 'b'}, 9, "ab|", End::data_ended, -1},
+        {{2, 'a', 'b', 5, 'c'}, 9, "ab|c|", End::data_ended, -1},
+        {{2, 'a', 'b', 1, 'c', 0}, 1, "ab|", End::stopped, 1},
+        {{}, 9, "", End::data_ended, -1},
+    };
+    for (const Case& c : cases) {
+        formats::MemoryReader in(c.bytes);
+        TakeSome policy(c.limit);
+        EXPECT_EQ(gif::read_sub_blocks(in, policy), c.end) << c.taken;
+        EXPECT_EQ(policy.taken, c.taken);
+        EXPECT_EQ(in.get_byte(), c.next) << c.taken;
+    }
+}
+
 }  // namespace

@@ -5,7 +5,10 @@
 #include <random>
 
 #include "shell/comment_store.h"
-#include "shell/gif_comment.h"
+#include "shell/gif_comment_edit.h"
+#include "shell/gif_comment_scan.h"
+#include "shell/gif_comment_show.h"
+#include "shell/gif_comment_write.h"
 #include "shell/picture_size.h"
 #include "tests/support/file_contents.h"
 #include "tests/shell/gif_fixtures.h"

@@ -9,7 +9,9 @@
 #include "platform/dos/dos_faults.h"
 #include "platform/dos/dos_files.h"
 #include "shell/comment_store.h"
-#include "shell/gif_comment.h"
+#include "shell/gif_comment_edit.h"
+#include "shell/gif_comment_scan.h"
+#include "shell/gif_comment_write.h"
 #include "tests/shell/gif_fixtures.h"
 #include "tests/support/file_contents.h"
 

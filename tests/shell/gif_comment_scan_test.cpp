@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "pictra/message_ids.h"
-#include "shell/gif_comment.h"
+#include "shell/gif_comment_scan.h"
 #include "tests/shell/gif_fixtures.h"
 #include "uilib/colors.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "pictra/message_ids.h"
-#include "shell/gif_comment.h"
+#include "shell/gif_comment_show.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/file_error_notice_check.h"
 #include "tests/shell/gif_fixtures.h"

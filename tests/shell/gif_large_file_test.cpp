@@ -11,7 +11,8 @@
 #include <string>
 
 #include "shell/file_rebuild.h"
-#include "shell/gif_comment.h"
+#include "shell/gif_comment_edit.h"
+#include "shell/gif_comment_show.h"
 #include "tests/shell/gif_fixtures.h"
 #include "tests/support/file_contents.h"
 #include "tests/shell/store_forms.h"

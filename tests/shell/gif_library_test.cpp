@@ -3,7 +3,8 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
-#include "shell/gif_comment.h"
+#include "shell/gif_comment_show.h"
+#include "shell/gif_comment_write.h"
 #include "shell/picture_size.h"
 #include "tests/support/file_contents.h"
 #include "tests/shell/gif_fixtures.h"
