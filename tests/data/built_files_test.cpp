@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/data/data_sources.h"
+#include "tests/support/data_sources.h"
 
 namespace data_test {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "shell/printer_files.h"
-#include "tests/data/data_sources.h"
+#include "tests/support/data_sources.h"
 #include "tests/data/printer_definition_reader.h"
 
 namespace data_test {

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "pictra/message_ids.h"
-#include "tests/data/data_sources.h"
+#include "tests/support/data_sources.h"
 #include "uilib/message_format.h"
 
 namespace data_test {

@@ -29,13 +29,13 @@ using pc::dos::FileFault;
 using testing_support::file_contents;
 using testing_support::file_names_in;
 
-struct Disk {
-    Disk() {
+struct MadeFileDisk {
+    MadeFileDisk() {
         disk.dir("BIN");
         disk.dir("PICS");
         dos_testing::boot_on(disk);
     }
-    ~Disk() { pc::dos::clear_file_faults(); }
+    ~MadeFileDisk() { pc::dos::clear_file_faults(); }
     fs::path pics() const { return disk.path() / "PICS"; }
     testing_support::TempDir disk;
 };
@@ -59,7 +59,7 @@ TEST(MadeFileName, TheSourcesHostNameWithItsExtensionReplaced) {
     };
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.source);
-        Disk d;
+        MadeFileDisk d;
         d.disk.file(std::string("PICS/") + c.source, "x");
         const std::string source = "C:\\PICS\\" + pc::dos::detail::dos_name_in(d.pics().string(), c.source);
         auto name = pc::dos::made_file_name(source, c.extension);
@@ -71,7 +71,7 @@ TEST(MadeFileName, TheSourcesHostNameWithItsExtensionReplaced) {
 }
 
 TEST(MadeFileName, ATargetThereIsSaidToBeAndAMissingSourceHasNone) {
-    Disk d;
+    MadeFileDisk d;
     d.disk.file("PICS/a.gif", "x");
     d.disk.file("PICS/a.jpg", "another picture");
     auto name = pc::dos::made_file_name("C:\\PICS\\A.GIF", ".jpg");
@@ -94,7 +94,7 @@ int make(const pc::dos::MadeFileName& name, const std::string& content) {
 }
 
 TEST(MadeFile, TakesTheTargetsPlaceOnlyOnceCommitted) {
-    Disk d;
+    MadeFileDisk d;
     d.disk.file("PICS/a.gif", "source");
     d.disk.file("PICS/a.jpg", "old picture");
     auto name = pc::dos::made_file_name("C:\\PICS\\A.GIF", ".jpg");
@@ -123,7 +123,7 @@ TEST(MadeFile, ATargetThereKeepsItsModeOwnerAndLinks) {
     };
     for (const Case c : {Case{0600, false}, Case{0600, true}, Case{0640, true}, Case{0604, false}}) {
         SCOPED_TRACE(std::to_string(c.mode) + (c.hard_link ? " with a second link" : ""));
-        Disk d;
+        MadeFileDisk d;
         d.disk.file("PICS/a.gif", "source");
         const fs::path target = d.disk.file("PICS/a.jpg", "old picture");
         d.disk.dir("ELSEWHERE");
@@ -152,7 +152,7 @@ TEST(MadeFile, ATargetThereKeepsItsModeOwnerAndLinks) {
 }
 
 // A.GIF, and an A.JPG there already: the name of the JPEG made from the GIF.
-std::optional<pc::dos::MadeFileName> source_beside_an_old_target(Disk& d) {
+std::optional<pc::dos::MadeFileName> source_beside_an_old_target(MadeFileDisk& d) {
     d.disk.file("PICS/a.gif", "source");
     d.disk.file("PICS/a.jpg", "old picture");
     return pc::dos::made_file_name("C:\\PICS\\A.GIF", ".jpg");
@@ -166,7 +166,7 @@ TEST(MadeFile, AFaultAtEveryCallLeavesTheOldTargetOrTheNew) {
         int failed = 0;
         for (int n = 1; n <= 4; ++n) {
             SCOPED_TRACE(std::to_string(static_cast<int>(kind)) + " at call " + std::to_string(n));
-            Disk d;
+            MadeFileDisk d;
             auto name = source_beside_an_old_target(d);
             ASSERT_TRUE(name);
             pc::dos::inject_file_fault(kind, n, ENOSPC);
@@ -188,7 +188,7 @@ TEST(MadeFile, AKilledMakersTemporaryGoesWithTheNextLook) {
         int kills = 0;
         for (int n = 1; n <= 3; ++n) {
             SCOPED_TRACE(std::to_string(static_cast<int>(kind)) + " at call " + std::to_string(n));
-            Disk d;
+            MadeFileDisk d;
             auto name = source_beside_an_old_target(d);
             ASSERT_TRUE(name);
             pid_t child = ::fork();
@@ -207,7 +207,7 @@ TEST(MadeFile, AKilledMakersTemporaryGoesWithTheNextLook) {
         EXPECT_GT(kills, 0) << "the kill never met the making";
     }
     // A live maker's temporary stays.
-    Disk d;
+    MadeFileDisk d;
     d.disk.file("PICS/a.gif", "source");
     auto name = pc::dos::made_file_name("C:\\PICS\\A.GIF", ".jpg");
     ASSERT_TRUE(name);

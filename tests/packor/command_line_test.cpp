@@ -85,7 +85,7 @@ Check trace(int level) {
     return [=](const jpeg_compress_struct& ci, const packor::PackorSettings&) { return ci.err->trace_level == level; };
 }
 
-const SwitchCase cases[] = {
+const SwitchCase switch_cases[] = {
     {{"-d"}, -1, trace(1), "d_is_debug"},
     {{"-v", "-DEBUG", "-verb"}, -1, trace(3), "each_verbose_adds_one"},
     {{"-o"}, -1, [](auto& ci, auto&) { return ci.optimize_coding == TRUE; }, "o_is_optimize"},
@@ -135,7 +135,7 @@ const SwitchCase cases[] = {
     {{"-x"}, 1, nullptr, "unknown"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, SwitchScan, testing::ValuesIn(cases),
+INSTANTIATE_TEST_SUITE_P(Table, SwitchScan, testing::ValuesIn(switch_cases),
                          [](const testing::TestParamInfo<SwitchCase>& p) { return p.param.name; });
 
 // A switch that takes an argument and is the last word.

@@ -20,8 +20,8 @@ namespace {
 using namespace gif_reader_test;
 using namespace gif_test;
 
-struct Stop {};
-void stop(j_common_ptr) { throw Stop{}; }
+struct CompressionStop {};
+void stop_compression(j_common_ptr) { throw CompressionStop{}; }
 void quiet(j_common_ptr) {}
 
 std::vector<uint8_t> compress_with_reader(std::span<const uint8_t> gif, bool progress_display) {
@@ -29,7 +29,7 @@ std::vector<uint8_t> compress_with_reader(std::span<const uint8_t> gif, bool pro
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr err{};
     cinfo.err = jpeg_std_error(&err);
-    err.error_exit = stop;
+    err.error_exit = stop_compression;
     err.output_message = quiet;
     jpeg_create_compress(&cinfo);
     convert::register_converter_messages(err);
@@ -55,7 +55,7 @@ std::vector<uint8_t> compress_with_reader(std::span<const uint8_t> gif, bool pro
         source->end_input(&cinfo, source);
         jpeg_finish_compress(&cinfo);
         jpeg.assign(buffer, buffer + size);
-    } catch (const Stop&) {
+    } catch (const CompressionStop&) {
     }
     jpeg_destroy_compress(&cinfo);
     std::free(buffer);
@@ -66,7 +66,7 @@ std::vector<uint8_t> decompress(const std::vector<uint8_t>& jpeg, int& width, in
     jpeg_decompress_struct dinfo{};
     jpeg_error_mgr err{};
     dinfo.err = jpeg_std_error(&err);
-    err.error_exit = stop;
+    err.error_exit = stop_compression;
     jpeg_create_decompress(&dinfo);
     std::vector<uint8_t> rgb;
     try {
@@ -82,7 +82,7 @@ std::vector<uint8_t> decompress(const std::vector<uint8_t>& jpeg, int& width, in
             jpeg_read_scanlines(&dinfo, &row, 1);
         }
         jpeg_finish_decompress(&dinfo);
-    } catch (const Stop&) {
+    } catch (const CompressionStop&) {
         rgb.clear();
     }
     jpeg_destroy_decompress(&dinfo);

@@ -6,14 +6,14 @@
 
 namespace {
 
-struct Case {
+struct ConsoleTextCase {
     const char* what;
     std::string in;
     std::string on_terminal;
     std::string on_stream;
 };
 
-class ConsoleText : public ::testing::TestWithParam<Case> {};
+class ConsoleText : public ::testing::TestWithParam<ConsoleTextCase> {};
 
 TEST_P(ConsoleText, ShowsWhatThePcScreenShowed) {
     EXPECT_EQ(pc::console_text(GetParam().in, pc::ConsoleLineEnds::terminal), GetParam().on_terminal);
@@ -22,14 +22,14 @@ TEST_P(ConsoleText, ShowsWhatThePcScreenShowed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConsoleText,
-    ::testing::Values(Case{"plain", "Error opening X.GIF", "Error opening X.GIF", "Error opening X.GIF"},
-                      Case{"line_ends", "\r\nA\n\nB\r", "\r\nA\n\nB\r", "\nA\n\nB"},
-                      Case{"bell_rings_elsewhere", "a\ab", "ab", "ab"},
-                      Case{"backspace", "ab\b", "ab\b", "ab"},
+    ::testing::Values(ConsoleTextCase{"plain", "Error opening X.GIF", "Error opening X.GIF", "Error opening X.GIF"},
+                      ConsoleTextCase{"line_ends", "\r\nA\n\nB\r", "\r\nA\n\nB\r", "\nA\n\nB"},
+                      ConsoleTextCase{"bell_rings_elsewhere", "a\ab", "ab", "ab"},
+                      ConsoleTextCase{"backspace", "ab\b", "ab\b", "ab"},
                       // The PC showed ESC as an arrow; the terminal must not obey it.
-                      Case{"escape_is_a_glyph", "x\x1b[2Jy", "x\xe2\x86\x90[2Jy", "x\xe2\x86\x90[2Jy"},
-                      Case{"code_page_437", "Z\x81rich \xdb", "Z\xc3\xbcrich \xe2\x96\x88", "Z\xc3\xbcrich \xe2\x96\x88"},
-                      Case{"nul_and_del", std::string("a\0\x7f", 3), "a \xe2\x8c\x82", "a \xe2\x8c\x82"}),
-    [](const ::testing::TestParamInfo<Case>& p) { return std::string(p.param.what); });
+                      ConsoleTextCase{"escape_is_a_glyph", "x\x1b[2Jy", "x\xe2\x86\x90[2Jy", "x\xe2\x86\x90[2Jy"},
+                      ConsoleTextCase{"code_page_437", "Z\x81rich \xdb", "Z\xc3\xbcrich \xe2\x96\x88", "Z\xc3\xbcrich \xe2\x96\x88"},
+                      ConsoleTextCase{"nul_and_del", std::string("a\0\x7f", 3), "a \xe2\x8c\x82", "a \xe2\x8c\x82"}),
+    [](const ::testing::TestParamInfo<ConsoleTextCase>& p) { return std::string(p.param.what); });
 
 }  // namespace

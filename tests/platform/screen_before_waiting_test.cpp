@@ -33,7 +33,7 @@ using pc::dos::File;
 using pc::dos::FileFault;
 
 // One word: the presenter skips the blanks between words, which the screen held already.
-constexpr const char* notice = "Printing...";
+constexpr const char* printing_notice = "Printing...";
 
 struct WaitCase {
     const char* name;
@@ -117,12 +117,12 @@ TEST_P(ScreenBeforeWaiting, TheNoticeIsOnTheTerminalWhileTheWorkLasts) {
     start(size, [&profile, &work] {
         if (pc::boot(testing_support::terminal_options(profile)) != 0) return 99;
         pc::goto_xy(28, 12);
-        pc::write_text(notice);
+        pc::write_text(printing_notice);
         work();
         pc::read_key();
         return 0;
     });
-    EXPECT_TRUE(read_until(notice)) << "the terminal never showed the notice while the work went on: " << testing::PrintToString(output);
+    EXPECT_TRUE(read_until(printing_notice)) << "the terminal never showed the notice while the work went on: " << testing::PrintToString(output);
     ::close(listener);
 }
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-struct StringSink : pc::OutputSink {
+struct PresenterSink : pc::OutputSink {
     std::string bytes;
     void write(std::string_view b) override { bytes.append(b); }
 };
@@ -29,7 +29,7 @@ void put(pc::BiosData& d, int col, int row, uint8_t ch, uint8_t attr) {
 }
 
 TEST(TerminalPresenter, DrawsOnlyTheCellsThatChanged) {
-    StringSink sink;
+    PresenterSink sink;
     pc::TerminalPresenter presenter(sink, pc::ColourForm::ansi16);
     pc::BiosData d = blank_screen();
     presenter.present(d);
@@ -46,7 +46,7 @@ TEST(TerminalPresenter, DrawsOnlyTheCellsThatChanged) {
 }
 
 TEST(TerminalPresenter, TrueColourAndTheCursor) {
-    StringSink sink;
+    PresenterSink sink;
     pc::TerminalPresenter presenter(sink, pc::ColourForm::truecolor);
     pc::BiosData d = blank_screen();
     presenter.present(d);
@@ -64,7 +64,7 @@ TEST(TerminalPresenter, TrueColourAndTheCursor) {
 }
 
 TEST(TerminalPresenter, NoCellByteReachesTheTerminalRaw) {
-    StringSink sink;
+    PresenterSink sink;
     pc::TerminalPresenter presenter(sink, pc::ColourForm::ansi16);
     pc::BiosData d = blank_screen();
     for (int i = 0; i < 256; ++i) put(d, i % 80, i / 80, static_cast<uint8_t>(i), 7);
@@ -97,7 +97,7 @@ TEST(TerminalPresenter, TheBiosCursorShapeReachesTheTerminal) {
         {7, 6, ""},                                  // start after end: hidden too
     };
     for (const auto& c : cases) {
-        StringSink sink;
+        PresenterSink sink;
         pc::TerminalPresenter presenter(sink, pc::ColourForm::ansi16);
         pc::BiosData d = blank_screen();
         presenter.present(d);
@@ -108,7 +108,7 @@ TEST(TerminalPresenter, TheBiosCursorShapeReachesTheTerminal) {
         EXPECT_EQ(sink.bytes, c.sent) << int(c.start) << "-" << int(c.end);
     }
 
-    StringSink sink;
+    PresenterSink sink;
     pc::TerminalPresenter presenter(sink, pc::ColourForm::ansi16);
     pc::BiosData d = blank_screen();
     d.cursor_start = 6;

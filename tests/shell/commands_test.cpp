@@ -40,7 +40,7 @@ fs::path program_dir_without_viewer(TempDir& dir) {
 
 // A byte string from a literal, NULs included.
 template <size_t N>
-std::string bytes(const char (&literal)[N]) {
+std::string literal_bytes(const char (&literal)[N]) {
     return std::string(literal, N - 1);
 }
 
@@ -305,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(Stores, ViewCommand, shell_test::store_forms(), shell_t
 TEST_P(ViewCommand, AMissingViewerIsReported) {
     TempDir dir;
     auto bin = program_dir_without_viewer(dir);
-    dir.file("pics/A.GIF", bytes("GIF89a\x01\x00\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;"));
+    dir.file("pics/A.GIF", literal_bytes("GIF89a\x01\x00\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;"));
     HeadlessPc machine("", dir.path() / "pics", bin / "pictra");
     machine.input().key(key::down).key('v').check([] {
         EXPECT_TRUE(row_has(11, "LUMAREX.TSK not found"));
@@ -330,9 +330,9 @@ TEST_P(ViewCommand, InAnOs2WindowALargePictureGetsTheWindowNotice) {
         {"dos=20.0,os2window=on", false, false},
         {"dos=7.1,os2window=on", true, false},
     };
-    const std::string small = bytes("GIF89a\x01\x00\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;");
+    const std::string small = literal_bytes("GIF89a\x01\x00\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;");
     // 640x480, the same one-pixel data: the size is all the window test reads.
-    const std::string large = bytes("GIF89a\x80\x02\xe0\x01\x00\x00\x00,\x00\x00\x00\x00\x80\x02\xe0\x01\x00\x02\x02\x44\x01\x00;");
+    const std::string large = literal_bytes("GIF89a\x80\x02\xe0\x01\x00\x00\x00,\x00\x00\x00\x00\x80\x02\xe0\x01\x00\x02\x02\x44\x01\x00;");
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.machine) + (c.large ? ", 640x480" : ", 1x1"));
         TempDir dir;
@@ -369,7 +369,7 @@ TEST_P(ViewCommand, AViewerThatIsNoProgramIsReportedAsCorrupted) {
     TempDir dir;
     auto bin = program_dir_without_viewer(dir);
     dir.file("bin/lumarex", "not a program");  // there, but not executable
-    dir.file("pics/A.GIF", bytes("GIF89a\x01\x00\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;"));
+    dir.file("pics/A.GIF", literal_bytes("GIF89a\x01\x00\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;"));
     HeadlessPc machine("", dir.path() / "pics", bin / "pictra");
     machine.input().key(key::down).key('v').check([] { EXPECT_TRUE(row_has(11, "LUMAREX.TSK corrupted")); });
     machine.input().key('x').key(key::f3);
@@ -384,7 +384,7 @@ TEST_P(EnterViews, EnterViewsAPictureAndVShowsItsCommentButDirectoriesStay) {
     auto bin = program_dir_without_viewer(dir);
     const unsigned char cfg[21] = {10, 0, 7, 0, 10, 0, 1, 0, 7, 0, 7, 0, 0, 0, 15, 0, 0, 0, 1, 0, '5'};
     dir.file("bin/PICTRA.CFG", std::string(reinterpret_cast<const char*>(cfg), sizeof cfg));
-    dir.file("pics/A.GIF", bytes("GIF89a\x01\x00\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00"
+    dir.file("pics/A.GIF", literal_bytes("GIF89a\x01\x00\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00"
                                  "\x21\xFE\x05Hello\x00;"));
     dir.dir("pics/SUB");
     HeadlessPc machine("", dir.path() / "pics", bin / "pictra");

@@ -42,7 +42,7 @@ const std::string gif_header("GIF89a\x01\x00\x01\x00\x00\x00\x00", 13);
 const std::string gif_image("\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x4C\x01\x00", 15);
 const std::string gif_plain = gif_header + gif_image + "\x3B";
 
-std::string gif_with_comment(const std::string& comment) {
+std::string editor_gif_with_comment(const std::string& comment) {
     return gif_header + "\x21\xFE" + static_cast<char>(comment.size()) + comment + '\0' + gif_image + "\x3B";
 }
 
@@ -358,7 +358,7 @@ TEST_P(CommentEditor, NoOnANewGifCommentLeavesThePictureAlone) {
 // The whole edit: the picture keeps its comment until a save replaces it; leaving
 // without saving has nothing to put back.
 TEST_P(CommentEditor, LeavingAnEditWithoutSavingLeavesThePictureUntouched) {
-    const std::string original = gif_with_comment("ABC");
+    const std::string original = editor_gif_with_comment("ABC");
     for (bool changed : {false, true}) {
         SCOPED_TRACE(changed ? "changed" : "unchanged");
         dir.file("PIC.GIF", original);
@@ -392,7 +392,7 @@ TEST_P(CommentEditor, SavingAnEditWritesTheNewComment) {
     };
     for (const Edit& e : edits) {
         SCOPED_TRACE(e.stored);
-        dir.file("PIC.GIF", gif_with_comment(e.stored));
+        dir.file("PIC.GIF", editor_gif_with_comment(e.stored));
         for (int key : e.keys) input().key(key);
         input().key(key::alt_q);
         edit_gif_comment(shell, path);
@@ -403,7 +403,7 @@ TEST_P(CommentEditor, SavingAnEditWritesTheNewComment) {
 }
 
 TEST_P(CommentEditor, AFailedSaveOfAnEditBringsTheEditorBackWithTheText) {
-    const std::string original = gif_with_comment("ABC");
+    const std::string original = editor_gif_with_comment("ABC");
     dir.file("PIC.GIF", original);
     input().keys("new ").check([] { pc::dos::inject_file_fault(pc::dos::FileFault::write, 1, ENOSPC); });
     // The save's notice takes one key; then the editor is back with the text.
@@ -425,7 +425,7 @@ TEST_P(CommentEditor, AFailedSaveOfAnEditBringsTheEditorBackWithTheText) {
 }
 
 TEST_P(CommentEditor, AFailedSaveCanBeLeftKnowinglyAndLosesNothingOnDisk) {
-    const std::string original = gif_with_comment("ABC");
+    const std::string original = editor_gif_with_comment("ABC");
     dir.file("PIC.GIF", original);
     input().keys("new ").check([] { pc::dos::inject_file_fault(pc::dos::FileFault::rename, 1, EROFS); });
     input().key(key::alt_q).key(' ');

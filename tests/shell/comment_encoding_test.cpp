@@ -28,7 +28,7 @@ using testing_support::char_at;
 
 namespace {
 
-const std::string h = header(), i = image();
+const std::string encoding_header = header(), encoding_image = image();
 constexpr int a_umlaut = 0x84;  // the key of ä: its code page 437 byte
 
 struct EncodingCase {
@@ -55,8 +55,8 @@ class CommentEncodings : public testing::TestWithParam<EncodingCase> {};
 INSTANTIATE_TEST_SUITE_P(Comments, CommentEncodings, testing::ValuesIn(cases),
                          [](const testing::TestParamInfo<EncodingCase>& p) { return std::string(p.param.name); });
 
-std::string gif_with(const std::string& comment) { return h + comment_extension(comment) + i + trailer; }
-std::string gif_saved(const std::string& comment) { return h + i + comment_extension(comment) + trailer; }
+std::string gif_with(const std::string& comment) { return encoding_header + comment_extension(comment) + encoding_image + trailer; }
+std::string gif_saved(const std::string& comment) { return encoding_header + encoding_image + comment_extension(comment) + trailer; }
 
 void expect_cells(int x, int y, const std::string& cells, uint8_t attribute) {
     for (size_t k = 0; k < cells.size(); ++k) {
@@ -141,11 +141,11 @@ TEST(CommentEncoding, AnEditorLineHolds78CharactersOfSeveralBytes) {
 // the first one ends before it.
 TEST(CommentEncoding, ASubBlockEndsBeforeACharacterItCannotHoldWhole) {
     testing_support::TempDir dir;
-    dir.file("PIC.GIF", h + i + trailer);
+    dir.file("PIC.GIF", encoding_header + encoding_image + trailer);
     Session s(dir.path());
     const std::string text = std::string(254, 'A') + "\xC3\xA9" + "B";
     ASSERT_TRUE(write_gif_comment(s.shell, "C:PIC.GIF", text));
-    const std::string expected = h + i + bytes({0x21, 0xFE, 254}) + std::string(254, 'A') + bytes({3, 0xC3, 0xA9}) +
+    const std::string expected = encoding_header + encoding_image + bytes({0x21, 0xFE, 254}) + std::string(254, 'A') + bytes({3, 0xC3, 0xA9}) +
                                  "B" + bytes({0, 0x3B});
     EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), expected);
     // The second sub-block starts with the é's first byte: shown all the same.
@@ -157,7 +157,7 @@ TEST(CommentEncoding, ASubBlockEndsBeforeACharacterItCannotHoldWhole) {
 // A character that another program cut between two sub-blocks is one cell.
 TEST(CommentEncoding, ACharacterCutBetweenSubBlocksIsShownWhole) {
     testing_support::TempDir dir;
-    dir.file("PIC.GIF", h + bytes({0x21, 0xFE, 2, 'A', 0xC3, 2, 0xA9, 'B', 0}) + i + trailer);
+    dir.file("PIC.GIF", encoding_header + bytes({0x21, 0xFE, 2, 'A', 0xC3, 2, 0xA9, 'B', 0}) + encoding_image + trailer);
     Session s(dir.path());
     EXPECT_EQ(copy_gif_comment(s.shell, "C:PIC.GIF", true), 1);
     EXPECT_EQ(testing_support::text_at(1, 1, 4), std::string("A\x82" "B "));
@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_P(NewComments, AreWrittenInTheProfilesEncodingAndReadByTheLibraries) {
     const NewCommentCase& c = GetParam();
     testing_support::TempDir dir;
-    dir.file("OLD.GIF", header("GIF87a") + i + trailer);
+    dir.file("OLD.GIF", header("GIF87a") + encoding_image + trailer);
     dir.file("PIC.JPG", shell_test::library_jpeg(8, 8, false, {}));
     Session s(dir.path(), c.profile);
     type_zurich(s.input().key('Y'));
@@ -257,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_P(TypedCharacters, AreShownAndSavedOrRefusedAloud) {
     const TypingCase& c = GetParam();
     testing_support::TempDir dir;
-    dir.file("PIC.GIF", c.comment.empty() ? h + i + trailer : gif_with(c.comment));
+    dir.file("PIC.GIF", c.comment.empty() ? encoding_header + encoding_image + trailer : gif_with(c.comment));
     Session s(dir.path(), c.profile);
     // A picture without a comment is offered a new one first.
     if (c.comment.empty()) s.input().key('Y');

@@ -33,7 +33,7 @@ std::string gif(const std::string& signature, const std::string* comment) {
     return header(signature) + (comment ? comment_extension(*comment) : "") + image() + trailer;
 }
 
-bool row_has(int y, const std::string& text) { return row_text(y).find(text) != std::string::npos; }
+bool convert_row_has(int y, const std::string& text) { return row_text(y).find(text) != std::string::npos; }
 
 class ConvertCommand : public StoreForms {
 protected:
@@ -86,7 +86,7 @@ TEST_P(ConvertCommand, WhatIsCarriedAndWhatIsSaid) {
     {
         HeadlessPc machine("", pics, programs.pictra());
         machine.input().key(key::down).key('t').check([] {
-            EXPECT_TRUE(row_has(11, get_message(msg::no_comment)));
+            EXPECT_TRUE(convert_row_has(11, get_message(msg::no_comment)));
             // Under the notice: the conversion box with its line.
             EXPECT_EQ(char_at(16, 10), 0xDA);
             EXPECT_EQ(char_at(62, 14), 0xD9);
@@ -118,9 +118,9 @@ TEST_P(ConvertCommand, AFileThereIsReplacedOnlyAfterAYes) {
         dir.file("pics/A.JPG", "another picture");
         HeadlessPc machine("", pics, programs.pictra());
         machine.input().key(key::down).key('t').check([] {
-            EXPECT_TRUE(row_has(11, get_message(msg::conversion_target_exists)));
-            EXPECT_TRUE(row_has(12, "A.JPG"));
-            EXPECT_TRUE(row_has(13, get_message(msg::replace_it_question) + "  <Y>  <N>"));
+            EXPECT_TRUE(convert_row_has(11, get_message(msg::conversion_target_exists)));
+            EXPECT_TRUE(convert_row_has(12, "A.JPG"));
+            EXPECT_TRUE(convert_row_has(13, get_message(msg::replace_it_question) + "  <Y>  <N>"));
         });
         machine.input().key(answer).check([] {}).key(key::f3);
         EXPECT_EQ(run_shell(), 0);
@@ -167,11 +167,11 @@ TEST_P(ConvertCommand, NothingIsLostWhenNoPictureIsMade) {
         });
         machine.input().key('y').check([&] {
             if (c.reason != 0) {
-                EXPECT_TRUE(row_has(11, get_message(msg::converter_cannot_start)));
-                EXPECT_TRUE(row_has(12, get_message(c.reason)));
+                EXPECT_TRUE(convert_row_has(11, get_message(msg::converter_cannot_start)));
+                EXPECT_TRUE(convert_row_has(12, get_message(c.reason)));
             }
             if (what == "rename fails" || what == "a write fails") {
-                EXPECT_TRUE(row_has(11, "Error writing"));
+                EXPECT_TRUE(convert_row_has(11, "Error writing"));
             }
         });
         machine.input().key('x').key(key::f3);

@@ -178,7 +178,7 @@ std::string numbered_lines(int count) {
     return s;
 }
 
-std::vector<std::string> numbered(int count) {
+std::vector<std::string> numbered_list(int count) {
     std::vector<std::string> v;
     for (int i = 0; i < count; ++i) v.push_back("line " + std::to_string(i));
     return v;
@@ -197,8 +197,8 @@ INSTANTIATE_TEST_SUITE_P(
                  true},
         LoadCase{"ends_at_a_nul", std::string("AB\r\nC\0D\r\nE", 10), {"AB", "C"}, true},
         LoadCase{"high_and_control_bytes_are_kept", "\x01\x07\x1b\x80\xff\xdb", {"\x01\x07\x1b\x80\xff\xdb"}, true},
-        LoadCase{"exactly_23_lines", numbered_lines(23), numbered(23), true},
-        LoadCase{"thirty_lines_keep_the_first_23", numbered_lines(30), numbered(23), false},
+        LoadCase{"exactly_23_lines", numbered_lines(23), numbered_list(23), true},
+        LoadCase{"thirty_lines_keep_the_first_23", numbered_lines(30), numbered_list(23), false},
         LoadCase{"more_than_the_area_holds", repeat('q', 23 * 78 + 1), std::vector<std::string>(23, repeat('q', 78)),
                  false}),
     [](const auto& param_info) { return std::string(param_info.param.name); });

@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool cursor_hidden() { return (pc::bios().cursor_start & 0x20) != 0; }
+bool picker_cursor_hidden() { return (pc::bios().cursor_start & 0x20) != 0; }
 
 std::vector<std::string> column_of(std::initializer_list<std::string> names) {
     std::vector<std::string> column(names);
@@ -36,7 +36,7 @@ std::vector<std::string> column_of(std::initializer_list<std::string> names) {
     return column;
 }
 
-std::string numbered(int i) {
+std::string picker_numbered(int i) {
     char name[16];
     std::snprintf(name, sizeof name, "P%04d.TXT", i);
     return name;
@@ -120,11 +120,11 @@ TEST_P(FilePicker, ScreenOfASubdirectoryListsEveryFileWithDotAndDotDot) {
         EXPECT_EQ(attr_at(3, 4), color::attribute(c.directory_color, c.panel_background));
         EXPECT_EQ(attr_at(3, 7), color::attribute(c.gif_color, c.panel_background));
         EXPECT_EQ(attr_at(3, 9), color::attribute(c.directory_color, c.panel_background));
-        EXPECT_TRUE(cursor_hidden());
+        EXPECT_TRUE(picker_cursor_hidden());
     });
     rig.input().key(key::escape);
     EXPECT_EQ(rig.pick(), std::string(1, '\x1b'));
-    EXPECT_FALSE(cursor_hidden());
+    EXPECT_FALSE(picker_cursor_hidden());
     EXPECT_TRUE(rig.input().done());
 }
 
@@ -158,7 +158,7 @@ TEST_P(PickerEnter, ReturnsTheFullPath) {
     ASSERT_EQ(pc::dos::change_directory(c.start), 0);
     for (int k : c.keys) rig.input().key(k);
     EXPECT_EQ(rig.pick(), c.result) << c.what;
-    EXPECT_FALSE(cursor_hidden());
+    EXPECT_FALSE(picker_cursor_hidden());
     EXPECT_TRUE(rig.input().done());
 }
 
@@ -197,7 +197,7 @@ TEST_P(FilePicker, DirectoriesEnteredStayCurrentAfterwards) {
 }
 
 TEST_P(FilePicker, CChangesTheDriveAndStartsOnItsFirstPage) {
-    for (int i = 0; i < 100; ++i) rig.d.file(numbered(i));
+    for (int i = 0; i < 100; ++i) rig.d.file(picker_numbered(i));
     rig.e.file("E1.TXT");
     rig.e.file("E2.TXT");
     rig.e.file("SUB/E3.TXT");
@@ -216,7 +216,7 @@ TEST_P(FilePicker, CChangesTheDriveAndStartsOnItsFirstPage) {
         EXPECT_EQ(bar_position(), std::pair(3, 3));
         EXPECT_TRUE(status_row_has(format_message(msg::status_page, {1, 1})));
         EXPECT_EQ(centred_text(20, "Drive E:\\SUB"), "Drive E:\\SUB");
-        EXPECT_TRUE(cursor_hidden());
+        EXPECT_TRUE(picker_cursor_hidden());
         // The picker's own screen is back around the list.
         EXPECT_EQ(centred_text(1, get_message(msg::picker_title)), get_message(msg::picker_title));
     });
@@ -231,7 +231,7 @@ TEST_P(FilePicker, CChangesTheDriveAndStartsOnItsFirstPage) {
 }
 
 TEST_P(FilePicker, PagesTurnAndAShortLastPageCanLeaveTheCursorOnNothing) {
-    for (int i = 0; i < 100; ++i) rig.d.file(numbered(i));
+    for (int i = 0; i < 100; ++i) rig.d.file(picker_numbered(i));
     rig.boot();
     const auto& c = rig.shell.config;
     rig.input().key(key::right).key(key::right).key(key::right).check([&] {
@@ -275,7 +275,7 @@ TEST_P(FilePicker, PagesTurnAndAShortLastPageCanLeaveTheCursorOnNothing) {
 // The picker lists as many names as the panel (3855, with "." and ".." below
 // the root) and tells how many it had no room for.
 TEST_P(FilePicker, ListsThousandsAndTellsWhatItHasNoRoomFor) {
-    for (int i = 0; i < 3860; ++i) rig.d.file("MANY/" + numbered(i));
+    for (int i = 0; i < 3860; ++i) rig.d.file("MANY/" + picker_numbered(i));
     rig.boot();
     ASSERT_EQ(pc::dos::change_directory("D:\\MANY"), 0);
     rig.input().check([] {
@@ -289,7 +289,7 @@ TEST_P(FilePicker, ListsThousandsAndTellsWhatItHasNoRoomFor) {
 }
 
 TEST_P(FilePicker, AClickOnANameMovesTheBarAndOnTheFrameDoesNothing) {
-    for (int i = 0; i < 20; ++i) rig.d.file(numbered(i));
+    for (int i = 0; i < 20; ++i) rig.d.file(picker_numbered(i));
     rig.boot();
     // P0017.TXT stands in column 18, row 4: 0-based cell (20, 3) is within it.
     rig.input().click(20, 3).check([] { EXPECT_EQ(bar_position(), std::pair(18, 4)); });

@@ -68,8 +68,8 @@ int wait_for(pid_t pid) {
     return status;
 }
 
-const std::string h = header(), i = image();
-const std::string with_old = h + comment_extension("Old") + i + trailer;
+const std::string safety_header = header(), safety_image = image();
+const std::string with_old = safety_header + comment_extension("Old") + safety_image + trailer;
 
 // ---- two shells at once ----
 
@@ -113,7 +113,7 @@ struct EditingShell {
 
 // Two different pictures, so that one put in the other's place shows.
 std::string picture_of(const std::string& name, const std::string& comment) {
-    return h + (comment.empty() ? "" : comment_extension(comment)) + i + (name == "Y" ? i : "") + trailer;
+    return safety_header + (comment.empty() ? "" : comment_extension(comment)) + safety_image + (name == "Y" ? safety_image : "") + trailer;
 }
 
 TEST(TwoShells, EditingTwoPicturesAtOnceEndsAsEachUserLeftThem) {
@@ -139,7 +139,7 @@ TEST(TwoShells, EditingTwoPicturesAtOnceEndsAsEachUserLeftThem) {
         EXPECT_EQ(shells[1 - first].go_on(), 0);
         for (int k = 0; k < 2; ++k) {
             const std::string& name = names[k];
-            const std::string want = save[k] ? picture_of(name, "").insert(h.size() + i.size() * (k + 1),
+            const std::string want = save[k] ? picture_of(name, "").insert(safety_header.size() + safety_image.size() * (k + 1),
                                                                            comment_extension("Old " + name + "+" + name))
                                              : picture_of(name, "Old " + name);
             EXPECT_EQ(testing_support::file_contents(pictures.path() / (name + ".GIF")), want) << name;
@@ -170,7 +170,7 @@ std::vector<Command> commands() {
              input.key(key::end).keys("+new").key(key::alt_q);
              edit_gif_comment(shell, "C:PIC.GIF");
          }},
-        {"a new GIF comment saved", "PIC.GIF", h + i + trailer,
+        {"a new GIF comment saved", "PIC.GIF", safety_header + safety_image + trailer,
          [](pc::ScriptedInput& input, Shell& shell) {
              input.keys("Y").keys("new").key(key::alt_q);
              edit_gif_comment(shell, "C:PIC.GIF");

@@ -264,25 +264,25 @@ TEST_F(PrintCommand, AFailedDiskPrintLeavesNoFileAndItsRetryWritesTheComment) {
     }
 }
 
-struct NoticeCase {
+struct PrintNoticeCase {
     const char* name;
     size_t target_length;  // the notice text is 47 + this long with D:HELLO.GIF
     bool whole;            // the text itself, else "Printing comment block"
 };
 
-class DiskPrintNotice : public ::testing::TestWithParam<NoticeCase> {};
+class DiskPrintNotice : public ::testing::TestWithParam<PrintNoticeCase> {};
 
 INSTANTIATE_TEST_SUITE_P(Lengths, DiskPrintNotice,
-                         ::testing::Values(NoticeCase{"short", 8, true}, NoticeCase{"odd", 9, true},
-                                           NoticeCase{"longest_held", 74 - 47, true},
-                                           NoticeCase{"one_too_long", 75 - 47, false},
-                                           NoticeCase{"seventy_nine", 79 - 47, false},
-                                           NoticeCase{"eighty", 80 - 47, false},
-                                           NoticeCase{"longest_field", 78, false}),
+                         ::testing::Values(PrintNoticeCase{"short", 8, true}, PrintNoticeCase{"odd", 9, true},
+                                           PrintNoticeCase{"longest_held", 74 - 47, true},
+                                           PrintNoticeCase{"one_too_long", 75 - 47, false},
+                                           PrintNoticeCase{"seventy_nine", 79 - 47, false},
+                                           PrintNoticeCase{"eighty", 80 - 47, false},
+                                           PrintNoticeCase{"longest_field", 78, false}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 TEST_P(DiskPrintNotice, HoldsItsTextOrTheShortForm) {
-    const NoticeCase& c = GetParam();
+    const PrintNoticeCase& c = GetParam();
     TempDir dir;
     HeadlessPc machine("", dir.path());
     Shell shell;

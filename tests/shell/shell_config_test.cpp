@@ -29,7 +29,7 @@ void PrintTo(const ShellConfig& c, std::ostream* os) {
 namespace {
 
 // A program directory of its own, so that no test writes beside the shared build.
-fs::path private_program_dir(TempDir& dir, const std::string& bin_name = "bin",
+fs::path config_program_dir(TempDir& dir, const std::string& bin_name = "bin",
                              const std::string& program = "pictra") {
     auto bin = dir.dir(bin_name);
     dir.file(bin_name + "/" + program);
@@ -71,7 +71,7 @@ ShellConfig full_config() {
 class ConfigFile : public ::testing::Test {
 protected:
     TempDir dir;
-    fs::path bin = private_program_dir(dir);
+    fs::path bin = config_program_dir(dir);
     HeadlessPc machine{"", dir.path(), bin / "pictra"};
     std::string program_dir = pc::dos::program_directory();
 
@@ -305,7 +305,7 @@ class SettingsFileName : public ::testing::TestWithParam<ProgramName> {};
 
 TEST_P(SettingsFileName, TakesTheProgramNameWithTheExtensionCfg) {
     TempDir dir;
-    auto bin = private_program_dir(dir, GetParam().bin, GetParam().program);
+    auto bin = config_program_dir(dir, GetParam().bin, GetParam().program);
     HeadlessPc machine("", dir.path(), bin / GetParam().program);
     ShellConfig saved;
     saved.gif_color = color::light_magenta;

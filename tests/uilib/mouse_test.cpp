@@ -132,7 +132,7 @@ void PrintTo(const HitCase& c, std::ostream* os) { *os << c.name; }
 
 // Region 1 is cell (31, 10) only; region 2 overlaps it and spreads to the right;
 // region 3 lies further down.
-const std::array<ClickRegion, 3> regions{{
+const std::array<ClickRegion, 3> click_regions{{
     {31, 31, 10, 10, 100},
     {30, 40, 9, 11, 200},
     {0, 79, 20, 24, 300},
@@ -159,7 +159,7 @@ TEST_P(HitRegion, FirstRegionThatHoldsTheCell) {
     const HitCase& c = GetParam();
     mouse.x = static_cast<int16_t>(c.x);
     mouse.y = static_cast<int16_t>(c.y);
-    EXPECT_EQ(hit_region(c.count, regions, c.text_cells), c.expected_key);
+    EXPECT_EQ(hit_region(c.count, click_regions, c.text_cells), c.expected_key);
     mouse = MouseState{};
 }
 
@@ -169,8 +169,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, HitRegion, ::testing::ValuesIn(hit_cases),
 TEST(HitRegionTable, CountBeyondTheTableStopsAtItsEnd) {
     mouse.x = 0;
     mouse.y = 199;
-    EXPECT_EQ(hit_region(50, std::span(regions).first(2), true), 0);
-    EXPECT_EQ(hit_region(50, regions, true), 300);
+    EXPECT_EQ(hit_region(50, std::span(click_regions).first(2), true), 0);
+    EXPECT_EQ(hit_region(50, click_regions, true), 300);
     mouse = MouseState{};
 }
 

@@ -99,7 +99,7 @@ Check trace(int level) {
     return [level](const jpeg_decompress_struct& c, const SwitchScan&) { EXPECT_EQ(c.err->trace_level, level); };
 }
 
-Check grey() {
+Check grey_check() {
     return [](const jpeg_decompress_struct& c, const SwitchScan& s) {
         EXPECT_EQ(c.out_color_space, JCS_GRAYSCALE);
         EXPECT_EQ(s.requested_format, unpackor::format_ppm);
@@ -139,8 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
                    }},
         SwitchCase{"g_is_gif", {"-g"}, format(unpackor::format_gif)},
         SwitchCase{"upper_case_gif", {"-GIF"}, format(unpackor::format_gif)},
-        SwitchCase{"gifx_is_too_long", {"-gifx"}, usage}, SwitchCase{"gr_is_grayscale", {"-gr"}, grey()},
-        SwitchCase{"grey_spelling", {"-GREY"}, grey()}, SwitchCase{"bmp", {"-b"}, format(unpackor::format_bmp)},
+        SwitchCase{"gifx_is_too_long", {"-gifx"}, usage}, SwitchCase{"gr_is_grayscale", {"-gr"}, grey_check()},
+        SwitchCase{"grey_spelling", {"-GREY"}, grey_check()}, SwitchCase{"bmp", {"-b"}, format(unpackor::format_bmp)},
         SwitchCase{"os2", {"-os2"}, format(unpackor::format_os2)}, SwitchCase{"os_is_too_short", {"-os"}, usage},
         SwitchCase{"pnm", {"-gif", "-pnm"}, format(unpackor::format_ppm)},
         SwitchCase{"ppm", {"-gif", "-pp"}, format(unpackor::format_ppm)},

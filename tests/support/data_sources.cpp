@@ -1,4 +1,4 @@
-#include "tests/data/data_sources.h"
+#include "tests/support/data_sources.h"
 
 #include <fstream>
 #include <iterator>

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "tests/data/compiler_run.h"
-#include "tests/data/data_sources.h"
+#include "tests/support/data_sources.h"
 #include "tests/support/headless_pc.h"
+#include "tests/tools/compiler_run.h"
 
 namespace data_test {
 namespace {

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "tests/data/compiler_run.h"
-#include "tests/data/data_sources.h"
+#include "tests/support/data_sources.h"
 #include "tests/support/headless_pc.h"
+#include "tests/tools/compiler_run.h"
 
 namespace data_test {
 namespace {
 
-RunResult run_compiler(const std::vector<std::string>& args) {
+RunResult run_printer_compiler(const std::vector<std::string>& args) {
     return run_build_tool("pictra_printer_compiler", args);
 }
 
@@ -63,7 +63,7 @@ TEST_P(PrinterCompilerRefuses, WithALocatedDiagnosticAndNoOutput) {
     for (const Source& source : c.sources) args.push_back(dir.file("src/" + source.name, source.text).string());
     // An old list stays as it was.
     const auto old_list = dir.file("out/PICTRA.GPD", "old");
-    const RunResult r = run_compiler(args);
+    const RunResult r = run_printer_compiler(args);
     EXPECT_EQ(r.exit_code, 1) << r.output;
     EXPECT_NE(r.output.find(args.at(c.faulty + 1) + ":" + c.diagnostic), std::string::npos) << r.output;
     std::set<std::string> left;
@@ -193,7 +193,7 @@ TEST(PrinterCompiler, WritesTheListSortedAndEachDefinitionByteForByte) {
                                 "font: Elite 12 = ESC M  0x0f 27 SP DEL\r\n"
                                 "font: Pica = ESC x 0\r\n");
     const auto ink = dir.file("ink.txt", "printer: Ink\nfile: INK.DRV\nfont: Standard =");
-    const RunResult r = run_compiler({out.string(), laser.string(), ink.string()});
+    const RunResult r = run_printer_compiler({out.string(), laser.string(), ink.string()});
     ASSERT_EQ(r.exit_code, 0) << r.output;
 
     EXPECT_EQ(read_bytes(out / "PICTRA.GPD"), field("INK.DRV", 15) + field("Ink", 80) + field("LASER.DRV", 15) +
@@ -206,7 +206,7 @@ TEST(PrinterCompiler, WritesTheListSortedAndEachDefinitionByteForByte) {
 
     // The same list whatever order the sources come in.
     const auto again = dir.dir("again");
-    ASSERT_EQ(run_compiler({again.string(), ink.string(), laser.string()}).exit_code, 0);
+    ASSERT_EQ(run_printer_compiler({again.string(), ink.string(), laser.string()}).exit_code, 0);
     EXPECT_EQ(read_bytes(again / "PICTRA.GPD"), read_bytes(out / "PICTRA.GPD"));
 }
 
@@ -216,7 +216,7 @@ TEST(PrinterCompiler, WritesTheEncodingAsControlString3) {
     const auto out = dir.dir("out");
     const auto text = dir.file("text.txt", "printer: Text\nfile: TEXT.DRV\nencoding: UTF-8\nfont: Standard =\n");
     const auto old = dir.file("old.txt", "printer: Old\nfile: OLD.DRV\nencoding: code page 437\nfont: Standard =\n");
-    const RunResult r = run_compiler({out.string(), text.string(), old.string()});
+    const RunResult r = run_printer_compiler({out.string(), text.string(), old.string()});
     ASSERT_EQ(r.exit_code, 0) << r.output;
     const std::string magic("Pictra Printer Driver\x1a");
     EXPECT_EQ(read_bytes(out / "TEXT.DRV"),
@@ -231,7 +231,7 @@ TEST(PrinterCompiler, TakesAHundredPrintersAndFiftyFonts) {
     std::vector<Source> sources = numbered_printers(100);
     sources[0].text = printer("Printer 100", "P100.DRV", numbered_fonts(50));
     for (const Source& source : sources) args.push_back(dir.file(source.name, source.text).string());
-    const RunResult r = run_compiler(args);
+    const RunResult r = run_printer_compiler(args);
     ASSERT_EQ(r.exit_code, 0) << r.output;
     EXPECT_EQ(read_bytes(out / "PICTRA.GPD").size(), 100u * 95u);
     const std::string definition = read_bytes(out / "P100.DRV");
@@ -239,11 +239,11 @@ TEST(PrinterCompiler, TakesAHundredPrintersAndFiftyFonts) {
 }
 
 TEST(PrinterCompiler, RejectsBadUsageAndMissingFiles) {
-    EXPECT_EQ(run_compiler({}).exit_code, 2);
-    EXPECT_EQ(run_compiler({"out-only"}).exit_code, 2);
+    EXPECT_EQ(run_printer_compiler({}).exit_code, 2);
+    EXPECT_EQ(run_printer_compiler({"out-only"}).exit_code, 2);
     testing_support::TempDir dir;
     const std::string missing = (dir.path() / "missing.txt").string();
-    const RunResult r = run_compiler({dir.path().string(), missing});
+    const RunResult r = run_printer_compiler({dir.path().string(), missing});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.output.find(missing + ": cannot open"), std::string::npos) << r.output;
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "PICTRA.GPD"));

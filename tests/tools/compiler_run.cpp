@@ -1,4 +1,4 @@
-#include "tests/data/compiler_run.h"
+#include "tests/tools/compiler_run.h"
 
 #include "tests/support/subprocess.h"
 
