@@ -12,8 +12,8 @@
 
 #include "bench/bench_support.h"
 #include "platform/machine.h"
-#include "shell/listing_store.h"
-#include "shell/main_screen.h"
+#include "shell/panel/listing_store.h"
+#include "shell/panel/main_screen.h"
 #include "shell/shell.h"
 #include "shell/start_up.h"
 #include "uilib/textui.h"

@@ -2,8 +2,8 @@
 
 #include "platform/console.h"
 #include "shell/main_keys.h"
-#include "shell/main_screen.h"
-#include "shell/panel_cursor.h"
+#include "shell/panel/main_screen.h"
+#include "shell/panel/panel_cursor.h"
 #include "shell/shell.h"
 #include "uilib/textui.h"
 

@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "shell/listing_store.h"
+#include "shell/panel/listing_store.h"
 #include "shell/shell_config.h"
 #include "uilib/colors.h"
 #include "uilib/pictra_version.h"

@@ -6,7 +6,7 @@
 
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_program_directory.h"
-#include "shell/file_rebuild.h"
+#include "shell/files/file_rebuild.h"
 #include "shell/shell_config.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "shell/printer_files.h"
+#include "shell/print/printer_files.h"
 #include "tests/support/data_sources.h"
 #include "tests/data/printer_definition_reader.h"
 

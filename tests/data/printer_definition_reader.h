@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/printer_files.h"
+#include "shell/print/printer_files.h"
 
 namespace data_test {
 

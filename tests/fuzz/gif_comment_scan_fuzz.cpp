@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "platform/dos/dos_files.h"
-#include "shell/gif_comment_edit.h"
-#include "shell/gif_comment_scan.h"
-#include "shell/gif_comment_show.h"
+#include "shell/comments/gif_comment_edit.h"
+#include "shell/comments/gif_comment_scan.h"
+#include "shell/comments/gif_comment_show.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/fuzz/fuzz_machine.h"
 #include "tests/fuzz/fuzz_shell.h"

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "platform/dos/dos_files.h"
-#include "shell/jpeg_comment_show.h"
-#include "shell/jpeg_comment_write.h"
-#include "shell/jpeg_markers.h"
+#include "shell/comments/jpeg_comment_show.h"
+#include "shell/comments/jpeg_comment_write.h"
+#include "shell/comments/jpeg_markers.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/fuzz/fuzz_machine.h"
 #include "tests/fuzz/fuzz_shell.h"

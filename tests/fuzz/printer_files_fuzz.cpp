@@ -21,8 +21,8 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/printer_definition.h"
-#include "shell/printer_setup.h"
+#include "shell/print/printer_definition.h"
+#include "shell/print/printer_setup.h"
 #include "shell/shell.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/fuzz/fuzz_machine.h"

@@ -54,7 +54,7 @@ ARROWS = {
     "unpackor": ["convert_common", "uilib", "formats"] + PC,
     "shell": ["uilib", "formats", "data"] + PC,
     # The build's compilers of the data files; the printers' compiler writes the
-    # layout of the printer files the shell reads (shell/printer_files.h).
+    # layout of the printer files the shell reads (shell/print/printer_files.h).
     "tools": ["shell"],
     "data": [],
 }

@@ -8,7 +8,7 @@
 #include "platform/dos/dos_drives.h"
 #include "platform/dos/dos_program_directory.h"
 #include "platform/hardware/text_screen.h"
-#include "shell/main_screen.h"
+#include "shell/panel/main_screen.h"
 #include "shell/shell.h"
 #include "tests/shell/deep_directory.h"
 #include "tests/shell/shell_harness.h"

@@ -4,11 +4,11 @@
 
 #include "platform/hardware/text_screen.h"
 #include "platform/machine.h"
-#include "shell/listing_store.h"
+#include "shell/panel/listing_store.h"
 #include "shell/main_loop.h"
 #include "shell/start_up.h"
 #include "uilib/textui.h"
-#include "shell/main_screen.h"
+#include "shell/panel/main_screen.h"
 #include "shell/shell.h"
 
 namespace shell_test {

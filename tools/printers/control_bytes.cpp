@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "shell/printer_files.h"
+#include "shell/print/printer_files.h"
 #include "tools/msgc/compile_error.h"
 #include "tools/printers/source_text.h"
 

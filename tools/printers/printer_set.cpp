@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shell/printer_files.h"
+#include "shell/print/printer_files.h"
 #include "tools/msgc/compile_error.h"
 #include "tools/printers/source_text.h"
 

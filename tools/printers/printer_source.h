@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/printer_files.h"
+#include "shell/print/printer_files.h"
 
 struct SourceFont {
     std::string name;
