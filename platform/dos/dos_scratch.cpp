@@ -305,10 +305,12 @@ void remove_if_abandoned(const std::string& path) {
 
 void remove_stale_in(const std::string& directory) {
     // One reading of the directory for all three kinds: every start sweeps the
-    // program directory and /tmp, which may hold many names. Whether a file is
-    // abandoned is still asked of the file itself when it is removed.
-    const std::vector<std::string> names =
-        scratch_names(directory, {temporary_extension, backup_extension, record_extension});
+    // program directory and /tmp, which may hold many names.
+    remove_stale_among(directory, scratch_names(directory, {temporary_extension, backup_extension, record_extension}));
+}
+
+void remove_stale_among(const std::string& directory, const std::vector<std::string>& names) {
+    // Whether a file is abandoned is asked of the file itself when it is removed.
     auto each = [&names](std::string_view extension, const auto& act) {
         for (const std::string& name : names)
             if (name.ends_with(extension)) act(name);

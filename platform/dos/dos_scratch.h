@@ -80,5 +80,8 @@ bool names_file(const std::string& path, int fd);
 // Removes the stale scratch files (temporaries, unfinished copies and lone
 // records) of one host directory.
 void remove_stale_in(const std::string& directory);
+// The same among names, scratch names of the directory as scratch_names gives
+// them (names of other kinds are passed over), for a caller that read it.
+void remove_stale_among(const std::string& directory, const std::vector<std::string>& names);
 
 }  // namespace pc::dos::detail
