@@ -8,7 +8,7 @@
 
 #include "platform/host/machine_session.h"
 #include "platform/machine_profile.h"
-#include "platform/host/png_snapshot.h"
+#include "platform/host/screen_snapshot.h"
 #include "platform/hardware/svga_families.h"
 #include "platform/hardware/text_screen.h"
 #include "platform/hardware/video_memory.h"
@@ -113,7 +113,7 @@ void build_rom(VideoBiosState& s) {
 }
 
 void take_snapshot_if_graphics(const VideoBiosState& s) {
-    if (screen_geometry().graphics && !s.snapshot.empty()) write_screen_snapshot(s.snapshot);
+    if (screen_geometry().graphics && !s.snapshot.empty()) take_screen_snapshot(s.snapshot);
 }
 
 void enter_text_mode(VideoBiosState& s, uint8_t mode, bool clear) {

@@ -70,8 +70,15 @@ void remove_stale_temporaries(std::string_view directory) {
 }
 
 void remove_leftovers_of_dead_runs() {
-    detail::clear_noted_directories();
-    for (const std::string& directory : detail::spare_directories()) detail::remove_stale_in(directory);
+    using namespace detail;
+    // One reading of each spare directory serves both: the notes of the
+    // directories dead runs worked in, and the spare's own stale files.
+    for (const std::string& spare : spare_directories()) {
+        const std::vector<std::string> names =
+            scratch_names(spare, {whereabouts_extension, temporary_extension, backup_extension, record_extension});
+        clear_noted_directories(spare, names);
+        remove_stale_among(spare, names);
+    }
     // The current directory of the default drive: where the program started.
     remove_stale_temporaries("");
 }

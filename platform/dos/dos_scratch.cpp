@@ -75,11 +75,19 @@ std::vector<std::string> spare_directories() {
 }
 
 std::vector<std::string> scratch_names(const std::string& directory, std::string_view extension) {
+    return scratch_names(directory, {extension});
+}
+
+std::vector<std::string> scratch_names(const std::string& directory, std::initializer_list<std::string_view> extensions) {
     std::vector<std::string> names;
     std::unique_ptr<DIR, int (*)(DIR*)> dir(host_files::opendir(directory.c_str()), &host_files::closedir);
     if (!dir) return names;
-    while (const dirent* entry = host_files::readdir(dir.get()))
-        if (is_scratch_name(entry->d_name, extension)) names.emplace_back(entry->d_name);
+    while (const dirent* entry = host_files::readdir(dir.get())) {
+        const std::string_view name = entry->d_name;
+        if (std::any_of(extensions.begin(), extensions.end(),
+                        [name](std::string_view extension) { return is_scratch_name(name, extension); }))
+            names.emplace_back(name);
+    }
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -296,21 +304,31 @@ void remove_if_abandoned(const std::string& path) {
 }  // namespace
 
 void remove_stale_in(const std::string& directory) {
-    for (const std::string& name : scratch_names(directory, temporary_extension))
-        remove_if_abandoned(in_directory(directory, name));
+    // One reading of the directory for all three kinds: every start sweeps the
+    // program directory and /tmp, which may hold many names.
+    remove_stale_among(directory, scratch_names(directory, {temporary_extension, backup_extension, record_extension}));
+}
+
+void remove_stale_among(const std::string& directory, const std::vector<std::string>& names) {
+    // Whether a file is abandoned is asked of the file itself when it is removed.
+    auto each = [&names](std::string_view extension, const auto& act) {
+        for (const std::string& name : names)
+            if (name.ends_with(extension)) act(name);
+    };
+    each(temporary_extension, [&](const std::string& name) { remove_if_abandoned(in_directory(directory, name)); });
     // A copy gets its record only once it is whole, before its file is touched:
     // a copy without a whole record is unfinished, and a record without its
     // copy tells nothing.
-    for (const std::string& name : scratch_names(directory, backup_extension)) {
+    each(backup_extension, [&](const std::string& name) {
         std::string record = name.substr(0, name.size() - backup_extension.size()) + std::string(record_extension);
         const RecordState state = record_state(read_record(in_directory(directory, record)));
         if (state == RecordState::none || state == RecordState::unfinished)
             remove_if_abandoned(in_directory(directory, name));
-    }
-    for (const std::string& name : scratch_names(directory, record_extension)) {
+    });
+    each(record_extension, [&](const std::string& name) {
         std::string copy = name.substr(0, name.size() - record_extension.size()) + std::string(backup_extension);
         if (!host_exists(in_directory(directory, copy))) remove_if_abandoned(in_directory(directory, name));
-    }
+    });
 }
 
 }  // namespace pc::dos::detail

@@ -5,6 +5,7 @@
 // writer's whole life, so that another run tells a live writer's file from a
 // dead one's by the lock alone.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,8 @@ std::string in_directory(const std::string& directory, const std::string& name);
 std::vector<std::string> spare_directories();
 // The scratch names with the extension in a host directory, sorted.
 std::vector<std::string> scratch_names(const std::string& directory, std::string_view extension);
+// The same with any of the extensions, from one reading of the directory.
+std::vector<std::string> scratch_names(const std::string& directory, std::initializer_list<std::string_view> extensions);
 // The contents of a record (at most a host path's length); "" when unreadable.
 std::string read_record(const std::string& path);
 
@@ -77,5 +80,8 @@ bool names_file(const std::string& path, int fd);
 // Removes the stale scratch files (temporaries, unfinished copies and lone
 // records) of one host directory.
 void remove_stale_in(const std::string& directory);
+// The same among names, scratch names of the directory as scratch_names gives
+// them (names of other kinds are passed over), for a caller that read it.
+void remove_stale_among(const std::string& directory, const std::vector<std::string>& names);
 
 }  // namespace pc::dos::detail

@@ -53,17 +53,16 @@ void Whereabouts::drop() {
     note_ = UniqueFd();
 }
 
-void clear_noted_directories() {
-    for (const std::string& spare : spare_directories()) {
-        for (const std::string& name : scratch_names(spare, whereabouts_extension)) {
-            const std::string path = in_directory(spare, name);
-            UniqueFd note = open_scratch_for_check(path);
-            // A live run holds its note's lock.
-            if (!note || host_files::flock(note.get(), LOCK_EX | LOCK_NB) != 0) continue;
-            const std::string directory = read_record(path);
-            if (!directory.empty() && is_host_directory(directory)) remove_stale_in(directory);
-            if (names_file(path, note.get())) host_files::unlink(path.c_str());
-        }
+void clear_noted_directories(const std::string& spare, const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        if (!name.ends_with(whereabouts_extension)) continue;
+        const std::string path = in_directory(spare, name);
+        UniqueFd note = open_scratch_for_check(path);
+        // A live run holds its note's lock.
+        if (!note || host_files::flock(note.get(), LOCK_EX | LOCK_NB) != 0) continue;
+        const std::string directory = read_record(path);
+        if (!directory.empty() && is_host_directory(directory)) remove_stale_in(directory);
+        if (names_file(path, note.get())) host_files::unlink(path.c_str());
     }
 }
 

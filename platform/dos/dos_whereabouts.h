@@ -7,6 +7,7 @@
 // note's life: the next start of any program finds the note of a dead run there
 // and clears that directory's stale temporaries (remove_leftovers_of_dead_runs).
 #include <string>
+#include <vector>
 
 #include "platform/dos/dos_host.h"
 
@@ -34,7 +35,9 @@ private:
 };
 
 // Clears the stale temporaries of every directory a dead run's note names, and
-// removes those notes. Notes of live runs are left.
-void clear_noted_directories();
+// removes those notes. Notes of live runs are left. The notes are among names,
+// scratch names of the spare directory as scratch_names gives them (names of
+// other kinds are passed over).
+void clear_noted_directories(const std::string& spare, const std::vector<std::string>& names);
 
 }  // namespace pc::dos::detail

@@ -1,6 +1,5 @@
 #include "platform/host/graphics_presenter.h"
 
-#include <chafa.h>
 #include <sys/ioctl.h>
 
 #include <algorithm>
@@ -16,45 +15,18 @@ namespace {
 
 // Kitty keeps every image it was sent; each new frame replaces the old one.
 constexpr std::string_view kitty_delete_all = "\x1b_Ga=d\x1b\\";
-// When the terminal does not tell its cell size, pictures are sized for cells of
-// this many pixels (a common font); only the sixel and kitty forms use it.
-constexpr int default_cell_width = 10;
-constexpr int default_cell_height = 20;
-
-struct ConfigUnref {
-    void operator()(ChafaCanvasConfig* p) const { chafa_canvas_config_unref(p); }
-};
-struct CanvasUnref {
-    void operator()(ChafaCanvas* p) const { chafa_canvas_unref(p); }
-};
-struct SymbolMapUnref {
-    void operator()(ChafaSymbolMap* p) const { chafa_symbol_map_unref(p); }
-};
-struct TermInfoUnref {
-    void operator()(ChafaTermInfo* p) const { chafa_term_info_unref(p); }
-};
-struct GStringFree {
-    void operator()(GString* p) const { g_string_free(p, TRUE); }
-};
+constinit CellPrinter cell_printer = nullptr;
 
 bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+
+}  // namespace
+
+void install_cell_printer(CellPrinter printer) { cell_printer = printer; }
 
 bool pixels_known(const TerminalArea& area) {
     return area.pixel_width > 0 && area.pixel_height > 0 && area.columns > 0 && area.rows > 0;
 }
-
-// The escape sequences of the chosen form, from the library's own terminal table:
-// the form is decided here, not by whatever the user's environment says.
-std::unique_ptr<ChafaTermInfo, TermInfoUnref> term_info_for(GraphicsProtocol protocol) {
-    const char* term = protocol == GraphicsProtocol::kitty   ? "TERM=xterm-kitty"
-                       : protocol == GraphicsProtocol::sixel ? "TERM=foot"
-                                                             : "TERM=xterm-256color";
-    std::string term_entry(term), colour_entry("COLORTERM=truecolor");
-    gchar* env[] = {term_entry.data(), colour_entry.data(), nullptr};
-    return std::unique_ptr<ChafaTermInfo, TermInfoUnref>(chafa_term_db_detect(chafa_term_db_get_default(), env));
-}
-
-}  // namespace
 
 TerminalIdentity terminal_identity() {
     TerminalIdentity id;
@@ -124,51 +96,8 @@ std::string print_cells(const Frame& frame, int columns, int rows, const Termina
     if (frame.width <= 0 || frame.height <= 0 || columns <= 0 || rows <= 0 ||
         frame.rgb.size() != static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height) * 3)
         return {};
-    // The library's worker threads would not survive a fork (a program started
-    // without exec, as the tests do): each frame is drawn in the calling thread.
-    chafa_set_n_threads(1);
-    std::unique_ptr<ChafaCanvasConfig, ConfigUnref> config(chafa_canvas_config_new());
-    chafa_canvas_config_set_geometry(config.get(), columns, rows);
-    chafa_canvas_config_set_canvas_mode(config.get(), CHAFA_CANVAS_MODE_TRUECOLOR);
-    chafa_canvas_config_set_dither_mode(config.get(), CHAFA_DITHER_MODE_NONE);
-    std::unique_ptr<ChafaSymbolMap, SymbolMapUnref> symbols;
-    switch (protocol) {
-        case GraphicsProtocol::kitty:
-            chafa_canvas_config_set_pixel_mode(config.get(), CHAFA_PIXEL_MODE_KITTY);
-            break;
-        case GraphicsProtocol::sixel:
-            chafa_canvas_config_set_pixel_mode(config.get(), CHAFA_PIXEL_MODE_SIXELS);
-            break;
-        case GraphicsProtocol::blocks:
-            chafa_canvas_config_set_pixel_mode(config.get(), CHAFA_PIXEL_MODE_SYMBOLS);
-            symbols.reset(chafa_symbol_map_new());
-            chafa_symbol_map_add_by_tags(
-                symbols.get(),
-                static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_VHALF | CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_SOLID));
-            chafa_canvas_config_set_symbol_map(config.get(), symbols.get());
-            break;
-    }
-    if (protocol != GraphicsProtocol::blocks) {
-        int cw = default_cell_width, ch = default_cell_height;
-        if (pixels_known(area)) {
-            cw = std::max(1, area.pixel_width / area.columns);
-            ch = std::max(1, area.pixel_height / area.rows);
-        }
-        if (protocol == GraphicsProtocol::kitty) {
-            // Kitty scales the image to the cells itself: sending more pixels than
-            // the screen has would only multiply the bytes of every frame.
-            cw = std::min(cw, (frame.width + columns - 1) / columns);
-            ch = std::min(ch, (frame.height + rows - 1) / rows);
-        }
-        chafa_canvas_config_set_cell_geometry(config.get(), cw, ch);
-    }
-
-    std::unique_ptr<ChafaCanvas, CanvasUnref> canvas(chafa_canvas_new(config.get()));
-    chafa_canvas_draw_all_pixels(canvas.get(), CHAFA_PIXEL_RGB8, frame.rgb.data(), frame.width, frame.height,
-                                 frame.width * 3);
-    auto info = term_info_for(protocol);
-    std::unique_ptr<GString, GStringFree> printed(chafa_canvas_print(canvas.get(), info.get()));
-    return std::string(printed->str, printed->len);
+    if (!cell_printer) return {};
+    return cell_printer(frame, columns, rows, area, protocol);
 }
 
 }  // namespace

@@ -41,6 +41,8 @@ struct TerminalArea {
 };
 // The size of the terminal on fd; all 0 when it cannot be asked.
 TerminalArea terminal_area(int fd);
+// Whether the terminal told its size in pixels too.
+bool pixels_known(const TerminalArea& area);
 
 // The picture of the screen: width x height pixels of red, green, blue.
 struct Frame {
@@ -61,6 +63,14 @@ struct Placement {
 // else a cell is taken as twice as tall as wide. Sixel images keep off the last
 // row, where drawing would scroll the screen.
 Placement fit_frame(int width, int height, const TerminalArea& area, GraphicsProtocol protocol);
+
+// What turns a frame into the terminal's picture form over columns x rows cells,
+// without any placing (half blocks as rows of cells separated by newlines). The
+// picture library is loaded only by a program that shows pictures: it installs
+// its printer (chafa_pictures.h) before it boots; without one no picture is drawn.
+using CellPrinter = std::string (*)(const Frame& frame, int columns, int rows, const TerminalArea& area,
+                                    GraphicsProtocol protocol);
+void install_cell_printer(CellPrinter printer);
 
 // The bytes that draw frame at placement, cursor addressing included.
 std::string encode_frame(const Frame& frame, const Placement& placement, const TerminalArea& area,

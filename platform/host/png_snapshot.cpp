@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/hardware/video_memory.h"
+#include "platform/host/screen_snapshot.h"
 
 namespace pc {
 
@@ -73,5 +74,7 @@ bool write_screen_snapshot(const std::string& path) {
     if (!g.graphics) return false;
     return write_png_rgb(path, g.width, g.height, screen_rgb());
 }
+
+void install_png_snapshots() { install_snapshot_writer(write_screen_snapshot); }
 
 }  // namespace pc

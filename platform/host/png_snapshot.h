@@ -16,4 +16,8 @@ bool write_png_rgb(const std::string& path, int width, int height, std::span<con
 // written.
 bool write_screen_snapshot(const std::string& path);
 
+// Makes the profile's snapshot=FILE write PNG files (screen_snapshot.h): a
+// program whose screen may be kept calls it before it boots.
+void install_png_snapshots();
+
 }  // namespace pc

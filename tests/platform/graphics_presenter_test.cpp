@@ -2,6 +2,7 @@
 // place on the terminal, the picture forms, the frame-rate bound, and the text
 // screen coming back with text mode 3.
 #include "platform/host/graphics_presenter.h"
+#include "platform/host/chafa_pictures.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,17 @@
 #include "tests/support/headless_pc.h"
 #include "tests/support/pty_session.h"
 #include "tests/video/video_fixture.h"
+
+namespace {
+
+// The picture forms as the viewer draws them: it installs them before it boots.
+struct ViewerPictures : ::testing::Environment {
+    void SetUp() override { pc::install_chafa_pictures(); }
+};
+[[maybe_unused]] const auto* const viewer_pictures =
+    ::testing::AddGlobalTestEnvironment(std::make_unique<ViewerPictures>().release());
+
+}  // namespace
 
 namespace pc {
 

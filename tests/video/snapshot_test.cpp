@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -14,6 +15,13 @@
 namespace {
 
 using namespace video_test;
+
+// The snapshots as the viewer takes them: it installs their writer before it boots.
+struct ViewerSnapshots : ::testing::Environment {
+    void SetUp() override { pc::install_png_snapshots(); }
+};
+[[maybe_unused]] const auto* const viewer_snapshots =
+    ::testing::AddGlobalTestEnvironment(std::make_unique<ViewerSnapshots>().release());
 
 using testing_support::PngPicture;
 using testing_support::read_png;
