@@ -13,7 +13,7 @@
 namespace {
 
 namespace jpeg = formats::jpeg;
-using Kind = jpeg::Segment::Kind;
+using SegmentKind = jpeg::Segment::Kind;
 
 std::string hex(uint8_t byte) {
     static constexpr char digits[] = "0123456789ABCDEF";
@@ -30,16 +30,16 @@ std::string walk(const std::vector<uint8_t>& bytes, jpeg::StopAt stop) {
     for (int steps = 0; steps < 16; ++steps) {
         const jpeg::Segment segment = walker.next();
         switch (segment.kind) {
-        case Kind::segment:
+        case SegmentKind::segment:
             trace += hex(segment.marker) + ":" + std::to_string(segment.length) + " ";
             if (segment.marker == jpeg::marker_comment) {
                 std::vector<uint8_t> body;
                 trace += walker.take_body(body) ? "[" + std::string(body.begin(), body.end()) + "] " : "[cut] ";
             }
             break;
-        case Kind::stop:
+        case SegmentKind::stop:
             return trace + "stop " + hex(segment.marker) + "@" + std::to_string(in.position());
-        case Kind::damaged:
+        case SegmentKind::damaged:
             return trace + "damaged";
         }
     }
@@ -90,13 +90,13 @@ TEST(JpegSegmentWalker, GoesOnPastAStopFromWhereTheCallerLeftTheData) {
     formats::MemoryReader in(bytes);
     jpeg::SegmentWalker walker(in, jpeg::StopAt::first_frame);
     jpeg::Segment segment = walker.next();
-    ASSERT_EQ(segment.kind, Kind::stop);
+    ASSERT_EQ(segment.kind, SegmentKind::stop);
     EXPECT_EQ(segment.marker, 0xC0);
     EXPECT_EQ(jpeg::read_word(walker.input()), std::optional<uint16_t>(5));
     segment = walker.next();
-    ASSERT_EQ(segment.kind, Kind::stop);
+    ASSERT_EQ(segment.kind, SegmentKind::stop);
     EXPECT_EQ(segment.marker, 0xC2);
-    EXPECT_EQ(walker.next().kind, Kind::damaged);
+    EXPECT_EQ(walker.next().kind, SegmentKind::damaged);
 }
 
 }  // namespace
