@@ -343,7 +343,7 @@ TEST_F(ColorDialog, OptionsBoxIsCentredAndSizedByTheLongestQuestion) {
 
 TEST_F(ColorDialog, OptionsTakeYAndNAndBeepAtAnythingElse) {
     shell.config.viewer_fade = 0x02;
-    auto answer = [this](int row) { return text_at(answer_column(), row, 1); };
+    auto answer = [](int row) { return text_at(answer_column(), row, 1); };
     input().key(key::enter);
     // Enter views pictures.
     input().key('y').check([&] {

@@ -144,7 +144,7 @@ TEST_P(OwnPictures, AreAskedAboutThemselves) {
         SCOPED_TRACE(name);
         const std::string now = file_contents(pics / name);
         if (what == "same") {
-            const auto before = std::find_if(c.files.begin(), c.files.end(), [&](const auto& f) { return f.first == name; });
+            const auto before = std::find_if(c.files.begin(), c.files.end(), [&wanted = name](const auto& f) { return f.first == wanted; });
             ASSERT_NE(before, c.files.end());
             EXPECT_EQ(now, before->second);
         } else if (what == "GIF87a") {

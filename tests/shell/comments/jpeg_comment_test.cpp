@@ -144,22 +144,22 @@ TEST_P(JpegForms, WherePicturesOfEveryKindGetTheirComment) {
         std::string after;   // with "Hi" written
     };
     const std::string hi = com("Hi");
-    const std::string tail = dht + scan;
+    const std::string tables_and_scan = dht + scan;
     const Case cases[] = {
         {"a second comment after an existing one", picture(0xC0, com("old")),
-         soi + app0 + dqt + com("old") + hi + frame(0xC0, 640, 480) + tail},
-        {"progressive", picture(0xC2), soi + app0 + dqt + hi + frame(0xC2, 640, 480) + tail},
-        {"lossless, arithmetic", picture(0xCB), soi + app0 + dqt + hi + frame(0xCB, 640, 480) + tail},
+         soi + app0 + dqt + com("old") + hi + frame(0xC0, 640, 480) + tables_and_scan},
+        {"progressive", picture(0xC2), soi + app0 + dqt + hi + frame(0xC2, 640, 480) + tables_and_scan},
+        {"lossless, arithmetic", picture(0xCB), soi + app0 + dqt + hi + frame(0xCB, 640, 480) + tables_and_scan},
         {"no frame: before the end of image", soi + app0 + dqt + "\xFF\xD9"s, soi + app0 + dqt + hi + "\xFF\xD9"s},
         {"no frame: before a start of scan, keeping the scan whole", soi + app0 + scan, soi + app0 + hi + scan},
-        {"first byte not 0xFF", "\x00\xD8"s + app0 + frame(0xC0, 1, 1) + tail,
-         soi + app0 + hi + frame(0xC0, 1, 1) + tail},
-        {"stray bytes and fill between segments are dropped", soi + "ab\xFF\xFF"s + app0 + "\x00\xFF"s + frame(0xC0, 2, 2) + tail,
-         soi + app0 + hi + frame(0xC0, 2, 2) + tail},
+        {"first byte not 0xFF", "\x00\xD8"s + app0 + frame(0xC0, 1, 1) + tables_and_scan,
+         soi + app0 + hi + frame(0xC0, 1, 1) + tables_and_scan},
+        {"stray bytes and fill between segments are dropped", soi + "ab\xFF\xFF"s + app0 + "\x00\xFF"s + frame(0xC0, 2, 2) + tables_and_scan,
+         soi + app0 + hi + frame(0xC0, 2, 2) + tables_and_scan},
         {"0xC4, 0xC8, 0xCC and 0xD0 are ordinary segments",
-         soi + segment(0xC4, "h") + segment(0xC8, "j") + segment(0xCC, "a") + segment(0xD0, "r") + frame(0xC1, 3, 3) + tail,
+         soi + segment(0xC4, "h") + segment(0xC8, "j") + segment(0xCC, "a") + segment(0xD0, "r") + frame(0xC1, 3, 3) + tables_and_scan,
          soi + segment(0xC4, "h") + segment(0xC8, "j") + segment(0xCC, "a") + segment(0xD0, "r") + hi +
-             frame(0xC1, 3, 3) + tail},
+             frame(0xC1, 3, 3) + tables_and_scan},
     };
     Rig rig(GetParam());
     rig.store("Hi");
