@@ -35,8 +35,10 @@ struct VideoBiosState {
     bool mono = false;
     std::string snapshot;
     uint16_t mode = 3;
-    std::vector<uint8_t> rom_image = std::vector<uint8_t>(video_rom_bytes);
-    std::vector<uint8_t> rom_view = std::vector<uint8_t>(video_rom_bytes);
+    // Made at boot, not with the state: a fresh state at shutdown costs
+    // nothing, and a program's start builds the ROM once.
+    std::vector<uint8_t> rom_image;
+    std::vector<uint8_t> rom_view;
 };
 
 VideoBiosState& state() {
@@ -82,8 +84,8 @@ std::vector<uint16_t> vesa_modes() {
 }
 
 void build_rom(VideoBiosState& s) {
+    s.rom_image.assign(video_rom_bytes, 0);
     std::span<uint8_t> rom(s.rom_image);
-    std::fill(rom.begin(), rom.end(), uint8_t{0});
     rom[0] = 0x55;
     rom[1] = 0xAA;
     rom[2] = static_cast<uint8_t>(video_rom_bytes / 512);
@@ -143,9 +145,10 @@ void enter_graphics_mode(VideoBiosState& s, uint16_t mode, const ModeShape& shap
     size_t window = max_window_bytes;
     if (VesaChip* vesa = vesa_chip(); vesa && is_vesa_mode(mode))
         window = static_cast<size_t>(vesa->window().size_kb) * 1024;
+    // Cleared first, the window moves over memory with nothing to carry.
+    if (clear) fill_video_memory(0);
     set_window(0, window);
     follow_bank_registers();
-    if (clear) fill_video_memory(0);
     set_screen_geometry({true, shape.width, shape.height, shape.pitch});
     load_default_dac();
     bios().video_mode = is_vesa_mode(mode) ? vesa_mode_byte : static_cast<uint8_t>(mode);
@@ -338,6 +341,7 @@ DisplayType detect_display() {
 
 std::span<uint8_t> video_rom() {
     auto& s = state();
+    if (s.rom_image.empty()) s.rom_image.assign(video_rom_bytes, 0);  // not booted: no ROM there
     s.rom_view = s.rom_image;
     return s.rom_view;
 }

@@ -2,6 +2,7 @@
 // directory, the default drive and the running program's own DOS path.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -219,12 +220,8 @@ bool current_directory(int drive, std::string& out) {
     std::string directory = d.root;
     for (size_t i = 0; i < d.cwd.size(); ++i) {
         std::string below = host_join(directory, {d.cwd[i]});
-        auto entries = read_directory(directory);
-        const NamedEntry* found = nullptr;
-        if (entries) {
-            for (const auto& e : *entries)
-                if (e.host == d.cwd[i]) found = &e;
-        }
+        auto names = read_host_names(directory);
+        const bool found = names && std::find(names->begin(), names->end(), d.cwd[i]) != names->end();
         if (!found || !is_host_directory(below)) {
             // The directory went away under us: the nearest ancestor that is
             // still there becomes current, as DOS cannot show a missing one.
@@ -232,7 +229,7 @@ bool current_directory(int drive, std::string& out) {
             break;
         }
         if (!out.empty()) out += '\\';
-        out += found->dos;
+        out += dos_name_in(directory, d.cwd[i]);
         directory = std::move(below);
     }
     return true;

@@ -26,9 +26,7 @@ std::string made_host_name(const std::string& source, std::string_view extension
 
 // The name DOS will show for host_name in host_directory once it is there.
 std::string dos_name_once_there(const std::string& host_directory, const std::string& host_name) {
-    std::vector<std::string> names;
-    if (auto entries = detail::read_directory(host_directory))
-        for (const auto& e : *entries) names.push_back(e.host);
+    std::vector<std::string> names = detail::read_host_names(host_directory).value_or(std::vector<std::string>{});
     if (std::find(names.begin(), names.end(), host_name) == names.end()) names.push_back(host_name);
     for (const auto& e : detail::name_directory(std::move(names)))
         if (e.host == host_name) return e.dos;

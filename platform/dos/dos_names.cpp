@@ -12,6 +12,7 @@
 #include <unordered_set>
 
 #include "platform/dos/dos_host.h"
+#include "platform/dos/dos_listing_cache.h"
 #include "platform/dos/dos_state.h"
 #include "platform/host/host_files.h"
 
@@ -167,35 +168,75 @@ std::vector<NamedEntry> name_directory(std::vector<std::string> host_names,
     return out;
 }
 
-std::optional<std::vector<NamedEntry>> read_directory_fd(int directory_fd) {
+namespace {
+
+// The host names of an open directory: a kept reading while the directory is
+// unchanged, else a fresh one, kept where that is safe. Null when it cannot be
+// read; errno tells why.
+KeptListing* host_names_of(int directory_fd, KeptListing& fresh) {
+    struct stat before {};
+    const bool stamped = host_files::fstat(directory_fd, &before) == 0;
+    if (stamped) {
+        if (KeptListing* kept = kept_listing(stamp_of(before))) return kept;
+    }
+    const timespec began = host_files::coarse_wall_clock();
     int copy = host_files::fcntl(directory_fd, F_DUPFD_CLOEXEC, 0);
-    if (copy < 0) return std::nullopt;
+    if (copy < 0) return nullptr;
     DirHandle dir(host_files::fdopendir(copy));
     if (!dir) {
         int saved = errno;
         host_files::close(copy);
         errno = saved;
-        return std::nullopt;
+        return nullptr;
     }
     host_files::rewinddir(dir.get());
-    std::vector<std::string> names;
+    fresh = {};
     errno = 0;
     while (dirent* e = host_files::readdir(dir.get())) {
         std::string_view name(e->d_name);
-        if (name != "." && name != "..") names.emplace_back(name);
+        if (name != "." && name != "..") fresh.names.emplace_back(name);
         errno = 0;
     }
-    if (errno != 0) return std::nullopt;
-    struct stat st {};
-    if (host_files::fstat(directory_fd, &st) != 0) return name_directory(std::move(names));
-    auto& remembered = kernel().aliases[{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)}];
-    return name_directory(std::move(names), &remembered);
+    if (errno != 0) return nullptr;
+    struct stat after {};
+    if (!stamped || host_files::fstat(directory_fd, &after) != 0) return &fresh;
+    fresh.stamped = true;
+    fresh.stamp = stamp_of(after);
+    struct statfs filesystem {};
+    if (host_files::fstatfs(directory_fd, &filesystem) == 0 &&
+        may_keep_listing(stamp_of(before), fresh.stamp, began, static_cast<long>(filesystem.f_type)))
+        return &keep_listing(std::move(fresh));
+    return &fresh;
+}
+
+}  // namespace
+
+std::optional<std::vector<NamedEntry>> read_directory_fd(int directory_fd) {
+    KeptListing fresh;
+    KeptListing* listing = host_names_of(directory_fd, fresh);
+    if (!listing) return std::nullopt;
+    if (listing->entries) return listing->entries;
+    if (!listing->stamped) return name_directory(std::move(fresh.names));
+    auto& remembered =
+        kernel().aliases[{static_cast<uint64_t>(listing->stamp.device), static_cast<uint64_t>(listing->stamp.inode)}];
+    if (listing == &fresh) return name_directory(std::move(fresh.names), &remembered);
+    listing->entries = name_directory(listing->names, &remembered);
+    return listing->entries;
 }
 
 std::optional<std::vector<NamedEntry>> read_directory(const std::string& host_directory) {
     UniqueFd fd(host_files::open(host_directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd) return std::nullopt;
     return read_directory_fd(fd.get());
+}
+
+std::optional<std::vector<std::string>> read_host_names(const std::string& host_directory) {
+    UniqueFd fd(host_files::open(host_directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd) return std::nullopt;
+    KeptListing fresh;
+    KeptListing* listing = host_names_of(fd.get(), fresh);
+    if (!listing) return std::nullopt;
+    return listing == &fresh ? std::move(fresh.names) : listing->names;
 }
 
 const NamedEntry* find_component(const std::vector<NamedEntry>& entries, std::string_view component) {
@@ -207,12 +248,73 @@ const NamedEntry* find_component(const std::vector<NamedEntry>& entries, std::st
     return nullptr;
 }
 
+namespace {
+
+// host upper-cased is upper, without making the upper-cased copy.
+bool upper_cases_to(std::string_view host, std::string_view upper) {
+    if (host.size() != upper.size()) return false;
+    for (size_t i = 0; i < host.size(); ++i) {
+        char c = host[i];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c != upper[i]) return false;
+    }
+    return true;
+}
+
+// The host name whose DOS name is the real 8.3 name upper, told from the host
+// names alone: the one name that upper-cases to it, or of several the one
+// written so; null when upper is no entry's real name.
+const std::string* real_name_holder(const std::vector<std::string>& names, const std::string& upper) {
+    if (!is_valid_short_name(upper)) return nullptr;
+    const std::string* only = nullptr;
+    const std::string* exact = nullptr;
+    int count = 0;
+    for (const std::string& name : names) {
+        if (!upper_cases_to(name, upper)) continue;
+        ++count;
+        only = &name;
+        if (name == upper) exact = &name;
+    }
+    const std::string* real = count == 1 ? only : exact;
+    return real && !has_long_jpeg_extension(*real) ? real : nullptr;
+}
+
+}  // namespace
+
+// Every alias holds a '~': a component or a name without one is answered from
+// the host names alone, and only the others need the whole directory named (a
+// start asks this of every directory above it, /tmp among them).
+std::optional<std::string> host_name_for(const std::string& host_directory, std::string_view component) {
+    const std::string wanted = upper_ascii(component);
+    if (wanted.find('~') != std::string::npos) {
+        auto entries = read_directory(host_directory);
+        if (!entries) return std::nullopt;
+        const NamedEntry* found = find_component(*entries, component);
+        return found ? found->host : std::string();
+    }
+    auto names = read_host_names(host_directory);
+    if (!names) return std::nullopt;
+    if (const std::string* real = real_name_holder(*names, wanted)) return *real;
+    for (const std::string& name : *names)
+        if (name == component) return name;
+    return std::string();
+}
+
 std::string dos_name_in(const std::string& host_directory, const std::string& host_name) {
+    std::string upper = upper_ascii(host_name);
+    // A name that is its own real 8.3 name needs no aliases worked out.
+    if (!has_long_jpeg_extension(host_name)) {
+        if (auto names = read_host_names(host_directory)) {
+            const std::string* real = real_name_holder(*names, upper);
+            const bool there = std::find(names->begin(), names->end(), host_name) != names->end();
+            if (real && *real == host_name) return upper;
+            if (!there && is_valid_short_name(upper)) return upper;
+        }
+    }
     if (auto entries = read_directory(host_directory)) {
         for (const auto& e : *entries)
             if (e.host == host_name) return e.dos;
     }
-    std::string upper = upper_ascii(host_name);
     return is_valid_short_name(upper) ? upper : host_name;
 }
 

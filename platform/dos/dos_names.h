@@ -38,10 +38,18 @@ std::vector<NamedEntry> name_directory(std::vector<std::string> host_names,
 // why.
 std::optional<std::vector<NamedEntry>> read_directory_fd(int directory_fd);
 std::optional<std::vector<NamedEntry>> read_directory(const std::string& host_directory);
+// Only the host names of a host directory ("." and ".." excluded), in the
+// host's order: for a look for files of its own, which needs no DOS names.
+std::optional<std::vector<std::string>> read_host_names(const std::string& host_directory);
 
 // The entry a DOS path component names: the DOS name, case-insensitively, or
 // else a host name matched exactly. Null when there is none.
 const NamedEntry* find_component(const std::vector<NamedEntry>& entries, std::string_view component);
+
+// The host name a DOS path component names in host_directory, as
+// find_component finds it in the directory's whole reading; "" when there is
+// none. Nothing when the directory cannot be read; errno tells why.
+std::optional<std::string> host_name_for(const std::string& host_directory, std::string_view component);
 
 // The DOS name of host_name inside host_directory; a name not found there is
 // shown upper-cased when that is a valid 8.3 name, else as it is.

@@ -77,14 +77,13 @@ std::optional<Location> resolve(std::string_view path, bool allow_new, int& erro
             continue;
         }
         std::string directory = host_of(loc);
-        auto entries = read_directory(directory);
-        if (!entries) {
+        auto found = host_name_for(directory, part);
+        if (!found) {
             error = errno == ENOTDIR ? ENOTDIR : (errno == EACCES ? EACCES : ENOENT);
             return std::nullopt;
         }
-        const NamedEntry* found = find_component(*entries, part);
-        if (found) {
-            loc.components.push_back(found->host);
+        if (!found->empty()) {
+            loc.components.push_back(std::move(*found));
             if (!last && !is_host_directory(host_of(loc))) {
                 error = host_exists(host_of(loc)) ? ENOTDIR : ENOENT;
                 return std::nullopt;

@@ -185,11 +185,9 @@ std::string find_program(std::string_view program, int& error) {
             std::string dir(dirs.substr(start, end - start));
             start = end + 1;
             if (dir.empty()) dir = ".";
-            auto entries = read_directory(dir);
-            if (!entries) continue;
-            const NamedEntry* e = find_component(*entries, last);
-            if (!e) continue;
-            std::string host = host_join(dir, {e->host});
+            auto found = host_name_for(dir, last);
+            if (!found || found->empty()) continue;
+            std::string host = host_join(dir, {*found});
             Candidate c = check_candidate(host);
             if (c == Candidate::program) return host;
             found_unusable = found_unusable || c == Candidate::not_a_program;

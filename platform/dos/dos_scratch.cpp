@@ -3,7 +3,6 @@
 // gone.
 #include "platform/dos/dos_scratch.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/random.h>
@@ -21,6 +20,7 @@
 #include "platform/dos/dos_backup.h"
 #include "platform/dos/dos_faults.h"
 #include "platform/dos/dos_files.h"
+#include "platform/dos/dos_names.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/dos_state.h"
 #include "platform/dos/dos_waits.h"
@@ -79,14 +79,16 @@ std::vector<std::string> scratch_names(const std::string& directory, std::string
 }
 
 std::vector<std::string> scratch_names(const std::string& directory, std::initializer_list<std::string_view> extensions) {
+    // The reading that names the directory's entries serves here too, so that
+    // a start, which looks for leftovers where it also finds its files, reads
+    // each directory once; their DOS names are not needed.
     std::vector<std::string> names;
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(host_files::opendir(directory.c_str()), &host_files::closedir);
-    if (!dir) return names;
-    while (const dirent* entry = host_files::readdir(dir.get())) {
-        const std::string_view name = entry->d_name;
+    const auto host_names = read_host_names(directory);
+    if (!host_names) return names;
+    for (const std::string& name : *host_names) {
         if (std::any_of(extensions.begin(), extensions.end(),
-                        [name](std::string_view extension) { return is_scratch_name(name, extension); }))
-            names.emplace_back(name);
+                        [&name](std::string_view extension) { return is_scratch_name(name, extension); }))
+            names.push_back(name);
     }
     std::sort(names.begin(), names.end());
     return names;

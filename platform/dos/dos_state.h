@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dos/dos_listing_cache.h"
 #include "platform/dos/dos_mount_table.h"
 #include "platform/host/printer_port.h"
 
@@ -59,6 +60,9 @@ struct Kernel {
     // keeps its alias for the whole run even when other names come and go beside
     // it, so a path the program built earlier still names the same file.
     std::map<std::pair<uint64_t, uint64_t>, std::unordered_map<std::string, std::string>> aliases;
+    // The directory readings that may be used again (dos_listing_cache.h), per
+    // host directory (device, inode).
+    std::map<std::pair<uint64_t, uint64_t>, KeptListing> listings;
 };
 
 // The kernel; boots it with the defaults (C: = /, the process's directory and

@@ -10,31 +10,36 @@ namespace pc {
 namespace {
 
 // Pages of the host that read as zeros until written: a program that draws
-// little pays neither for zeroing the whole memory at its start nor for
-// clearing it again, as a clear gives the written pages back.
+// little pays neither for zeroing the whole memory and its window at its start
+// nor for clearing them again, as a clear gives the written pages back. The
+// window lies in the same mapping, after the memory.
 class ZeroedPages {
 public:
     ZeroedPages() {
-        void* p = ::mmap(nullptr, video_memory_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void* p = ::mmap(nullptr, mapped_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED) throw std::bad_alloc();
         data_ = static_cast<uint8_t*>(p);
     }
-    ~ZeroedPages() { ::munmap(data_, video_memory_bytes); }
+    ~ZeroedPages() { ::munmap(data_, mapped_bytes); }
     ZeroedPages(const ZeroedPages&) = delete;
     ZeroedPages& operator=(const ZeroedPages&) = delete;
 
     uint8_t* get() const { return data_; }
+    std::span<uint8_t, max_window_bytes> window() const {
+        return std::span<uint8_t, max_window_bytes>(data_ + video_memory_bytes, max_window_bytes);
+    }
     void clear() {
-        if (::madvise(data_, video_memory_bytes, MADV_DONTNEED) != 0) std::memset(data_, 0, video_memory_bytes);
+        if (::madvise(data_, mapped_bytes, MADV_DONTNEED) != 0) std::memset(data_, 0, mapped_bytes);
     }
 
 private:
+    static constexpr size_t mapped_bytes = video_memory_bytes + max_window_bytes;
     uint8_t* data_ = nullptr;
 };
 
 struct VideoMemoryState {
     ZeroedPages memory;
-    std::array<uint8_t, max_window_bytes> window{};
+    std::span<uint8_t, max_window_bytes> window = memory.window();
     // Memory and window hold only zeros: a clear to zero has nothing to do.
     bool blank = true;
     size_t base = 0;
@@ -82,9 +87,12 @@ std::span<const uint8_t> video_memory() {
 void fill_video_memory(uint8_t value) {
     auto& s = state();
     if (s.blank && value == 0) return;
-    if (value == 0) s.memory.clear();
-    else std::fill_n(s.memory.get(), video_memory_bytes, value);
-    std::fill(s.window.begin(), s.window.end(), value);
+    if (value == 0) {
+        s.memory.clear();
+    } else {
+        std::fill_n(s.memory.get(), video_memory_bytes, value);
+        std::fill(s.window.begin(), s.window.end(), value);
+    }
     s.blank = value == 0;
 }
 
@@ -97,9 +105,14 @@ std::span<uint8_t> video_window() {
 
 void set_window(size_t base, size_t window_bytes) {
     auto& s = state();
+    base %= video_memory_bytes;
+    window_bytes = std::clamp<size_t>(window_bytes, 1, max_window_bytes);
+    // The window already holds that part: writing it back and fetching it
+    // again would leave it as it is.
+    if (base == s.base && window_bytes == s.window_bytes) return;
     window_to_memory(s);
-    s.base = base % video_memory_bytes;
-    s.window_bytes = std::clamp<size_t>(window_bytes, 1, max_window_bytes);
+    s.base = base;
+    s.window_bytes = window_bytes;
     memory_to_window(s);
 }
 

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/file.h>
+#include <sys/statfs.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -21,6 +23,7 @@ int fsync(int fd) { return ::fsync(fd); }
 int fcntl(int fd, int command, int argument) { return ::fcntl(fd, command, argument); }
 int flock(int fd, int operation) { return ::flock(fd, operation); }
 int fstat(int fd, struct stat* out) { return ::fstat(fd, out); }
+int fstatfs(int fd, struct statfs* out) { return ::fstatfs(fd, out); }
 int stat(const char* path, struct stat* out) { return ::stat(path, out); }
 int lstat(const char* path, struct stat* out) { return ::lstat(path, out); }
 int fstatat(int directory_fd, const char* path, struct stat* out, int flags) {
@@ -28,6 +31,11 @@ int fstatat(int directory_fd, const char* path, struct stat* out, int flags) {
 }
 int access(const char* path, int mode) { return ::access(path, mode); }
 char* realpath(const char* path, char* resolved) { return ::realpath(path, resolved); }
+timespec coarse_wall_clock() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return now;
+}
 int fchown(int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); }
 int fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
 int unlink(const char* path) { return ::unlink(path); }

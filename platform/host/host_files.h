@@ -5,7 +5,10 @@
 // host call itself.
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/types.h>
+
+#include <ctime>
 
 #include <cstddef>
 #include <cstdio>
@@ -28,12 +31,15 @@ int flock(int fd, int operation);
 
 // What a file is.
 int fstat(int fd, struct stat* out);
+int fstatfs(int fd, struct statfs* out);
 int stat(const char* path, struct stat* out);
 int lstat(const char* path, struct stat* out);
 int fstatat(int directory_fd, const char* path, struct stat* out, int flags);
 int access(const char* path, int mode);
 // Where a path leads, links resolved; freed with free(). Null on failure.
 char* realpath(const char* path, char* resolved);
+// The host's wall clock as the kernel stamps files with it (its coarse tick).
+timespec coarse_wall_clock();
 
 // Owner, group and mode.
 int fchown(int fd, uid_t owner, gid_t group);

@@ -3,50 +3,86 @@
 #include <png.h>
 #include <sys/stat.h>
 
+#include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/hardware/video_memory.h"
 #include "platform/host/screen_snapshot.h"
+#include "platform/host/shared_library.h"
 
 namespace pc {
 
 namespace {
 
+// The library's functions this file uses, found at the first snapshot
+// (shared_library.h); the types are its header's own.
+struct Png {
+    SharedLibrary library{"libpng16.so.16"};
+#define PICTRA_PNG_FUNCTION(name) decltype(&::name) name = library.function<decltype(::name)>(#name)
+    PICTRA_PNG_FUNCTION(png_create_write_struct);
+    PICTRA_PNG_FUNCTION(png_create_info_struct);
+    PICTRA_PNG_FUNCTION(png_destroy_write_struct);
+    PICTRA_PNG_FUNCTION(png_set_longjmp_fn);
+    PICTRA_PNG_FUNCTION(png_longjmp);
+    PICTRA_PNG_FUNCTION(png_init_io);
+    PICTRA_PNG_FUNCTION(png_set_IHDR);
+    PICTRA_PNG_FUNCTION(png_set_compression_level);
+    PICTRA_PNG_FUNCTION(png_set_filter);
+    PICTRA_PNG_FUNCTION(png_write_info);
+    PICTRA_PNG_FUNCTION(png_write_row);
+    PICTRA_PNG_FUNCTION(png_write_end);
+#undef PICTRA_PNG_FUNCTION
+
+    bool ready() const { return library.loaded() && library.failure().empty(); }
+};
+
+// Loaded once, at the first snapshot, and kept for the run.
+Png& png_library() {
+    static Png loaded;
+    return loaded;
+}
+
 // zlib's fastest level: a snapshot is written at every end of a graphics mode,
 // in every test that looks at the screen, and read back at most once.
 constexpr int fastest_level = 1;
 
-[[noreturn]] void stop_writing(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+[[noreturn]] void stop_writing(png_structp png, png_const_charp) {
+    png_library().png_longjmp(png, 1);
+    std::abort();  // the jump never comes back; a pointer to it cannot say so
+}
 // The library's warnings would reach the terminal raw, under the picture.
 void ignore_warning(png_structp, png_const_charp) {}
 
 // libpng reports a failure by a long jump back here: nothing in this frame may
 // need its destructor run, so the file stays with the caller.
 bool write_rows(std::FILE* file, int width, int height, const uint8_t* rgb) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, stop_writing, ignore_warning);
+    Png& lib = png_library();
+    if (!lib.ready()) return false;
+    png_structp png = lib.png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, stop_writing, ignore_warning);
     if (!png) return false;
-    png_infop info = png_create_info_struct(png);
+    png_infop info = lib.png_create_info_struct(png);
     if (!info) {
-        png_destroy_write_struct(&png, nullptr);
+        lib.png_destroy_write_struct(&png, nullptr);
         return false;
     }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
+    if (setjmp(*lib.png_set_longjmp_fn(png, std::longjmp, sizeof(std::jmp_buf)))) {
+        lib.png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, fastest_level);
+    lib.png_init_io(png, file);
+    lib.png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                     PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    lib.png_set_compression_level(png, fastest_level);
     // A screen holds palette colours, which filters predict badly: no filter
     // writes it faster and smaller than trying all five on every row.
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_write_info(png, info);
+    lib.png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    lib.png_write_info(png, info);
     const size_t stride = static_cast<size_t>(width) * 3;
-    for (size_t y = 0; y < static_cast<size_t>(height); ++y) png_write_row(png, rgb + y * stride);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
+    for (size_t y = 0; y < static_cast<size_t>(height); ++y) lib.png_write_row(png, rgb + y * stride);
+    lib.png_write_end(png, nullptr);
+    lib.png_destroy_write_struct(&png, &info);
     return true;
 }
 

@@ -125,6 +125,48 @@ TEST(DosNames, ANameKeepsItsAliasWhenAnEarlierNameArrivesDuringTheRun) {
               (std::vector<std::string>{"PICTRA~1", "PICTRA~2"}));
 }
 
+// What a path component or a host name is answered from the host names alone
+// must be what the whole directory's names say.
+TEST(DosNames, QuickAnswersAgreeWithTheWholeDirectorysNames) {
+    using pc::dos::detail::dos_name_in;
+    using pc::dos::detail::find_component;
+    using pc::dos::detail::host_name_for;
+    using pc::dos::detail::upper_ascii;
+    const std::vector<std::vector<std::string>> directories = {
+        {"tmp", "work", "a.gif"},
+        {"tmp", "TMP", "Tmp"},
+        {"x.jpe", "X.JPE", "x.jpg", "photo.jpeg"},
+        {"a~1.gif", "a long.gif", "A~1.GIF", "b~2"},
+        {"Readme.TXT", "readme.txt", "README.TXT", "readme.txt.bak"},
+        {"\xc3\xa9t\xc3\xa9.gif", "ete.gif", "long directory name"},
+    };
+    auto lower = [](std::string s) {
+        for (char& c : s)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return s;
+    };
+    for (const auto& names : directories) {
+        testing_support::TempDir disk;
+        for (const auto& name : names) disk.file("d/" + name, "x");
+        dos_testing::boot_on(disk);
+        const std::string directory = (disk.path() / "d").string();
+        auto entries = pc::dos::detail::read_directory(directory);
+        ASSERT_TRUE(entries);
+        for (const auto& e : *entries) {
+            EXPECT_EQ(dos_name_in(directory, e.host), e.dos) << e.host;
+            for (const std::string& asked : {e.dos, lower(e.dos), e.host, upper_ascii(e.host), lower(e.host)}) {
+                const auto* whole = find_component(*entries, asked);
+                EXPECT_EQ(host_name_for(directory, asked), std::string(whole ? whole->host : "")) << asked;
+            }
+        }
+        EXPECT_EQ(host_name_for(directory, "NOSUCH.GIF"), std::string());
+        EXPECT_EQ(host_name_for(directory, "NOSUCH~1.GIF"), std::string());
+        EXPECT_EQ(dos_name_in(directory, "missing.gif"), "MISSING.GIF");
+        EXPECT_EQ(dos_name_in(directory, "missing long.gif"), "missing long.gif");
+        EXPECT_FALSE(host_name_for((disk.path() / "none").string(), "A.GIF"));
+    }
+}
+
 TEST(DosNames, ValidShortNames) {
     using pc::dos::detail::is_valid_short_name;
     const std::vector<std::pair<std::string, bool>> cases = {
