@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -109,9 +110,10 @@ void build_rom(VideoBiosState& s) {
         put16(rom, at, 0xFFFF);
     }
     // The byte sum of an option ROM is 0.
-    uint8_t sum = 0;
-    for (size_t i = 0; i + 1 < rom.size(); ++i) sum = static_cast<uint8_t>(sum + rom[i]);
-    rom[rom.size() - 1] = static_cast<uint8_t>(0x100 - sum);
+    // (Summed wide and cut to a byte at the end, which the compiler can do
+    // many bytes at a time.)
+    const unsigned sum = std::accumulate(rom.begin(), rom.end() - 1, 0u);
+    rom[rom.size() - 1] = static_cast<uint8_t>(0x100 - (sum & 0xFF));
 }
 
 void take_snapshot_if_graphics(const VideoBiosState& s) {
