@@ -29,7 +29,7 @@ start_pane() {
 start_pane 70 20
 tmux -L "$sock" send-keys -t e2e "$bin/pictra; echo EXIT=\$?" Enter
 wait_for "EXIT=1"
-grep -q "80x25" <<<"$(screen)" || fail "too small: the message does not say what is needed"
+grep -q "80x24" <<<"$(screen)" || fail "too small: the message does not say what is needed"
 
 # Made too small while it runs, down to 20x10: the notice is legible, its lines
 # broken between words; grown again, the screen comes back.
