@@ -4,6 +4,7 @@
 // shell quits.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,8 @@ const ScreenCase screens[] = {
     {"Editor", {key::down, 'e', 'y'}, {key::escape, key::f3}, editor, color::yellow},
     {"Picker", {key::down, 'e', 'y', key::alt_i}, {key::escape, key::escape, 'n', key::f3}, picker, color::light_green},
 };
+
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
 
 class ScreenOf24Rows : public testing::TestWithParam<ScreenCase> {
 protected:
