@@ -148,15 +148,20 @@ text_dump_options=(-xrm "XTerm*printFileImmediate: $work/dump" -xrm 'XTerm*print
 screen_text() {
   rm -f "$work"/dump*
   keys ctrl+shift+F12
-  for _ in $(seq 1 30); do compgen -G "$work/dump*" >/dev/null && break; sleep 0.1; done
+  for _ in $(seq 1 10); do compgen -G "$work/dump*" >/dev/null && break; sleep 0.1; done
   sleep 0.1
   cat "$work"/dump* 2>/dev/null || true
 }
 # wait_text TEXT: until the window shows a fixed string (5 s at most); text then
 # holds what it shows.
 wait_text() {
-  for _ in $(seq 1 25); do text="$(screen_text)"; grep -qF -- "$1" <<<"$text" && return 0; sleep 0.1; done
-  fail "the window never showed '$1'"
+  local deadline=$((SECONDS + 5))
+  while :; do
+    text="$(screen_text)"
+    grep -qF -- "$1" <<<"$text" && return 0
+    [ "$SECONDS" -lt "$deadline" ] || fail "the window never showed '$1'"
+    sleep 0.1
+  done
 }
 # text_row N: row N (from 1) of text.
 text_row() { sed -n "$1p" <<<"$text"; }
