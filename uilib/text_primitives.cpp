@@ -96,7 +96,9 @@ void draw_box(int x1, int y1, int x2, int y2, int fg, int bg, int style) {
     }
     if (y1 == -1) {
         const int height = y2;
-        y1 = (pc::text_screen_rows() - height) / 2;
+        // Centred as on the 80x25 screen: callers write into such a box by row
+        // number, and it lies well inside a screen of 24 rows too.
+        y1 = (pc::screen_rows - height) / 2;
         y2 = y1 + height - 1;
     }
 

@@ -4,6 +4,7 @@
 // shell quits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -129,11 +130,28 @@ std::vector<Shown> picker() {
     };
 }
 
+// A box centred by draw_box holds its lines at the rows the 80x25 screen gives it.
+std::vector<Shown> colour_options() {
+    int widest = 0;
+    for (int m : {msg::option_enter_views, msg::option_fade_in, msg::option_slide_seconds})
+        widest = std::max(widest, message_length(m));
+    const int x1 = (80 - (widest + 6)) / 2;
+    const int text_column = (78 - widest) / 2;
+    return {
+        {x1, 10, "\xDA\xC4", color::black, colours.popup_background},
+        message(text_column, 11, msg::option_enter_views, colours.popup_color, colours.popup_background),
+        message(text_column, 13, msg::option_slide_seconds, colours.popup_color, colours.popup_background),
+        {x1, 14, "\xC0\xC4", color::black, colours.popup_background},
+    };
+}
+
 const ScreenCase screens[] = {
     {"MainScreen", {}, {key::f3}, main_screen, color::white},
     {"MainHelp", {key::f1}, {'x', key::f3}, main_help, color::white},
     {"MoreHelp", {key::f2}, {'x', key::f3}, more_help, color::white},
     {"QuitQuestion", {key::escape}, {'y'}, quit_question, color::white},
+    {"ColourOptions", {key::alt_c, key::enter}, {key::enter, key::enter, key::enter, key::f3}, colour_options,
+     color::white},
     {"Editor", {key::down, 'e', 'y'}, {key::escape, key::f3}, editor, color::yellow},
     {"Picker", {key::down, 'e', 'y', key::alt_i}, {key::escape, key::escape, 'n', key::f3}, picker, color::light_green},
 };
