@@ -50,8 +50,12 @@ tmux -L "$sock" resize-window -t e2e -x 80 -y 23
 wait_for "at least 80x24"
 tmux -L "$sock" resize-window -t e2e -x 90 -y 26
 wait_for "F3 Quit at once"
+# Wherever the larger terminal shows it, the screen is 24 rows from title to bottom frame row.
 s="$(screen)"
-grep -qF "F3 Quit at once" <<<"$(row 24)" || fail "80x24 grown: the bottom frame row is not row 24"
+top="$(grep -nF "Pictra 3.10" <<<"$s" | cut -d: -f1)"
+bottom="$(grep -nF "F3 Quit at once" <<<"$s" | cut -d: -f1)"
+[ -n "$top" ] && [ -n "$bottom" ] && [ $((bottom - top)) -eq 23 ] ||
+  fail "80x24 grown: the title is on row '$top', the bottom frame row on '$bottom'"
 tmux -L "$sock" send-keys -t e2e F3
 wait_for '$ '
 
