@@ -1,8 +1,9 @@
 #pragma once
 // The colour text video memory and the BIOS data the programs share: 80x25 cells of
 // (character, attribute), the rows of them the screen shows, the cursor, its
-// shape, the video mode and the keyboard buffer. It lives in one shared memory segment so that a child program started by
-// the shell draws into the same cells, as on a PC with one video memory.
+// shape, the video mode and the keyboard buffer. It lives in one shared memory
+// segment so that a child program started by the shell draws into the same
+// cells, as on a PC with one video memory.
 #include <cstddef>
 #include <cstdint>
 
