@@ -12,7 +12,7 @@ namespace {
 constexpr uint8_t boot_attribute = 7;
 
 struct ConsoleState {
-    int left = 1, top = 1, right = screen_columns, bottom = screen_rows;
+    int left = 1, top = 1, right = screen_columns, bottom = text_screen_rows();
     uint8_t attribute = boot_attribute;
     int beeps = 0;
 };
@@ -61,7 +61,7 @@ TextInfo text_info() {
     info.attribute = state.attribute;
     info.normal_attribute = boot_attribute;
     info.video_mode = bios().video_mode;
-    info.screen_height = screen_rows;
+    info.screen_height = text_screen_rows();
     info.screen_width = screen_columns;
     info.cursor_x = where_x();
     info.cursor_y = where_y();
@@ -77,6 +77,8 @@ void set_window(int left, int top, int right, int bottom) {
     set_cursor(left, top);
     screen_changed();
 }
+
+void set_whole_screen_window() { set_window(1, 1, screen_columns, text_screen_rows()); }
 
 void clear_window() {
     for (int y = state.top; y <= state.bottom; ++y) fill_row(y, state.left, state.right, state.attribute);

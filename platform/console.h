@@ -14,7 +14,7 @@ struct TextInfo {
     uint8_t attribute;                             // current text attribute
     uint8_t normal_attribute;                      // attribute at start-up
     int video_mode;                                // 3 colour, 7 monochrome
-    int screen_height, screen_width;               // 25, 80
+    int screen_height, screen_width;               // 25 (24 on a terminal of 24 rows), 80
     int cursor_x, cursor_y;                        // window-relative, 1-based
 };
 
@@ -23,6 +23,8 @@ TextInfo text_info();
 // Sets the window and puts the cursor in its top-left cell. A rectangle that does
 // not lie inside the screen is ignored, as on the PC.
 void set_window(int left, int top, int right, int bottom);
+// The whole screen, as tall as it is, as the window.
+void set_whole_screen_window();
 // Fills the window with blanks in the current attribute; cursor to its top-left cell.
 void clear_window();
 void set_attribute(uint8_t attribute);
@@ -66,7 +68,8 @@ void beep();
 // How many beeps sounded since boot, so headless tests can see them.
 int beep_count();
 
-// Boot: the whole screen as the window, attribute 7, no beeps yet.
+// Boot, once the screen's height is known: the whole screen as the window,
+// attribute 7, no beeps yet.
 void reset_console();
 
 }  // namespace pc

@@ -164,7 +164,10 @@ int boot(BootOptions options) {
         set_machine_profile(*profile);
         bool joined = attach_screen(profile->mono);
         state.joined = joined;
-        reset_console();
+        // A screen made here is as tall as the profile says; automatic, the
+        // terminal decides below, else it is the PC's 25 rows. A joined screen
+        // keeps the height its creator gave it.
+        if (!joined) set_text_screen_rows(profile->rows != 0 ? profile->rows : screen_rows);
         reset_keyboard();
         reset_clock(profile->virtual_clock);
         boot_ems(profile->ems, profile->ems_pages);
@@ -183,6 +186,8 @@ int boot(BootOptions options) {
         } else {
             state.input = options.input ? std::move(options.input) : std::make_unique<NoInput>();
         }
+        // The console's window is the whole screen, whose height is known now.
+        reset_console();
         bool mouse = profile->mouse == MachineProfile::Mouse::on ||
                      (profile->mouse == MachineProfile::Mouse::automatic && input()->has_mouse());
         reset_mouse(mouse);

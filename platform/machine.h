@@ -21,10 +21,11 @@ struct BootOptions {
     bool headless = false;
     std::unique_ptr<InputSource> input;
     // The program refuses to run without a terminal on standard input, or on one
-    // smaller than 80x25 (the shell). Others run on a terminal of any size.
+    // smaller than its screen, 80x24 or 80x25 (the shell). Others run on a
+    // terminal of any size.
     bool require_terminal = false;
     // The program's screen only shows windows that also have a line form (the
-    // converters): on a terminal smaller than 80x25 the screen is not taken and
+    // converters): on a terminal smaller than the screen it is not taken and
     // screen_too_small() tells the program to use the lines.
     bool screen_optional = false;
     // Host path of the running executable; unset reads /proc/self/exe.
@@ -37,7 +38,7 @@ struct BootOptions {
 };
 
 // Boots the machine. Returns 0, or the exit status after a clear message on the
-// error stream (bad profile, no terminal or one smaller than 80x25 where the
+// error stream (bad profile, no terminal or one smaller than the screen where the
 // program requires one).
 int boot(BootOptions options);
 // Presents the last screen, releases the terminal exactly as it was found.
@@ -96,7 +97,7 @@ bool has_terminal();
 // Whether that terminal is this program's own, not the screen of a parent
 // program that started it.
 bool owns_terminal();
-// The machine draws on a terminal smaller than its 80x25 screen: nothing drawn
+// The machine draws on a terminal smaller than its screen: nothing drawn
 // is seen (the terminal shows a notice, if it is taken) and no key or click is
 // taken in until the terminal is large enough again.
 bool screen_too_small();

@@ -114,6 +114,11 @@ bool apply(std::string_view key, std::string_view value, MachineProfile& p, std:
     if (key == "os2window") return parse_switch(value, p.os2_window) || bad("on or off");
     if (key == "dos") return parse_dos_version(value, p.dos_major, p.dos_minor) || bad("major.minor, e.g. 6.22");
     if (key == "oem") return parse_int(value, 0, 255, p.oem) || bad("0 to 255");
+    if (key == "rows") {
+        if (value == "auto") p.rows = 0;
+        else if (!parse_int(value, 24, 25, p.rows)) return bad("auto, 24 or 25");
+        return true;
+    }
     if (key == "diskettes") return parse_int(value, 1, 2, p.diskettes) || bad("1 or 2");
     if (key == "cdrom") {
         if (value.size() == 2 && value[1] == ':') value.remove_suffix(1);

@@ -6,6 +6,8 @@
 //   ems=on|off            EMS driver (on)          emspages=N   its free pages, 0-2048 (512)
 //   mouse=on|off|auto     mouse driver (auto: when the terminal can report one)
 //   video=color|mono      text mode 3 or 7 (color) windows=on|off  int 2Fh/160Ah answer (off)
+//   rows=auto|24|25       the text screen's rows (auto: 24 on a terminal of 24 rows
+//                         at the start, else 25)
 //   os2window=on|off      the OS/2 DOS box runs in a window: the answer of the
 //                         probe program ISWINDOW.COM (off)
 //   dos=M.N               DOS version; "7.1" is 7.10 (6.22)      oem=N  0-255 (0)
@@ -63,6 +65,7 @@ struct MachineProfile {
     enum class Mouse { automatic, on, off } mouse = Mouse::automatic;
     bool mono = false;     // video=mono: the text mode is 7
     bool windows = false;  // int 2Fh/160Ah reports Windows running
+    int rows = 0;          // the text screen's rows; 0 for auto
     bool os2_window = false;  // ISWINDOW.COM ends with status 1
     int dos_major = 6;
     int dos_minor = 22;

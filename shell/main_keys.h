@@ -26,7 +26,7 @@ enum class AfterKey { next_key, quit };
 struct KeyBarLabel {
     int region;
     std::string_view text;
-    int x, y;
+    int x, y;  // y on the 80x25 screen; the bar keeps to the bottom of a shorter one
     int message;
     int enter_views_message;  // the description while Enter views; else message
 };

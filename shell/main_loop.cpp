@@ -14,7 +14,7 @@ void main_loop(Shell& shell) {
         if (shell.redraw) rebuild_panel(shell);
         highlight_cursor(shell);
         const int key = main_screen_key(shell, read_key_or_click({shell.regions}));
-        pc::set_window(1, 1, 80, 25);
+        pc::set_whole_screen_window();
         const MainKey* entry = find_main_key(key);
         if (entry && key_can_act(shell, *entry) && entry->handler(shell, key) == AfterKey::quit) return;
     }

@@ -12,6 +12,7 @@
 #include "shell/files/interrupted_saves.h"
 #include "shell/main_loop.h"
 #include "shell/panel/notices.h"
+#include "shell/panel/file_panel.h"
 #include "shell/panel/listing_store.h"
 #include "shell/panel/main_screen.h"
 #include "shell/panel/notices.h"
@@ -113,7 +114,7 @@ void start_up(Shell& shell) {
 
     hide_cursor(1);
     paint_main_screen(shell);
-    shell.regions[10] = {1, 78, 1, 18, panel_click_key};
+    shell.regions[10] = panel_click_region();
 
     shell.redraw = true;
     shell.page = 1;
@@ -127,7 +128,7 @@ void start_up(Shell& shell) {
 void clean_up(Shell& shell) {
     if (mouse.present) mouse_set_ratio(8, 16);
     hide_cursor(0);
-    pc::set_window(1, 1, 80, 25);
+    pc::set_whole_screen_window();
     release_listing_store(shell.store);
     pc::set_attribute(shell.startup_attribute);
     pc::clear_window();

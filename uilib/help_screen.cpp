@@ -21,7 +21,8 @@ namespace {
 constexpr size_t topic_capacity = 2000;
 
 // The box is the text's width plus two columns on the left and one on the right,
-// centred; these are the largest measures whose box still lies on the 80x25 screen.
+// centred; these are the largest measures whose box still lies on the screen, of
+// 25 rows or of 24.
 constexpr int widest_topic = 74;
 constexpr int tallest_topic = 21;
 
@@ -163,7 +164,9 @@ void show_help(int topic, int fg, int bg, int highlight_fg) {
 
     const int left = (80 - size.width) / 2;
     const int right = left + size.width;
-    const int text_top = (25 - size.lines) / 2;
+    // Centred on the screen; on one of 24 rows the tallest topic stands a row
+    // lower than its centre would have it, so that its box keeps off the top edge.
+    const int text_top = std::max(2, (pc::text_info().screen_height - size.lines) / 2);
     const int top = text_top - 1;
     const int bottom = text_top + size.lines;
 
@@ -180,7 +183,7 @@ void show_help(int topic, int fg, int bg, int highlight_fg) {
 
     wait_key();
 
-    pc::set_window(1, 1, 80, 25);
+    pc::set_whole_screen_window();
     pc::restore_rect(left - 2, top, right, bottom, saved);
     pc::write_cursor_shape(cursor_start, cursor_end);
     if (mouse.present) mouse_call(mouse_show_pointer);

@@ -37,14 +37,14 @@ std::string error_text(int error) {
 // wait for a key and end the program.
 [[noreturn]] void message_file_failure(std::string_view headline, std::string_view reason,
                                        std::string_view key_prompt) {
-    pc::set_window(1, 1, 80, 25);
+    pc::set_whole_screen_window();
     pc::set_background(color::black);
     pc::clear_window();
     put_text_at(-1, 11, headline, color::yellow, color::black);
     put_text_at(-1, 12, "Reason: " + std::string(reason), color::yellow, color::black);
     put_text_at(-1, 13, key_prompt, color::yellow, color::black);
     wait_key();
-    pc::goto_xy(1, 25);
+    pc::goto_xy(1, pc::text_info().screen_height);
     hide_cursor(0);
     pc::terminate(1);
 }

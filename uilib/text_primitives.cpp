@@ -73,6 +73,10 @@ void put_text_at(int x, int y, std::string_view text, int fg, int bg) {
     uilib_detail::write_text_cells(x, y, text, color::attribute(fg, bg));
 }
 
+int last_screen_row() { return pc::text_screen_rows(); }
+
+int row_from_bottom(int row) { return row - pc::screen_rows + last_screen_row(); }
+
 void hide_cursor(int hide) {
     uint8_t start = 0;
     uint8_t end = 0;
@@ -92,6 +96,8 @@ void draw_box(int x1, int y1, int x2, int y2, int fg, int bg, int style) {
     }
     if (y1 == -1) {
         const int height = y2;
+        // Centred as on the 80x25 screen: callers write into such a box by row
+        // number, and it lies well inside a screen of 24 rows too.
         y1 = (pc::screen_rows - height) / 2;
         y2 = y1 + height - 1;
     }
@@ -134,5 +140,5 @@ void draw_box(int x1, int y1, int x2, int y2, int fg, int bg, int style) {
         pc::set_window(left, top, right, bottom);
         pc::clear_window();
     }
-    pc::set_window(1, 1, pc::screen_columns, pc::screen_rows);
+    pc::set_whole_screen_window();
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/hardware/text_screen.h"
 #include "platform/host/machine_session.h"
 
 namespace pc {
@@ -91,9 +92,9 @@ void int33(Regs& r) {
 
 void deliver_mouse(const MouseEvent& event) {
     bool now_down[2] = {event.left, event.right};
-    // The pointer cannot leave the 80x25 screen; a press beyond it in a larger
-    // terminal is no press at all.
-    bool on_screen = event.column >= 0 && event.column < 80 && event.row >= 0 && event.row < 25;
+    // The pointer cannot leave the screen; a press beyond it in a larger terminal
+    // is no press at all.
+    bool on_screen = event.column >= 0 && event.column < screen_columns && event.row >= 0 && event.row < text_screen_rows();
     for (size_t i = 0; i < 2; ++i) {
         Button& b = state.buttons[i];
         if (now_down[i] && !b.down) {

@@ -186,7 +186,7 @@ void fill_state_block(std::span<uint8_t> block) {
     block[0x1C] = b.cursor_start;
     block[0x1D] = b.active_page;
     put16(block, 0x1E, state().mono ? 0x3B4 : 0x3D4);
-    block[0x22] = g.graphics ? static_cast<uint8_t>(g.height / 16) : screen_rows;
+    block[0x22] = g.graphics ? static_cast<uint8_t>(g.height / 16) : static_cast<uint8_t>(text_screen_rows());
     put16(block, 0x23, 16);
     block[0x25] = state().mono ? 0x07 : 0x08;  // active display: VGA with analog monitor
     put16(block, 0x27, static_cast<uint16_t>(g.graphics ? 256 : (state().mono ? 0 : 16)));

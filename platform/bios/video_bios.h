@@ -15,7 +15,8 @@
 // `buffer` is the caller's memory at ES:DI. Only what fits is ever written: a
 // call whose block does not fit fails (1Bh then leaves AL alone).
 //
-// Modes: 03h and 07h text (the same 80x25 screen); 13h 320x200; the family's
+// Modes: 03h and 07h text (the same 80x25 screen, or 80x24 on a terminal of 24
+// rows); 13h 320x200; the family's
 // 640x480 mode through 00h (Paradise 5Fh, Trident 5Dh, Tseng 2Eh, ATI 62h); on the
 // VESA families 101h 640x480 and, with `vesa`, 103h 800x600. All graphics modes
 // have 256 colours, one byte a pixel. A mode the adapter lacks is ignored. A mode

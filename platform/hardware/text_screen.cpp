@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -41,6 +42,7 @@ void initialise(BiosData& d, bool mono) {
     d.cursor_start = 6;
     d.cursor_end = 7;
     d.video_mode = mono ? 7 : 3;
+    d.last_row = screen_rows - 1;
 }
 
 // An inherited descriptor is only trusted when it really is our segment: the
@@ -72,6 +74,20 @@ BiosData* map_segment(int fd) {
 }  // namespace
 
 BiosData& bios() { return segment.data ? *segment.data : fallback(); }
+
+int text_screen_rows(const BiosData& screen) {
+    // The byte is shared with every program on the screen: whatever it holds, the
+    // height is one of the two there are; a screen that never set it (all
+    // zeros) is the PC's own 80x25.
+    return screen.last_row + 1 == fewest_screen_rows ? fewest_screen_rows : screen_rows;
+}
+
+int text_screen_rows() { return text_screen_rows(bios()); }
+
+void set_text_screen_rows(int rows) {
+    bios().last_row = static_cast<uint8_t>(std::clamp(rows, fewest_screen_rows, screen_rows) - 1);
+    screen_changed();
+}
 
 void screen_changed() { ++bios().generation; }
 

@@ -43,7 +43,7 @@ void TerminalPresenter::present(const BiosData& screen) {
     std::string out;
     int at_col = -1, at_row = -1;  // where the terminal's cursor stands, -1 unknown
     int attribute = -1;            // colours in force, -1 unknown
-    for (int row = 0; row < screen_rows; ++row) {
+    for (int row = 0; row < text_screen_rows(screen); ++row) {
         for (int col = 0; col < screen_columns; ++col) {
             size_t i = static_cast<size_t>(row * screen_columns + col) * 2;
             uint8_t ch = screen.cells[i], attr = screen.cells[i + 1];

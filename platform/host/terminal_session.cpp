@@ -13,13 +13,13 @@
 #include "platform/host/size_notice.h"
 #include "platform/host/terminal_colours.h"
 #include "platform/host/write_all.h"
+#include "platform/hardware/text_screen.h"
 #include "platform/machine_profile.h"
 
 namespace pc {
 namespace {
 
 constexpr int min_columns = 80;
-constexpr int min_rows = 25;
 // Set by a program that owns the terminal, for the children it starts: they find
 // the terminal's modes and screen already taken and leave them alone.
 constexpr const char* terminal_taken_variable = "PICTRA_TERMINAL_TAKEN";
@@ -31,7 +31,13 @@ bool terminal_reports_mouse() {
     return t != "dumb" && t != "linux" && t.substr(0, 4) != "cons";
 }
 
-bool smaller_than_screen(const TerminalSize& size) { return size.columns < min_columns || size.rows < min_rows; }
+// The screen keeps the height it started with: a terminal that shrinks under it
+// shows the notice, one that grows shows it whole.
+bool smaller_than_screen(const TerminalSize& size) {
+    return size.columns < min_columns || size.rows < text_screen_rows();
+}
+
+std::string needed_size() { return std::to_string(min_columns) + "x" + std::to_string(text_screen_rows()); }
 
 }  // namespace
 
@@ -44,9 +50,13 @@ std::optional<std::string> TerminalSession::take(bool joined, bool at_once, bool
                                                  const MachineProfile& profile) {
     auto terminal = std::make_unique<Terminal>(STDIN_FILENO);
     TerminalSize size;
-    if (at_once && terminal->size(size) && smaller_than_screen(size))
+    const bool sized = terminal->size(size);
+    // The screen made for this program takes the terminal's 24 rows where it has
+    // no more: the most common size of a terminal.
+    if (!joined && profile.rows == 0 && sized) set_text_screen_rows(size.rows);
+    if (at_once && sized && smaller_than_screen(size))
         return "the terminal is " + std::to_string(size.columns) + "x" + std::to_string(size.rows) +
-               "; it needs at least 80x25";
+               "; it needs at least " + needed_size();
     bool owner = !(joined && std::getenv(terminal_taken_variable));
     owns_terminal_ = owner;
     const ColourEnvironment colours = colour_environment();
@@ -171,7 +181,7 @@ void TerminalSession::resize() {
     if (!terminal_->size(size)) return;
     if (smaller_than_screen(size)) {
         too_small_ = true;
-        terminal_->write(size_notice(program_name_, size.columns, size.rows));
+        terminal_->write(size_notice(program_name_, size.columns, size.rows, text_screen_rows()));
         return;
     }
     too_small_ = false;

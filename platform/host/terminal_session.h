@@ -3,7 +3,8 @@
 // raw modes) once something is drawn or a key awaited, the monitors of the text
 // and the graphics screen on it, its input, the error stream held while the
 // screen is taken, what must reach the user's own screen after the terminal is
-// given back, and the notice of a terminal too small for the 80x25 screen.
+// given back, and the notice of a terminal too small for the screen. The
+// screen made for the program takes the terminal's height when that is 24 rows.
 // Every way out gives the terminal back exactly as it was found.
 #include <cstdint>
 #include <functional>

@@ -15,7 +15,7 @@
 int ask_for_drive(const Shell& shell) {
     std::array<uint8_t, 4000> screen{};
     pc::save_rect(1, 1, 80, 25, screen);
-    pc::set_window(1, 1, 80, 25);
+    pc::set_whole_screen_window();
     pc::set_attribute(color::attribute(color::black, shell.config.panel_background));
     pc::clear_window();
     const int chosen = choose_drive(get_message(msg::drive_chooser_prompt), color::light_green, color::white,

@@ -28,7 +28,7 @@
 namespace {
 
 constexpr int first_column = 2;  // screen column of a line's first byte
-constexpr int first_row = 2;     // screen row of line 0
+constexpr int first_row = 2;     // screen row of the first line shown
 
 // Block in insert mode, underline when typing over.
 constexpr uint8_t block_start = 0, underline_start = 6, shape_end = 7;
@@ -36,50 +36,63 @@ constexpr uint8_t block_start = 0, underline_start = 6, shape_end = 7;
 class EditorScreen {
 public:
     EditorScreen(Shell& shell, const EditorText& text)
-        : text_(text), background_(shell.config.panel_background) {}
+        : text_(text), background_(shell.config.panel_background), bottom_row_(last_screen_row()),
+          shown_lines_(std::min(editor_line_count, bottom_row_ - first_row)) {}
 
     uint8_t text_attribute() const { return color::attribute(color::light_gray, background_); }
 
     void frame(const std::string& path) const {
-        draw_box(1, 1, 80, 25, color::yellow, background_, 1);
+        draw_box(1, 1, 80, bottom_row_, color::yellow, background_, 1);
         pc::set_foreground(color::light_gray);
         pc::set_background(background_);
         put_text_at(-1, 1, title(path), color::white, background_);
-        put_message_at(-1, 25, msg::editor_key_line, color::white, background_);
+        put_message_at(-1, bottom_row_, msg::editor_key_line, color::white, background_);
     }
 
-    void line(int n) const { put_text_at(first_column, first_row + n, text_.line(n), color::light_gray, background_); }
+    void line(int n) const {
+        if (shown(n)) put_text_at(first_column, row_of(n), text_.line(n), color::light_gray, background_);
+    }
 
     void all_lines() const {
-        for (int n = 0; n < editor_line_count; ++n) line(n);
+        for (int n = top_; n < top_ + shown_lines_; ++n) line(n);
     }
 
     void clear_area() const {
-        pc::set_window(first_column, first_row, first_column + editor_line_width - 1,
-                       first_row + editor_line_count - 1);
+        pc::set_window(first_column, first_row, first_column + editor_line_width - 1, first_row + shown_lines_ - 1);
         pc::set_attribute(text_attribute());
         pc::clear_window();
-        pc::set_window(1, 1, 80, 25);
+        pc::set_whole_screen_window();
     }
 
     // Typing over writes the one byte in the console's current colours.
     void cell(int n, int column) const {
+        if (!shown(n)) return;
         const std::string& l = text_.line(n);
         const auto at = static_cast<size_t>(column);
         const std::array<uint8_t, 2> pair{static_cast<uint8_t>(at < l.size() ? l[at] : ' '),
                                           pc::text_info().attribute};
-        pc::write_cells(first_column + column, first_row + n, pair);
+        pc::write_cells(first_column + column, row_of(n), pair);
     }
 
     void cursor_shape() const { pc::write_cursor_shape(text_.insert() ? block_start : underline_start, shape_end); }
 
-    void place_cursor() const { pc::goto_xy(first_column + text_.column(), first_row + text_.row()); }
+    // The cursor's line is always on the screen: a screen too short for every
+    // line shows the lines around it, the area moving a line at a time.
+    void place_cursor() {
+        const int top = std::clamp(top_, text_.row() - shown_lines_ + 1, text_.row());
+        if (top != top_) {
+            top_ = top;
+            clear_area();
+            all_lines();
+        }
+        pc::goto_xy(first_column + text_.column(), row_of(text_.row()));
+    }
 
     // A character the text cannot hold, named on the bottom frame row in place of
     // the key line until the next key, which then acts as ever: nothing typed
     // after it is swallowed by the notice.
     void refusal(char32_t character) {
-        if (!refusal_shown_) pc::save_rect(1, bottom_row, 80, bottom_row, bottom_frame_);
+        if (!refusal_shown_) pc::save_rect(1, bottom_row_, 80, bottom_row_, bottom_frame_);
         refusal_shown_ = true;
         char code[16];
         std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character));
@@ -90,14 +103,17 @@ public:
         notice.resize(std::min(notice.size(), width));
         notice.insert(0, (width - notice.size()) / 2, ' ');
         notice.resize(width, ' ');
-        put_text_at(first_column, bottom_row, notice, color::yellow, color::black);
+        put_text_at(first_column, bottom_row_, notice, color::yellow, color::black);
     }
     void end_refusal() {
-        if (refusal_shown_) pc::restore_rect(1, bottom_row, 80, bottom_row, bottom_frame_);
+        if (refusal_shown_) pc::restore_rect(1, bottom_row_, 80, bottom_row_, bottom_frame_);
         refusal_shown_ = false;
     }
 
 private:
+    bool shown(int n) const { return n >= top_ && n < top_ + shown_lines_; }
+    int row_of(int n) const { return first_row + n - top_; }
+
     // The path without its drive; a path longer than the top row keeps its end,
     // where the name is.
     static std::string title(const std::string& path) {
@@ -106,10 +122,11 @@ private:
         return t;
     }
 
-    static constexpr int bottom_row = 25;
-
     const EditorText& text_;
     int background_;
+    int bottom_row_;   // the frame's bottom row, which holds the key line
+    int shown_lines_;  // all of them, but on a screen of 24 rows
+    int top_ = 0;      // the first line shown
     bool refusal_shown_ = false;
     std::array<uint8_t, 80 * 2> bottom_frame_{};
 };

@@ -47,7 +47,7 @@ int copy_gif_comment(Shell& shell, const std::string& path, bool to_screen, Copy
         return 0;
     }
     if (to_screen) {
-        pc::set_window(1, 1, 80, 25);
+        pc::set_whole_screen_window();
         pc::set_attribute(color::attribute(color::white, shell.config.panel_background & 7));
         pc::clear_window();
     } else if (target == CopyTarget::new_file && pc::dos::File::open(shell.target_name, "rb")) {
@@ -144,6 +144,6 @@ bool read_gif_comment_blocks(pc::dos::File& picture, uint64_t position,
 
 void comment_pause(Shell& shell) {
     std::string pause = get_message(msg::pause_frame) + get_message(msg::press_any_key) + get_message(msg::pause_frame);
-    put_text_at(-1, 25, pause, color::yellow, shell.config.panel_background);
+    put_text_at(-1, last_screen_row(), pause, color::yellow, shell.config.panel_background);
     wait_key();
 }

@@ -24,7 +24,7 @@
 namespace {
 
 void clear_screen(uint8_t attribute) {
-    pc::set_window(1, 1, 80, 25);
+    pc::set_whole_screen_window();
     pc::set_attribute(attribute);
     pc::clear_window();
 }

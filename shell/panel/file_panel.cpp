@@ -158,11 +158,17 @@ void store_in_swap_file(Shell& shell, pc::dos::File& file, const std::vector<Lis
 
 }  // namespace
 
+int panel_status_row() { return row_from_bottom(20); }
+
+ClickRegion panel_click_region() {
+    return {1, 78, 1, static_cast<int16_t>(panel_status_row() - 2), panel_click_key};
+}
+
 void clear_panel_area(const ShellConfig& config) {
-    pc::set_window(2, 2, 79, 19);
+    pc::set_window(2, 2, 79, panel_status_row() - 1);
     pc::set_attribute(color::attribute(config.gif_color, config.panel_background));
     pc::clear_window();
-    pc::set_window(1, 1, 80, 25);
+    pc::set_whole_screen_window();
 }
 
 void store_listing(Shell& shell, ListingId listing, const std::vector<ListingEntry>& entries) {

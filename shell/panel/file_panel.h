@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "shell/panel/listing_store.h"
+#include "uilib/mouse.h"
 
 struct Shell;
 struct ShellConfig;
@@ -44,5 +45,11 @@ ListingEntry listing_entry(ListingStore& store, ListingId listing, int e);
 // Stores the entries (at most listing_capacity) as the listing, sorted by name: in memory with
 // EMS, else through the listing's swap file with the sort on disk and its box.
 void store_listing(Shell& shell, ListingId listing, const std::vector<ListingEntry>& entries);
-// Clears the panel area (2,2)-(79,19) in the panel's colours.
+// The status row under the panel: 20, or 19 on a screen of 24 rows, where the
+// panel's blank last row goes and every name row stays.
+int panel_status_row();
+// The panel area's click region (key panel_click_key): the area without the
+// frame, above the status row.
+ClickRegion panel_click_region();
+// Clears the panel area, (2,2)-(79,19) on the 80x25 screen, in the panel's colours.
 void clear_panel_area(const ShellConfig& config);

@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr int status_row = 20;
 constexpr int counter_column = 4;
 constexpr int arrows_column = 63;
 
@@ -87,10 +86,10 @@ private:
 
 void Picker::paint_frame() const {
     const auto& c = shell_.config;
-    draw_box(1, 1, 80, 25, color::light_green, c.panel_background, 1);
+    draw_box(1, 1, 80, last_screen_row(), color::light_green, c.panel_background, 1);
     put_message_at(-1, 1, msg::picker_title, color::white, c.panel_background);
-    put_message_at(3, 22, msg::picker_help_keys, c.command_color, c.panel_background);
-    put_message_at(3, 23, msg::picker_help_enter, c.command_color, c.panel_background);
+    put_message_at(3, row_from_bottom(22), msg::picker_help_keys, c.command_color, c.panel_background);
+    put_message_at(3, row_from_bottom(23), msg::picker_help_enter, c.command_color, c.panel_background);
     pc::set_background(c.panel_background);
     hide_cursor(1);
 }
@@ -110,9 +109,10 @@ void Picker::scan() {
     store_listing(shell_, ListingId::picker, found);
     count_ = static_cast<int>(found.size());
     const bool paged = page_count() > 1;
-    regions_[0] = paged ? ClickRegion{62, 66, 19, 19, key::pgup} : ClickRegion{0, 0, 0, 0, 0};
-    regions_[1] = paged ? ClickRegion{70, 74, 19, 19, key::pgdn} : ClickRegion{0, 0, 0, 0, 0};
-    regions_[2] = {1, 78, 1, 18, panel_click_key};
+    const auto arrows_y = static_cast<int16_t>(panel_status_row() - 1);
+    regions_[0] = paged ? ClickRegion{62, 66, arrows_y, arrows_y, key::pgup} : ClickRegion{0, 0, 0, 0, 0};
+    regions_[1] = paged ? ClickRegion{70, 74, arrows_y, arrows_y, key::pgdn} : ClickRegion{0, 0, 0, 0, 0};
+    regions_[2] = panel_click_region();
     cell_ = CursorCell{};
 }
 
@@ -126,6 +126,7 @@ std::string Picker::directory() const {
 
 void Picker::paint_status_row() {
     const auto& c = shell_.config;
+    const int status_row = panel_status_row();
     put_text_at(2, status_row, std::string(78, '\xDF'), color::light_green, c.panel_background);
     const std::string counter = format_message(msg::status_page, {page_, page_count()});
     const std::string left_out = left_out_text(left_out_);

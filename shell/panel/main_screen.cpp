@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int status_row = 20;
 constexpr size_t status_width = 78;
 constexpr int counter_column = 4;
 constexpr int arrows_column = 62;
@@ -44,6 +43,8 @@ std::string location_text(const Shell& shell, size_t room) {
 // the frame.
 void paint_status_row(Shell& shell) {
     const auto& c = shell.config;
+    const int status_row = panel_status_row();
+    const auto arrows_y = static_cast<int16_t>(status_row - 1);
     put_text_at(1, status_row, "\xDB", color::white, c.panel_background);
     put_text_at(80, status_row, "\xDB", color::white, c.panel_background);
     put_text_at(2, status_row, std::string(status_width, '\xDF'), color::white, c.panel_background);
@@ -56,8 +57,8 @@ void paint_status_row(Shell& shell) {
     int right = 80;  // the first column the location must not reach
     if (shell.page_count > 1) {
         put_message_at(arrows_column, status_row, msg::page_arrows, color::light_green, c.panel_background);
-        shell.regions[11] = {62, 66, 19, 19, key::pgup};
-        shell.regions[12] = {70, 74, 19, 19, key::pgdn};
+        shell.regions[11] = {62, 66, arrows_y, arrows_y, key::pgup};
+        shell.regions[12] = {70, 74, arrows_y, arrows_y, key::pgdn};
         right = arrows_column;
     } else {
         shell.regions[11] = {0, 0, 0, 0, 0};
@@ -75,9 +76,9 @@ void paint_status_row(Shell& shell) {
 
 void paint_main_screen(Shell& shell) {
     const auto& c = shell.config;
-    draw_box(1, 1, 80, 25, color::white, c.panel_background, 1);
+    draw_box(1, 1, 80, last_screen_row(), color::white, c.panel_background, 1);
     put_text_at(-1, 1, format_message(msg::title, {pictra_version}), color::light_green, c.panel_background);
-    put_message_at(-1, 25, msg::bottom_frame_keys, color::yellow, color::black);
+    put_message_at(-1, last_screen_row(), msg::bottom_frame_keys, color::yellow, color::black);
     draw_key_bar(shell, shell.regions);
 }
 
@@ -101,11 +102,13 @@ void draw_key_bar(const Shell& shell, std::span<ClickRegion> regions) {
     for (const MainKey& k : main_keys()) {
         if (!k.label) continue;
         const KeyBarLabel& e = *k.label;
-        put_text_at(e.x, e.y, e.text, c.command_highlight_color, c.panel_background);
+        // The key bar keeps to the bottom of the screen, under the status row.
+        const int y = row_from_bottom(e.y);
+        put_text_at(e.x, y, e.text, c.command_highlight_color, c.panel_background);
         int message = c.enter_views ? e.enter_views_message : e.message;
-        put_message_at(e.x + static_cast<int>(e.text.size()), e.y, message, c.command_color, c.panel_background);
+        put_message_at(e.x + static_cast<int>(e.text.size()), y, message, c.command_color, c.panel_background);
         regions[static_cast<size_t>(e.region)] = {
             static_cast<int16_t>(e.x - 1), static_cast<int16_t>(e.x - 2 + static_cast<int>(e.text.size())),
-            static_cast<int16_t>(e.y - 1), static_cast<int16_t>(e.y - 1), static_cast<int16_t>(k.key)};
+            static_cast<int16_t>(y - 1), static_cast<int16_t>(y - 1), static_cast<int16_t>(k.key)};
     }
 }

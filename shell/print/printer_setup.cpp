@@ -29,18 +29,21 @@ void error_in_notice(const std::string& name) { yellow_notice(27, 53, -1, format
 
 // ---- the printer list ----
 
-constexpr size_t names_per_page = 23;
 constexpr int first_name_row = 2;
-constexpr int more_row = 25;
 constexpr int list_click_key = 500;
+
+// The list fills the screen: 23 names a page and the more line on row 25, a
+// name fewer on a screen of 24 rows.
+int more_row() { return last_screen_row(); }
+size_t names_per_page() { return static_cast<size_t>(more_row() - first_name_row); }
 
 struct ListPage {
     size_t first = 0;  // index of its first name
     size_t count = 0;
-    bool more = false;  // msg::more_printers on row 25
-    int last_row() const { return more ? more_row : static_cast<int>(count) + 1; }
+    bool more = false;  // msg::more_printers on the last row
+    int last_row() const { return more ? more_row() : static_cast<int>(count) + 1; }
     bool holds_row(int row) const {
-        return (row >= first_name_row && row < first_name_row + static_cast<int>(count)) || (more && row == more_row);
+        return (row >= first_name_row && row < first_name_row + static_cast<int>(count)) || (more && row == more_row());
     }
 };
 
@@ -51,7 +54,7 @@ void paint_page(const Shell& shell, const std::vector<std::string>& names, const
     put_message_at(-1, 1, msg::printer_list_title, color::light_green, bg);
     for (size_t i = 0; i < page.count; ++i)
         put_text_at(1, first_name_row + static_cast<int>(i), names[page.first + i], color::white, bg);
-    if (page.more) put_message_at(-1, more_row, msg::more_printers, color::light_green, bg);
+    if (page.more) put_message_at(-1, more_row(), msg::more_printers, color::light_green, bg);
 }
 
 void paint_row(int row, uint8_t attribute) {
@@ -63,7 +66,7 @@ void paint_row(int row, uint8_t attribute) {
 
 void release_row(const Shell& shell, int row) {
     const int bg = shell.config.panel_background;
-    paint_row(row, color::attribute(row == more_row ? color::light_green : color::white, bg));
+    paint_row(row, color::attribute(row == more_row() ? color::light_green : color::white, bg));
 }
 
 // The text chosen on the printer list: its row as the screen holds it, the name
@@ -77,10 +80,11 @@ std::string row_text_of(const std::string& name) {
 // The chosen name's row text, or nothing after Esc.
 std::optional<std::string> choose_from_list(Shell& shell, const std::vector<std::string>& names) {
     const auto& c = shell.config;
-    const ClickRegion regions[] = {{0, 79, 1, 24, list_click_key}};
-    const size_t pages = names.size() / names_per_page + 1;
+    const ClickRegion regions[] = {{0, 79, 1, static_cast<int16_t>(more_row() - 1), list_click_key}};
+    const size_t per_page = names_per_page();
+    const size_t pages = names.size() / per_page + 1;
     size_t page_number = 1;
-    ListPage page{0, std::min(names.size(), names_per_page), page_number < pages};
+    ListPage page{0, std::min(names.size(), per_page), page_number < pages};
     for (;;) {
         paint_page(shell, names, page);
         int row = first_name_row;
@@ -109,12 +113,12 @@ std::optional<std::string> choose_from_list(Shell& shell, const std::vector<std:
                 case key::escape:
                     return std::nullopt;
                 case key::enter:
-                    if (row != more_row) return row_text_of(names[page.first + static_cast<size_t>(row - first_name_row)]);
+                    if (row != more_row()) return row_text_of(names[page.first + static_cast<size_t>(row - first_name_row)]);
                     // There is no way back to an earlier page; past the last
                     // name the same page comes again.
-                    if (page_number * names_per_page < names.size()) {
-                        page.first = page_number * names_per_page;
-                        page.count = std::min(page.first + names_per_page, names.size()) - page.first;
+                    if (page_number * per_page < names.size()) {
+                        page.first = page_number * per_page;
+                        page.count = std::min(page.first + per_page, names.size()) - page.first;
                         ++page_number;
                         page.more = page_number < pages;
                     }
@@ -197,7 +201,7 @@ std::optional<PrinterChoice> choose_printer(Shell& shell) {
         error_in_notice(list_file);
         return std::nullopt;
     }
-    pc::set_window(1, 1, 80, 25);
+    pc::set_whole_screen_window();
     const auto chosen = choose_from_list(shell, sorted_printer_names(*list));
     if (!chosen) return std::nullopt;
     const auto port = ask_port(shell);
@@ -214,7 +218,7 @@ std::string choose_font(const std::vector<PrinterFont>& fonts) {
     // end in the shell's.
     std::array<uint8_t, 4000> saved{};
     const bool kept = pc::save_rect(1, 1, 80, 25, saved);
-    draw_box(1, 1, 80, 25, color::light_green, color::blue, 1);
+    draw_box(1, 1, 80, last_screen_row(), color::light_green, color::blue, 1);
     put_text_at(-1, 1, "Select a font", color::white, color::blue);
     for (size_t k = 0; k < fonts.size() && k < 2 * font_rows; ++k) {
         const int x = k < font_rows ? left_font_column : right_font_column;

@@ -2,7 +2,7 @@
 # What the programs write to their streams and at the console, read back from
 # the terminal's screen after each program ended: the converters' usage text,
 # complaints and -verbose trace (the comment printout included), the viewer's
-# complaint; and a conversion in a terminal smaller than 80x25.
+# complaint; and a conversion in a terminal smaller than 80x24.
 set -euo pipefail
 bin="$1"
 . "$(dirname "$0")/support/session.sh"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The terminal cases around a run: no terminal, a terminal too small, and a
-# program ended by a signal, which must still leave the terminal as it found it.
+# The terminal cases around a run: no terminal, a terminal too small, one of
+# 80x24, and a program ended by a signal, which must still leave the terminal as it found it.
 set -euo pipefail
 bin="$1"
 . "$(dirname "$0")/support/session.sh"
@@ -29,7 +29,35 @@ start_pane() {
 start_pane 70 20
 tmux -L "$sock" send-keys -t e2e "$bin/pictra; echo EXIT=\$?" Enter
 wait_for "EXIT=1"
-grep -q "80x25" <<<"$(screen)" || fail "too small: the message does not say what is needed"
+grep -q "80x24" <<<"$(screen)" || fail "too small: the message does not say what is needed"
+
+# 80x24, the default size of most terminals: the whole main screen on its rows,
+# the status row under the names' last row, the key bar under it and the bottom
+# frame row on row 24. The screen keeps its 24 rows: shrunk under them the
+# terminal shows the notice, grown past them the screen comes back whole.
+start_pane 80 24
+tmux -L "$sock" set-option -t e2e window-size manual >/dev/null
+: > "$work/A.GIF"
+tmux -L "$sock" send-keys -t e2e "$bin/pictra" Enter
+wait_for "F3 Quit at once"
+s="$(screen)"
+row() { sed -n "$1p" <<<"$s"; }
+for probe in "1:Pictra 3.10" "4:A.GIF" "19:Page 1 of 1" "20:W Write JPEG comment" "23:P Print comment" \
+  "23:D Delete file(s)" "24:F3 Quit at once"; do
+  grep -qF -- "${probe#*:}" <<<"$(row "${probe%%:*}")" || fail "80x24: row ${probe%%:*} lacks '${probe#*:}'"
+done
+tmux -L "$sock" resize-window -t e2e -x 80 -y 23
+wait_for "at least 80x24"
+tmux -L "$sock" resize-window -t e2e -x 90 -y 26
+wait_for "F3 Quit at once"
+# Wherever the larger terminal shows it, the screen is 24 rows from title to bottom frame row.
+s="$(screen)"
+top="$(grep -nF "Pictra 3.10" <<<"$s" | cut -d: -f1)"
+bottom="$(grep -nF "F3 Quit at once" <<<"$s" | cut -d: -f1)"
+[ -n "$top" ] && [ -n "$bottom" ] && [ $((bottom - top)) -eq 23 ] ||
+  fail "80x24 grown: the title is on row '$top', the bottom frame row on '$bottom'"
+tmux -L "$sock" send-keys -t e2e F3
+wait_for '$ '
 
 # Made too small while it runs, down to 20x10: the notice is legible, its lines
 # broken between words; grown again, the screen comes back.

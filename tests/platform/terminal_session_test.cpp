@@ -350,6 +350,93 @@ TEST_F(TerminalSession, AResizeBelow80x25ShowsANoticeAndALargerOneRepaints) {
     EXPECT_EQ(WEXITSTATUS(status), 'x');
 }
 
+// The screen's height is the terminal's at the start: 24 rows where it has 24,
+// else the PC's 25; a shorter terminal is refused with the size needed.
+struct StartCase {
+    const char* name;
+    int columns, rows;
+    const char* profile;
+    int screen_height;       // text_info() reports it; 0: refused
+    const char* refusal;     // what the user reads then
+};
+
+class ScreenHeightAtStart : public TerminalSession, public testing::WithParamInterface<StartCase> {};
+
+TEST_P(ScreenHeightAtStart, FollowsTheTerminal) {
+    const StartCase c = GetParam();
+    start(c.columns, c.rows, [c] {
+        if (pc::boot(terminal_options(c.profile)) != 0) return 1;
+        const int height = pc::text_info().screen_height;
+        const int window_bottom = pc::text_info().win_bottom;
+        pc::shutdown();
+        return height == window_bottom ? height : 2;
+    });
+    if (c.screen_height == 0) {
+        ASSERT_TRUE(read_until(c.refusal)) << output;
+    }
+    const int status = reap();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.screen_height == 0 ? 1 : c.screen_height);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, ScreenHeightAtStart,
+    testing::Values(StartCase{"Rows24", 80, 24, "", 24, ""}, StartCase{"Rows25", 80, 25, "", 25, ""},
+                    StartCase{"Larger", 120, 40, "", 25, ""},
+                    StartCase{"Rows23", 80, 23, "", 0, "pictra: the terminal is 80x23; it needs at least 80x24"},
+                    // The profile may ask for a height; the terminal must then have it.
+                    StartCase{"AskedFor24", 100, 30, "rows=24", 24, ""},
+                    StartCase{"AskedFor25", 80, 24, "rows=25", 0, "pictra: the terminal is 80x24; it needs at least 80x25"}),
+    [](const testing::TestParamInfo<StartCase>& p) { return std::string(p.param.name); });
+
+// A screen keeps the height it started with: one of 24 rows never draws the
+// memory's 25th row, shows the notice on a terminal shrunk under it and comes
+// back whole on one grown past it; one of 25 rows needs them all.
+TEST_F(TerminalSession, TheScreenKeepsItsHeightWhenTheTerminalIsResized) {
+    start(80, 24, [] {
+        if (pc::boot(terminal_options()) != 0) return 99;
+        pc::goto_xy(1, 24);
+        pc::write_text("Bottom");
+        // Past the screen's last row: kept in the memory, never shown.
+        const uint8_t hidden[] = {'H', 7, 'I', 7, 'D', 7};
+        pc::write_cells(1, 25, hidden);
+        int key = pc::read_key();
+        pc::shutdown();
+        return key;
+    });
+    ASSERT_TRUE(read_until("Bottom"));
+    EXPECT_NE(output.find("\x1b[24;1H"), std::string::npos) << output;
+    resize(80, 23);
+    ASSERT_TRUE(read_until("the terminal is 80x23; it needs at least 80x24"));
+    resize(80, 25);
+    ASSERT_TRUE(read_until("Bottom"));
+    type("x");
+    int status = wait_status();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 'x');
+    EXPECT_EQ(output.find("\x1b[25;"), std::string::npos) << "the 25th row was drawn";
+    EXPECT_EQ(output.find("HID"), std::string::npos);
+}
+
+TEST_F(TerminalSession, AScreenOf25RowsShowsTheNoticeOnATerminalOf24) {
+    start(80, 25, [] {
+        if (pc::boot(terminal_options()) != 0) return 99;
+        pc::write_text("Ready");
+        int key = pc::read_key();
+        pc::shutdown();
+        return key;
+    });
+    ASSERT_TRUE(read_until("Ready"));
+    resize(80, 24);
+    ASSERT_TRUE(read_until("the terminal is 80x24; it needs at least 80x25"));
+    resize(80, 25);
+    ASSERT_TRUE(read_until("Ready"));
+    type("x");
+    int status = wait_status();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 'x');
+}
+
 // A program that does not require a full-size terminal starts on a small one:
 // its text before anything is drawn reaches the user's screen as it is; the
 // screen is taken with the notice once a key is awaited.
@@ -364,7 +451,7 @@ TEST_F(TerminalSession, OnlyAProgramThatRequiresTheSizeIsRefused) {
         return key;
     });
     ASSERT_TRUE(read_until("Ready"));
-    ASSERT_TRUE(read_until("the terminal is 70x20; it needs at least 80x25"));
+    ASSERT_TRUE(read_until("the terminal is 70x20; it needs at least 80x24"));
     type("a");
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     resize(80, 25);

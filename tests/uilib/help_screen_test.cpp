@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -236,5 +237,59 @@ TEST_F(HelpScreen, TallTopicShowsItsFirstTwentyOneLines) {
         EXPECT_EQ(text_at(37, 24, 5), std::string(5, filler(24)));
     });
 }
+
+}  // namespace
+
+namespace {
+
+// The box stands centred on the screen's rows, never on its top edge's row above
+// the first or past its last: on a screen of 24 rows the tallest topic still
+// shows its 21 lines.
+struct HeightCase {
+    int screen_rows, lines;
+    int box_top, box_bottom;
+};
+
+class HelpScreenHeights : public testing::TestWithParam<HeightCase> {};
+
+TEST_P(HelpScreenHeights, CentresTheBoxOnTheScreen) {
+    const HeightCase c = GetParam();
+    testing_support::HeadlessPc machine("rows=" + std::to_string(c.screen_rows));
+    testing_support::TempDir dir;
+    const std::optional<std::string> directory = pc::dos::dos_path(dir.path().string());
+    ASSERT_TRUE(directory);
+    set_message_program_path(*directory + "\\PICTRA");
+    for (int y = 1; y <= c.screen_rows; ++y) put_text_at(1, y, std::string(80, filler(y)), color::light_gray, color::blue);
+    std::string topic;
+    for (int i = 0; i + 1 < c.lines; ++i) topic += std::string(1, static_cast<char>('A' + i)) + "\r\n";
+    topic += std::string("Z") + '\0';
+    dir.file("PICTRA.HLI", index_entry(0));
+    dir.file("PICTRA.HLP", topic);
+    const int shown = std::min(c.lines, 21);
+    machine.input().check([&] {
+        // W 2: the box spans columns 37-41.
+        EXPECT_EQ(char_at(37, c.box_top), 0xDB);
+        EXPECT_EQ(char_at(41, c.box_bottom), 0xDB);
+        EXPECT_EQ(char_at(39, c.box_top + 1), 'A');
+        EXPECT_EQ(char_at(39, c.box_bottom - 1), shown == c.lines ? 'Z' : static_cast<uint8_t>('A' + shown - 1));
+        if (c.box_top > 1) {
+            EXPECT_EQ(text_at(37, c.box_top - 1, 5), std::string(5, filler(c.box_top - 1)));
+        }
+        EXPECT_EQ(text_at(37, c.box_bottom + 1, 5), std::string(5, filler(c.box_bottom + 1)));
+    });
+    machine.input().key(key::f1);
+    show_help(0, 15, 1, 14);
+    EXPECT_TRUE(machine.input().done());
+    EXPECT_EQ(pc::text_info().win_bottom, c.screen_rows);
+    set_message_program_path(pc::dos::program_path());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, HelpScreenHeights,
+    testing::Values(HeightCase{25, 3, 10, 14}, HeightCase{24, 3, 9, 13}, HeightCase{25, 19, 2, 22},
+                    HeightCase{24, 19, 1, 21}, HeightCase{24, 21, 1, 23}, HeightCase{24, 22, 1, 23}),
+    [](const testing::TestParamInfo<HeightCase>& p) {
+        return std::to_string(p.param.lines) + "_lines_on_" + std::to_string(p.param.screen_rows) + "_rows";
+    });
 
 }  // namespace

@@ -137,7 +137,7 @@ TEST_F(ViewerOnATerminal, ErrorOpeningStaysAfterTheEnd) {
 TEST_F(ViewerOnATerminal, OnASmallOneWaitsUnseenKeysOutAndKeepsItsStatus) {
     start_viewer(60, 20);
     ASSERT_TRUE(read_until("correct?"));
-    ASSERT_TRUE(read_until("lumarex: the terminal is 60x20; it needs at least 80x25"));
+    ASSERT_TRUE(read_until("lumarex: the terminal is 60x20; it needs at least 80x24"));
     type("n");  // a no would ask for the adapter
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const struct winsize full {25, 80, 0, 0};

@@ -3,6 +3,7 @@
 // printer files, through the whole shell with LPT1 and LPT2 mapped to host files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -40,11 +41,12 @@ void paint(Screen& screen, int x1, int x2, int y, uint8_t attribute) {
 int centred(const std::string& text) { return (80 - static_cast<int>(text.size())) / 2; }
 
 // The printer list as it must look: cleared in white on blue, the title in light
-// green, the names in white from row 2, message 30 on row 25 when more follow,
-// and the selected row light grey on black across the screen.
-Screen list_screen(const std::vector<std::string>& names, bool more, int selected_row) {
+// green, the names in white from row 2, message 30 on the screen's last row
+// (25, or 24 on a screen of 24 rows, whose memory keeps its 25th row blank) when
+// more follow, and the selected row light grey on black across the screen.
+Screen list_screen(const std::vector<std::string>& names, bool more, int selected_row, int last_row = 25) {
     Screen screen{};
-    for (size_t i = 0; i < screen.size(); i += 2) {
+    for (size_t i = 0; i < static_cast<size_t>(last_row) * 160; i += 2) {
         screen[i] = ' ';
         screen[i + 1] = on_blue(color::white);
     }
@@ -53,7 +55,7 @@ Screen list_screen(const std::vector<std::string>& names, bool more, int selecte
     for (size_t i = 0; i < names.size(); ++i) put(screen, 1, 2 + static_cast<int>(i), names[i], on_blue(color::white));
     if (more) {
         const std::string line = get_message(msg::more_printers);
-        put(screen, centred(line), 25, line, on_blue(color::light_green));
+        put(screen, centred(line), last_row, line, on_blue(color::light_green));
     }
     paint(screen, 1, 80, selected_row, selected);
     return screen;
@@ -119,6 +121,29 @@ TEST_F(PrinterSetupScreens, TwentyFourPrintersHaveASecondPageWithTheLast) {
     ASSERT_EQ(kept.size(), 16u);
     EXPECT_EQ(kept[0], '\x32');
     EXPECT_EQ(kept, choice('2', definition_of(23)));
+}
+
+// On a screen of 24 rows a page holds a name fewer: 22 names, the more line on
+// row 24, and the 23rd name on the second page.
+TEST_F(PrinterSetupScreens, OnAScreenOf24RowsAPageHoldsTwentyTwo) {
+    boot(",rows=24");
+    numbered_printers(23);
+    // The memory's 25th row, never shown, holds what the screen before left there.
+    Screen first;
+    input().key('p').key('p').check([&] {
+        first = list_screen(names(0, 22), true, 2, 24);
+        std::copy_n(screen_cells().begin() + 24 * 160, 160, first.begin() + 24 * 160);
+        expect_same_screen(screen_cells(), first);
+    });
+    for (int i = 0; i < 22; ++i) input().key(key::down);
+    input().key(key::enter).check([&] {
+        Screen second = list_screen(names(22, 23), false, 2, 24);
+        std::copy_n(first.begin() + 24 * 160, 160, second.begin() + 24 * 160);
+        expect_same_screen(screen_cells(), second);
+    });
+    input().key(key::enter).key('1');
+    finish();
+    EXPECT_EQ(printed(), sent(sequence_of(22), "Hello"));
 }
 
 TEST_F(PrinterSetupScreens, ThePortQuestionAsDrawnTakesOnlyAPortOrEsc) {
