@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "tests/support/file_contents.h"
@@ -27,6 +28,8 @@ struct FirstStartCase {
     bool asks;
     const char* kept;  // LUMAREX.CFG afterwards
 };
+
+void PrintTo(const FirstStartCase& c, std::ostream* os) { *os << c.name; }
 
 class ViewerFirstStart : public testing_support::PtySession, public testing::WithParamInterface<FirstStartCase> {
 protected:
