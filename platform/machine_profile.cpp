@@ -140,6 +140,7 @@ bool apply(std::string_view key, std::string_view value, MachineProfile& p, std:
     if (key == "adapter") {
         if (!adapter_family(value)) return bad("vesa, vesa640, vga, paradise, trident, tseng or ati");
         p.adapter = std::string(value);
+        p.adapter_named = true;
         return true;
     }
     if (key == "vesagran") return parse_power_of_two_kb(value, p.vesa_granularity_kb) || bad("1, 2, 4, 8, 16, 32 or 64");
@@ -177,6 +178,7 @@ bool apply(std::string_view key, std::string_view value, MachineProfile& p, std:
         else return bad("utf8 or cp437");
         return true;
     }
+    if (key == "logo") return parse_switch(value, p.logo) || bad("on or off");
     if (key == "lpt1" || key == "lpt2" || key == "lpt3") {
         if (value.empty()) return bad("a host path, a device, cups:QUEUE or cups:");
         p.lpt[static_cast<size_t>(key[3] - '1')] = std::string(value);

@@ -25,7 +25,8 @@
 //   mountroot=DIR         the directory holding those places: DIR/media/...,
 //                         DIR/run/media/... (/); with mounts= lets a test stand a
 //                         table of its own volumes in a directory of its own
-//   adapter=vesa|vesa640|vga|paradise|trident|tseng|ati   (vesa)
+//   adapter=vesa|vesa640|vga|paradise|trident|tseng|ati   (vesa); named, the
+//                         viewer's first start asks whether the card it found is right
 //   vesagran=KB           the VESA window granularity: 1, 2, 4, 8, 16, 32 or 64 (64)
 //   vesawin=KB            the VESA window size: 1 to 64, a power of two, not below
 //                         the granularity (64)
@@ -41,6 +42,7 @@
 //   comments=utf8|cp437   the encoding a new comment is written in: UTF-8, as the
 //                         tools of today read comments, or code page 437 for a
 //                         collection shared with the PC (utf8)
+//   logo=on|off           the shell shows its logo picture at its start (on)
 #include <array>
 #include <optional>
 #include <string>
@@ -76,6 +78,9 @@ struct MachineProfile {
     std::string mounts;      // the host's mount table ("": /proc/self/mounts)
     std::string mount_root;  // where the places for removable media lie ("": /)
     std::string adapter = "vesa";
+    // adapter= was given: a card chosen on purpose, which the first start
+    // confirms, where the default's detection leaves nothing to ask.
+    bool adapter_named = false;
     int vesa_granularity_kb = 64;  // step of a VESA window position
     int vesa_window_kb = 64;       // size of the VESA window at A000h
     bool virtual_clock = false;
@@ -84,6 +89,7 @@ struct MachineProfile {
     ColourChoice colors = ColourChoice::automatic;
     std::array<std::string, 3> lpt{"cups:", "", ""};  // LPT1..LPT3 mappings; "" for none
     bool comments_utf8 = true;  // comments=: a new comment's encoding
+    bool logo = true;           // logo=: the shell's logo at its start
 };
 
 // Parses the text of PICTRA_MACHINE. On a bad key or value returns nothing and

@@ -9,6 +9,7 @@
 #include "platform/dos/dos_programs.h"
 #include "platform/dos/dos_version.h"
 #include "platform/machine.h"
+#include "platform/machine_profile.h"
 #include "shell/files/interrupted_saves.h"
 #include "shell/main_loop.h"
 #include "shell/panel/notices.h"
@@ -50,9 +51,12 @@ std::string directory_of(const std::string& path) {
 
 // The logo lies beside the programs; the shell is started in any directory, so
 // it is named by its place there rather than looked for in the current one. The
-// viewer's outcome is of no interest: without it the shell simply goes on.
+// viewer's outcome is of no interest: without it the shell simply goes on. A key
+// ends the logo at once and is the viewer's (/skip), so nobody has to sit out
+// the half minute its fades take; logo=off leaves it out altogether.
 void show_logo(const Shell& shell) {
-    pc::dos::exec_program("LUMAREX.TSK", {"LUMAREX.TSK", shell.program_dir + "LOGO.IMG", "5", "/fade"});
+    if (!pc::machine_profile().logo) return;
+    pc::dos::exec_program("LUMAREX.TSK", {"LUMAREX.TSK", shell.program_dir + "LOGO.IMG", "5", "/fade", "/skip"});
 }
 
 }  // namespace

@@ -43,9 +43,16 @@ void AdapterCanvas::load_dac(PaletteChoice which) {
     lumarex::load_dac(which == PaletteChoice::target ? palette_.target : palette_.current);
 }
 
-void AdapterCanvas::fade_in() { lumarex::fade_in(palette_, [] { pc::sleep_ms(fade_step_ms); }); }
+void AdapterCanvas::fade_in() { lumarex::fade_in(palette_, [this] { return pass_wait(); }); }
 
-int AdapterCanvas::fade_out() { return lumarex::fade_out(palette_, [] { pc::sleep_ms(fade_step_ms); }); }
+int AdapterCanvas::fade_out() { return lumarex::fade_out(palette_, [this] { return pass_wait(); }); }
+
+bool AdapterCanvas::pass_wait() {
+    wait_ms(fade_step_ms);
+    return !key_waiting();
+}
+
+bool AdapterCanvas::key_waiting() const { return keys_end_waits_ && pc::key_available(); }
 
 uint32_t AdapterCanvas::rows_shown() const { return static_cast<uint32_t>(screen_size(video_.adapter_mode).height); }
 
@@ -78,7 +85,10 @@ void AdapterCanvas::draw_row(uint16_t y, std::span<const uint8_t> indices) {
     }
 }
 
-void AdapterCanvas::wait_ms(uint32_t ms) { pc::sleep_ms(ms); }
+void AdapterCanvas::wait_ms(uint32_t ms) {
+    if (keys_end_waits_) pc::wait_until(pc::now_ms() + ms, pc::key_available);
+    else pc::sleep_ms(ms);
+}
 
 bool AdapterCanvas::take_key() {
     if (!pc::key_available()) return false;

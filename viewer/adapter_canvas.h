@@ -13,8 +13,11 @@ namespace lumarex {
 
 class AdapterCanvas final : public GifCanvas {
 public:
-    // adapter_mode: the mode the adapter shows large pictures in.
-    explicit AdapterCanvas(uint16_t adapter_mode) { video_.adapter_mode = adapter_mode; }
+    // adapter_mode: the mode the adapter shows large pictures in. With
+    // keys_end_waits a key ends every wait (a fade's pass, a delay) and the fades.
+    explicit AdapterCanvas(uint16_t adapter_mode, bool keys_end_waits = false) : keys_end_waits_(keys_end_waits) {
+        video_.adapter_mode = adapter_mode;
+    }
 
     void report_failure(std::string_view text) override;
     void prepare_image(uint16_t width, uint16_t height, bool first_image) override;
@@ -32,12 +35,18 @@ public:
     void leave_graphics() { set_video_mode(video_, modes::text); }
     // The fade to black at the end of a showing; the number of passes.
     int fade_out();
+    // With keys_end_waits: a key is waiting, which ends what is left of the showing.
+    bool key_waiting() const;
     // One key after the picture: + or - change the brightness; false for any other.
     bool adjust(int key) { return adjust_brightness(palette_, key); }
 
     Palette& palette() { return palette_; }
 
 private:
+    // After a fade's pass: false when a key ends the fade.
+    bool pass_wait();
+
+    bool keys_end_waits_;
     VideoState video_;
     Palette palette_;
 };

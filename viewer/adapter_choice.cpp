@@ -14,6 +14,7 @@
 #include "platform/console.h"
 #include "platform/hardware/video_ports.h"
 #include "platform/machine.h"
+#include "platform/machine_profile.h"
 #include "uilib/textui.h"
 #include "viewer/video_modes.h"
 
@@ -131,9 +132,13 @@ uint16_t menu_mode(int key) {
     }
 }
 
+bool adapter_question_wanted() { return !pc::has_terminal() || pc::machine_profile().adapter_named; }
+
 uint16_t choose_adapter() {
     const Finding found = detect();
-    pc::write_text(std::string(found.text) + "\r\nIs this correct?");
+    if (!adapter_question_wanted()) return found.mode;
+    pc::clear_window();
+    pc::write_text(std::string(found.text) + "\r\nIs this correct? (Y/N)");
     // Nobody can answer without a terminal (a script, a pipe): the card found is taken.
     if (!pc::input_interactive()) return found.mode;
     if (ask_yes_no({})) return found.mode;

@@ -17,8 +17,15 @@ bool probe_vesa();
 // The VESA BIOS lists the 800x600 256-colour mode 103h among its modes.
 bool vesa_has_800x600();
 
-// The mode the adapter shows large pictures in: the probes' finding when the
-// user confirms it, else the menu's choice.
+// Whether the user is to confirm the probes' finding. On a terminal the card is
+// the machine's emulation of the profile's adapter, which the probes always find
+// right: asked only when the profile names an adapter on purpose. Without a
+// terminal to draw on, as ever.
+bool adapter_question_wanted();
+
+// The mode the adapter shows large pictures in: the probes' finding, taken as
+// it is where no question is wanted, else when the user confirms it on a
+// cleared screen (Y or N), else the menu's choice.
 uint16_t choose_adapter();
 
 // The mode of a menu key '1' to '6'; 0 for any other key.

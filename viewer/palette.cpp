@@ -32,8 +32,8 @@ int fade(Palette& palette, const PassWait& wait, Step step) {
         changed = false;
         for (size_t i = 0; i < components; ++i) changed = step(palette.current[i], palette.target[i]) || changed;
         load_dac(palette.current);
-        if (wait) wait();
         ++passes;
+        if (wait && !wait()) break;
     }
     return passes;
 }

@@ -28,8 +28,9 @@ void take_colour_table(Palette& palette, std::span<const uint8_t> rgb);
 
 // Steps the first count entries of the current palette one unit a pass towards
 // the target (in) or black (out), loading the DAC and waiting after each pass,
-// until a pass changes nothing. Returns the number of passes.
-using PassWait = std::function<void()>;
+// until a pass changes nothing or the wait returns false (a key ended the
+// showing). Returns the number of passes.
+using PassWait = std::function<bool()>;
 int fade_in(Palette& palette, const PassWait& wait);
 int fade_out(Palette& palette, const PassWait& wait);
 

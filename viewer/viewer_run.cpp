@@ -71,7 +71,7 @@ int lumarex_main(int argc, char** argv) {
     }
 
     lumarex::PictureAsRead as_read;
-    lumarex::AdapterCanvas canvas(adapter_mode);
+    lumarex::AdapterCanvas canvas(adapter_mode, request.key_ends);
     lumarex::GifOutcome outcome{};
     {
         lumarex::PictureFile picture(request.picture);
@@ -84,16 +84,21 @@ int lumarex_main(int argc, char** argv) {
     }
     if (outcome == lumarex::GifOutcome::failed) return 0;
 
-    if (outcome != lumarex::GifOutcome::key_pressed) {
+    bool key_ended = outcome == lumarex::GifOutcome::key_pressed;
+    if (!key_ended) {
         if (request.delay_seconds != 0) {
-            pc::sleep_ms(static_cast<unsigned>(request.delay_seconds) * 1000u);
+            canvas.wait_ms(static_cast<uint32_t>(request.delay_seconds) * 1000u);
+            key_ended = canvas.key_waiting();
         } else if (!request.stay) {
             while (canvas.adjust(wait_key())) {
             }
         }
     }
     if (request.stay) return 0;
-    if (request.fade) canvas.fade_out();
+    // Without /skip the fade out follows a key too, and a key typed during the
+    // delay is left to whoever reads next (the shell stops a slide show on it).
+    if (request.fade && !(request.key_ends && key_ended)) canvas.fade_out();
+    if (request.key_ends) canvas.take_key();
     canvas.leave_graphics();
     if (canvas.palette().changed) offer_palette_save(request, as_read, canvas.palette());
     return 0;

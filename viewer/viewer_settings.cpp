@@ -5,7 +5,6 @@
 #include <cctype>
 #include <span>
 
-#include "platform/console.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_replacement.h"
 #include "viewer/adapter_choice.h"
@@ -49,6 +48,9 @@ ViewRequest parse_command_line(std::span<const std::string_view> args) {
     request.fade = same_option(second, "/fade");
     if (request.delay_seconds != 0) request.fade = same_option(third, "/fade");
     request.stay = same_option(second, "/stay");
+    // A switch of its own, in any place after the name, so that the arguments
+    // before it mean what they always meant.
+    for (const std::string_view arg : args.subspan(1)) request.key_ends = request.key_ends || same_option(arg, "/skip");
     return request;
 }
 
@@ -107,7 +109,6 @@ uint16_t settle_adapter_mode(const std::string& path) {
     if (stored) {
         mode = *stored;
     } else {
-        pc::clear_window();
         mode = choose_adapter();
     }
     if (mode == modes::vesa_640 && vesa_has_800x600()) mode = modes::vesa_800;

@@ -17,6 +17,10 @@ struct ViewRequest {
     bool fade = false;
     // The picture stays on the screen when the viewer ends.
     bool stay = false;
+    // "/skip", after the file name: a key ends the showing at once, in a fade
+    // or the delay alike, and is used up (the shell's logo, which a user
+    // should never have to sit out).
+    bool key_ends = false;
     bool operator==(const ViewRequest&) const = default;
 };
 
@@ -40,7 +44,8 @@ std::optional<uint16_t> read_settings(const std::string& path);
 // False when the file could not be written.
 bool write_settings(const std::string& path, uint16_t adapter_mode);
 
-// The adapter mode for this run: from the file, or asked and then written.
+// The adapter mode for this run: from the file, or chosen (choose_adapter) and
+// then written.
 // Mode 101h becomes 103h when the VESA BIOS has 800x600: at the first start
 // before it is written, later for the run only (a file holding 101h keeps it).
 uint16_t settle_adapter_mode(const std::string& path);

@@ -40,6 +40,11 @@ ScriptedInput& ScriptedInput::check(std::function<void()> fn) {
     return *this;
 }
 
+ScriptedInput& ScriptedInput::pause(int n) {
+    for (int i = 0; i < n; ++i) steps_.emplace_back(Pause{});
+    return *this;
+}
+
 // A non-blocking wait (timeout 0) is a program taking in what has arrived while it
 // works: it gets the next event only, and never runs a check, which would look at a
 // screen the program is still drawing. A blocking wait is the program waiting for
@@ -49,6 +54,11 @@ std::optional<InputEvent> ScriptedInput::wait(int timeout_ms) {
         if (steps_.empty() || !std::holds_alternative<InputEvent>(steps_.front())) return std::nullopt;
     } else {
         while (!steps_.empty() && !std::holds_alternative<InputEvent>(steps_.front())) {
+            if (std::holds_alternative<Pause>(steps_.front())) {
+                steps_.pop_front();
+                if (timeout_ms > 0) return std::nullopt;
+                continue;
+            }
             auto fn = std::move(std::get<std::function<void()>>(steps_.front()));
             steps_.pop_front();
             fn();

@@ -31,6 +31,10 @@ public:
     ScriptedInput& click(int column, int row);
     ScriptedInput& mouse(int column, int row, bool left, bool right);
     ScriptedInput& check(std::function<void()> fn);
+    // The next n timed waits see nothing typed, and what follows arrives during
+    // the n-th, before it timed out: a key can come at a chosen one of a
+    // program's waits. A wait without a limit passes over them.
+    ScriptedInput& pause(int n = 1);
 
     std::optional<InputEvent> wait(int timeout_ms) override;
     bool interactive() const override { return true; }
@@ -40,7 +44,8 @@ public:
     void clear() { steps_.clear(); }
 
 private:
-    using Step = std::variant<InputEvent, std::function<void()>>;
+    struct Pause {};
+    using Step = std::variant<InputEvent, std::function<void()>, Pause>;
     std::deque<Step> steps_;
     bool mouse_;
     static constexpr int max_idle_timed_waits = 100000;

@@ -22,15 +22,14 @@ quit() {
 
 # ---- V on a file that is no GIF ----
 # The adapter is not settled yet: the first start of the viewer (the logo's)
-# asks about it, and neither that question nor the logo's own trouble is taken
-# for V's complaint.
+# settles it without a question on the terminal, and the logo's own trouble is
+# not taken for V's complaint.
 rm -f "$bin/LUMAREX.CFG"
 mkdir -p "$work/pics"
 printf 'This is plain text, not a picture at all.\n' > "$work/pics/b_text.gif"
 run_in_pane "$work/pics" "$bin/pictra"
-wait_for "Is this correct?"
-tmux -L "$sock" send-keys -t e2e y
 wait_for "B_TEXT.GIF"
+[ "$(cat "$bin/LUMAREX.CFG" 2>/dev/null)" = "259" ] || fail "the logo's first start kept '$(cat "$bin/LUMAREX.CFG" 2>/dev/null)', not 259"
 tmux -L "$sock" send-keys -t e2e Down
 sleep 0.3
 tmux -L "$sock" send-keys -t e2e v

@@ -69,8 +69,6 @@ shows "Unpackor" "Comment, length 10:" "line one" "End Of Image" "EXIT=0"
 
 start_pane 100 30
 run "$bin/lumarex nothere.gif"
-wait_for "correct?"
-tmux -L "$sock" send-keys -t e2e y
 wait_for "EXIT=0"
 shows "Error opening nothere.gif" "EXIT=0"
 # The prompt after it starts at the left, not behind the complaint.

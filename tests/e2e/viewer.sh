@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The viewer through a real terminal (tmux), on the real clock: the first start
-# asks about the adapter and keeps the answer, the shell's start shows the logo
+# keeps the adapter it found without asking, the shell's start shows the logo
 # and then its own screen, and V shows a GIF until a key, after which the shell
 # repaints its screen.
 set -euo pipefail
@@ -20,15 +20,14 @@ cp "$bin/LOGO.IMG" "$work/pics/SHOW.GIF"
 
 run_in_pane "$work/pics" "PICTRA_MACHINE=graphics=blocks $bin/pictra"
 
-# The first start of the viewer (for the logo) asks about the adapter it found.
-wait_for "VESA SVGA card detected"
-wait_for "Is this correct?"
-tmux -L "$sock" send-keys -t e2e y
+# The first start of the viewer (for the logo) keeps the adapter it found: on a
+# terminal the emulated card is found right, so nothing is asked.
 for _ in $(seq 1 50); do [ -s "$bin/LUMAREX.CFG" ] && break; sleep 0.1; done
 [ "$(cat "$bin/LUMAREX.CFG" 2>/dev/null)" = "259" ] || fail "LUMAREX.CFG holds '$(cat "$bin/LUMAREX.CFG" 2>/dev/null)', not 259"
 
 # The logo: the picture's pixels drawn as half blocks, then the shell's screen.
 wait_picture 10
+grep -qF "correct?" <<<"$(screen)" && fail "the first start asked about the adapter"
 wait_for "SHOW.GIF" 90
 picture_shown && fail "the logo stayed over the shell's screen"
 

@@ -133,3 +133,36 @@ TEST(MachineProfile, CommentsNameTheEncodingOfANewComment) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MachineProfile, LogoIsOnUnlessTurnedOff) {
+    std::string error;
+    auto p = pc::parse_machine_profile("", error);
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(p->logo);
+    p = pc::parse_machine_profile("logo=off", error);
+    ASSERT_TRUE(p) << error;
+    EXPECT_FALSE(p->logo);
+    p = pc::parse_machine_profile("logo=off,logo=on", error);
+    ASSERT_TRUE(p) << error;
+    EXPECT_TRUE(p->logo);
+    EXPECT_FALSE(pc::parse_machine_profile("logo=no", error));
+    EXPECT_NE(error.find("on or off"), std::string::npos) << error;
+}
+
+// The default adapter is the machine's own; one named is a choice the viewer's
+// first start has reason to confirm.
+TEST(MachineProfile, TellsWhetherTheAdapterWasNamed) {
+    std::string error;
+    auto p = pc::parse_machine_profile("ems=on", error);
+    ASSERT_TRUE(p);
+    EXPECT_FALSE(p->adapter_named);
+    for (const char* text : {"adapter=vesa", "adapter=paradise,ems=on"}) {
+        p = pc::parse_machine_profile(text, error);
+        ASSERT_TRUE(p) << error;
+        EXPECT_TRUE(p->adapter_named) << text;
+    }
+}
+
+}  // namespace

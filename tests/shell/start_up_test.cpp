@@ -313,3 +313,31 @@ TEST_P(StartUp, APictureAKillLeftHalfWrittenIsPutBackAndTheUserTold) {
     EXPECT_EQ(file_contents(dir.path() / "LINK.GIF"), old_bytes);
     EXPECT_EQ(file_names_in(bin), (std::vector<std::string>{"PICTRA.HLI", "PICTRA.HLP", "PICTRA.MSG", "pictra"}));
 }
+
+namespace {
+
+// The logo is the viewer's, started with /skip so that a key ends it at once
+// and is the viewer's; logo=off starts nothing for it, and the panel comes all
+// the same.
+TEST(LogoAtStart, TheViewerWithSkipOrWithLogoOffNothing) {
+    for (const bool off : {false, true}) {
+        SCOPED_TRACE(off ? "logo=off" : "default");
+        TempDir dir;
+        dir.file("A.GIF");
+        auto bin = private_program_dir(dir);
+        const fs::path log = bin / "viewer.log";
+        const fs::path viewer = dir.file("bin/lumarex", "#!/bin/sh\nprintf '%s|' \"$@\" >> '" + log.string() + "'\n");
+        fs::permissions(viewer, fs::perms(0755));
+        HeadlessPc machine(off ? "logo=off" : "", dir.path(), bin / "pictra");
+        machine.input().check([] { EXPECT_EQ(name_at(3, 4), "A.GIF"); }).key(key::f3);
+        EXPECT_EQ(run_shell(), 0);
+        if (off) {
+            EXPECT_FALSE(fs::exists(log));
+        } else {
+            const std::string started = file_contents(log);
+            EXPECT_TRUE(started.ends_with("\\LOGO.IMG|5|/fade|/skip|")) << started;
+        }
+    }
+}
+
+}  // namespace

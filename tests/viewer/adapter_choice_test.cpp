@@ -53,7 +53,7 @@ TEST_P(ProbeTest, ConfirmedQuestionKeepsTheFinding) {
     machine.input().keys("x1 y");
     EXPECT_EQ(lumarex::choose_adapter(), c.detected_mode);
     EXPECT_EQ(testing_support::text_at(1, 1, static_cast<int>(c.message.size()) + 1), c.message + " ");
-    EXPECT_EQ(testing_support::text_at(1, 2, 17), "Is this correct? ");
+    EXPECT_EQ(testing_support::text_at(1, 2, 23), "Is this correct? (Y/N) ");
     EXPECT_TRUE(machine.input().done());
 }
 
@@ -103,4 +103,13 @@ TEST(AdapterQuestion, WithoutAnyoneToAnswerTheCardFoundIsTaken) {
     machine.input().keys("y");
     EXPECT_EQ(unanswered, lumarex::choose_adapter());
     EXPECT_NE(unanswered, 0);
+}
+
+// Without a terminal the viewer draws nowhere a user sees the emulation: the
+// question stays, named adapter or not.
+TEST(AdapterQuestion, IsWantedWithoutATerminal) {
+    for (const char* profile : {"", "adapter=tseng"}) {
+        testing_support::HeadlessPc machine(profile);
+        EXPECT_TRUE(lumarex::adapter_question_wanted()) << profile;
+    }
 }

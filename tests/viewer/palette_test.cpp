@@ -43,7 +43,7 @@ TEST_P(FadeTest, InAndOutTakeOnePassMoreThanTheLargestComponent) {
     EXPECT_EQ(palette.count, c.entries);
 
     int waits = 0;
-    EXPECT_EQ(lumarex::fade_in(palette, [&] { ++waits; }), c.largest + 1);
+    EXPECT_EQ(lumarex::fade_in(palette, [&] { return ++waits > 0; }), c.largest + 1);
     EXPECT_EQ(waits, c.largest + 1);
     EXPECT_TRUE(std::equal(table.begin(), table.end(), palette.current.begin()));
     EXPECT_TRUE(std::all_of(palette.current.begin() + static_cast<std::ptrdiff_t>(table.size()),
@@ -65,6 +65,22 @@ TEST_P(FadeTest, InAndOutTakeOnePassMoreThanTheLargestComponent) {
 
 INSTANTIATE_TEST_SUITE_P(Tables, FadeTest,
                          testing::Values(FadeCase{16, 255}, FadeCase{2, 7}, FadeCase{256, 255}, FadeCase{17, 100}));
+
+// A wait that says stop (a key ended the showing) ends the fade after its pass,
+// either way, with the palette as that pass left it.
+TEST(Fade, StopsWhereTheWaitSaysSo) {
+    testing_support::HeadlessPc machine;
+    for (const bool in : {true, false}) {
+        lumarex::Palette palette;
+        lumarex::take_colour_table(palette, std::vector<uint8_t>(6, 200));
+        if (!in) std::fill_n(palette.current.begin(), 6, uint8_t{200});
+        int waits = 0;
+        const lumarex::PassWait third_stops = [&] { return ++waits < 3; };
+        EXPECT_EQ(in ? lumarex::fade_in(palette, third_stops) : lumarex::fade_out(palette, third_stops), 3) << in;
+        EXPECT_EQ(palette.current[0], in ? 3 : 197) << in;
+        EXPECT_EQ(pc::dac()[1].red, (in ? 3 : 197) >> 2) << in;
+    }
+}
 
 TEST(Fade, TableOfBlackTakesOnePass) {
     testing_support::HeadlessPc machine;

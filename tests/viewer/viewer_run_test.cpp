@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/bios/keyboard.h"
 #include "platform/bios/video_bios.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -315,5 +316,74 @@ TEST_F(ViewerProgram, PromptedNameAndDelay) {
     EXPECT_TRUE(machine.input().done());
     EXPECT_EQ(pc::current_video_mode(), 3);
 }
+
+}  // namespace
+
+namespace {
+
+// The logo as the shell shows it ("5", "/fade", "/skip"), a key coming at one of
+// its waits: each fade takes 9 passes of 100 ms (the largest component is 8),
+// the delay one wait of 5 s, all on the virtual clock.
+constexpr int fade_passes = 9;
+constexpr uint64_t pass_ms = 100;
+constexpr uint64_t delay_ms = 5000;
+
+std::string dim_gif() {
+    gif_test::GifFile file;
+    file.screen_width = 8;
+    file.screen_height = 8;
+    file.global_table = {8, 0, 0, 0, 8, 0};
+    file.images.push_back(gif_test::make_image(8, 8, gif_test::flat_pixels(8, 8, 2, 1), 2));
+    const std::vector<uint8_t> bytes = gif_test::build_gif(file);
+    return {bytes.begin(), bytes.end()};
+}
+
+struct LogoKeyCase {
+    const char* name;
+    std::vector<std::string> args;
+    int key_in_wait;       // the key arrives during this wait (1 the first; 0 before any)
+    uint64_t clock_at_end;  // where the virtual clock stands when the viewer ends
+    bool key_left;          // the key still waits for whoever reads next
+};
+
+void PrintTo(const LogoKeyCase& c, std::ostream* os) { *os << c.name; }
+
+class LogoKey : public testing::TestWithParam<LogoKeyCase> {
+protected:
+    testing_support::TempDir dir;
+};
+
+TEST_P(LogoKey, EndsTheShowingAtOnceWithSkip) {
+    const LogoKeyCase& c = GetParam();
+    dir.file("LUMAREX.CFG", "19");
+    dir.file("LOGO.IMG", dim_gif());
+    testing_support::HeadlessPc machine("adapter=vga", dir.path(), dir.file("lumarex"));
+    machine.input().pause(c.key_in_wait).key(key::down);
+    const uint64_t start = pc::now_ms();
+    EXPECT_EQ(run_viewer(c.args), 0);
+    EXPECT_TRUE(machine.input().done());
+    EXPECT_EQ(pc::now_ms() - start, c.clock_at_end);
+    EXPECT_EQ(pc::current_video_mode(), 3);
+    EXPECT_EQ(pc::key_available(), c.key_left);
+}
+
+const std::vector<std::string> logo_args = {"LOGO.IMG", "5", "/fade", "/skip"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Phases, LogoKey,
+    testing::Values(
+        // Typed before the first fade's pass, or during it: nothing more is waited.
+        LogoKeyCase{"BeforeTheFadeIn", logo_args, 0, 0, false},
+        LogoKeyCase{"DuringTheFadeIn", logo_args, 3, 2 * pass_ms, false},
+        LogoKeyCase{"DuringTheDelay", logo_args, fade_passes + 1, fade_passes * pass_ms, false},
+        LogoKeyCase{"DuringTheFadeOut", logo_args, fade_passes + 1 + 3, fade_passes * pass_ms + delay_ms + 2 * pass_ms,
+                    false},
+        // Without the switch the delay is waited out whole and its key left over,
+        // as a slide show wants it; a key during the fade-in ends the showing
+        // after the picture, with its fade-out.
+        LogoKeyCase{"DelayWithoutSkip", {"LOGO.IMG", "5", "/fade"}, fade_passes + 1,
+                    2 * fade_passes * pass_ms + delay_ms, true},
+        LogoKeyCase{"FadeInWithoutSkip", {"LOGO.IMG", "5", "/fade"}, 3, 2 * fade_passes * pass_ms, false}),
+    [](const testing::TestParamInfo<LogoKeyCase>& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -16,7 +16,8 @@ namespace lumarex {
 
 // Every field, for a failed comparison.
 void PrintTo(const ViewRequest& r, std::ostream* os) {
-    *os << "{\"" << r.picture << "\", delay " << r.delay_seconds << ", fade " << r.fade << ", stay " << r.stay << "}";
+    *os << "{\"" << r.picture << "\", delay " << r.delay_seconds << ", fade " << r.fade << ", stay " << r.stay
+        << ", key ends " << r.key_ends << "}";
 }
 
 }  // namespace lumarex
@@ -28,6 +29,7 @@ struct LineCase {
     uint16_t delay;
     bool fade;
     bool stay;
+    bool key_ends = false;
 };
 
 class CommandLineTest : public testing::TestWithParam<LineCase> {};
@@ -35,7 +37,7 @@ class CommandLineTest : public testing::TestWithParam<LineCase> {};
 TEST_P(CommandLineTest, ReadsDelayAndOptions) {
     const LineCase& c = GetParam();
     const lumarex::ViewRequest request = lumarex::parse_command_line(c.args);
-    EXPECT_EQ(request, (lumarex::ViewRequest{std::string(c.args[0]), c.delay, c.fade, c.stay}));
+    EXPECT_EQ(request, (lumarex::ViewRequest{std::string(c.args[0]), c.delay, c.fade, c.stay, c.key_ends}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -55,7 +57,13 @@ INSTANTIATE_TEST_SUITE_P(
                     LineCase{{"A.GIF", "-5"}, 0, false, false}, LineCase{{"A.GIF", "-5", "/fade"}, 0, false, false},
                     LineCase{{"A.GIF", "-65531"}, 0, false, false}, LineCase{{"A.GIF", "65535"}, 65535, false, false},
                     LineCase{{"A.GIF", "65536"}, 0, false, false}, LineCase{{"A.GIF", "70000"}, 0, false, false},
-                    LineCase{{"A.GIF", "99999999999999999999"}, 0, false, false}));
+                    LineCase{{"A.GIF", "99999999999999999999"}, 0, false, false},
+                    // /skip in any place after the name, beside what the others mean.
+                    LineCase{{"LOGO.IMG", "5", "/fade", "/skip"}, 5, true, false, true},
+                    LineCase{{"A.GIF", "/SKIP"}, 0, false, false, true},
+                    LineCase{{"A.GIF", "/stay", "/Skip"}, 0, false, true, true},
+                    LineCase{{"A.GIF", "10", "/skip", "/fade"}, 10, false, false, true},
+                    LineCase{{"/skip"}, 0, false, false, false}, LineCase{{"A.GIF", "/skipped"}, 0, false, false}));
 
 // The adapter choice written again over a file the user gave a mode and a
 // second link: both stay, and a failure at any write leaves the old choice or

@@ -177,6 +177,14 @@ expect_rows() {
 # Keys and clicks go through XTEST as a user's would: xterm discards synthetic
 # (SendEvent) input unless allowSendEvents is set, and that setting turns its
 # mouse reports off.
+# process_of EXECUTABLE: the pid of a process running that file (a program
+# copy of the script's own), if one does.
+process_of() {
+  local p
+  for p in /proc/[0-9]*; do [ "$(readlink "$p/exe" 2>/dev/null)" = "$1" ] && { echo "${p#/proc/}"; return 0; }; done
+  return 1
+}
+
 keys() { xdotool key "$@" 2>/dev/null; }
 typed() { xdotool type "$@" 2>/dev/null; }
 # click COLUMN ROW BUTTON: a real pointer click at the cell's centre.
