@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace pc::dos::detail {
+namespace pc::dos {
 namespace {
 
 // A byte that starts no valid UTF-8 sequence: a character only equal to itself.
@@ -112,4 +112,4 @@ int new_long_name_error(std::string_view name) {
     return name.size() > longest_long_name ? ENAMETOOLONG : 0;
 }
 
-}  // namespace pc::dos::detail
+}  // namespace pc::dos

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace pc::dos::detail {
+namespace pc::dos {
 
 // Whether two names are the same but for case.
 bool long_names_equal_ignoring_case(std::string_view a, std::string_view b);
@@ -31,4 +31,4 @@ constexpr size_t longest_long_name = 255;
 // pattern); ENAMETOOLONG past longest_long_name bytes.
 int new_long_name_error(std::string_view name);
 
-}  // namespace pc::dos::detail
+}  // namespace pc::dos

@@ -12,7 +12,8 @@
 // serves as '\' there too. A new entry takes the last component as written,
 // which new_long_name_error (dos_long_name_match.h) must accept: never empty,
 // ".", "..", nor holding '/', '\', a NUL, another control character, '*' or '?',
-// and at most 255 bytes.
+// and at most longest_long_name (255) bytes. That header's comparison and
+// pattern match are the ones the kernel uses, for a caller that needs the same.
 //
 // The search is LongDirectorySearch (dos_search.h), the open File::open_long
 // (dos_files.h). Without long names (the profile's names=dos) every one of

@@ -3,12 +3,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <functional>
-#include <optional>
 #include <array>
+#include <cerrno>
 #include <ctime>
+#include <functional>
 #include <limits>
+#include <optional>
 
 #include "platform/dos/dos_faults.h"
 #include "platform/dos/dos_host.h"
@@ -223,7 +223,7 @@ bool LongDirectorySearch::find_first(std::string_view pattern, uint8_t attribute
     }
     auto found = search(pattern, attributes, detail::PathNames::long_names, [](std::string_view last) -> NameTest {
         return [last](std::string_view host, std::string_view dos) {
-            return detail::long_name_matches(last, host) || detail::long_name_matches(last, dos);
+            return long_name_matches(last, host) || long_name_matches(last, dos);
         };
     }, error_);
     if (!found) return false;

@@ -9,9 +9,9 @@
 
 namespace {
 
-using pc::dos::detail::long_name_matches;
-using pc::dos::detail::long_names_equal_ignoring_case;
-using pc::dos::detail::new_long_name_error;
+using pc::dos::long_name_matches;
+using pc::dos::long_names_equal_ignoring_case;
+using pc::dos::new_long_name_error;
 
 const std::string paris_gif = "\xc3\x89t\xc3\xa9 \xc3\xa0 Paris.gif";  // "Été à Paris.gif"
 
