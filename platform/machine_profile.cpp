@@ -179,6 +179,12 @@ bool apply(std::string_view key, std::string_view value, MachineProfile& p, std:
         return true;
     }
     if (key == "logo") return parse_switch(value, p.logo) || bad("on or off");
+    if (key == "names") {
+        if (value == "long") p.long_names = true;
+        else if (value == "dos") p.long_names = false;
+        else return bad("long or dos");
+        return true;
+    }
     if (key == "lpt1" || key == "lpt2" || key == "lpt3") {
         if (value.empty()) return bad("a host path, a device, cups:QUEUE or cups:");
         p.lpt[static_cast<size_t>(key[3] - '1')] = std::string(value);

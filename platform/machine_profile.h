@@ -39,6 +39,8 @@
 //                         cups:QUEUE, cups: (the CUPS server's default destination),
 //                         a character device or FIFO (/dev/usb/lp0), or a host file
 //                         each print is appended to (lpt1=cups:, lpt2 and lpt3 none)
+//   names=long|dos       whether the DOS kernel has DOS 7's long-name functions
+//                         (platform/dos/dos_long_names.h) beside the 8.3 ones (long)
 //   comments=utf8|cp437   the encoding a new comment is written in: UTF-8, as the
 //                         tools of today read comments, or code page 437 for a
 //                         collection shared with the PC (utf8)
@@ -90,6 +92,7 @@ struct MachineProfile {
     std::array<std::string, 3> lpt{"cups:", "", ""};  // LPT1..LPT3 mappings; "" for none
     bool comments_utf8 = true;  // comments=: a new comment's encoding
     bool logo = true;           // logo=: the shell's logo at its start
+    bool long_names = true;     // names=long: the long-name functions are there
 };
 
 // Parses the text of PICTRA_MACHINE. On a bad key or value returns nothing and

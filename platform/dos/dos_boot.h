@@ -6,7 +6,8 @@
 //
 // Each service has a header of its own: dos_drives.h, dos_search.h,
 // dos_files.h, dos_errors.h, dos_replacement.h, dos_leftovers.h, dos_paths.h,
-// dos_program_directory.h, dos_version.h, dos_programs.h and dos_faults.h.
+// dos_program_directory.h, dos_version.h, dos_programs.h, dos_faults.h and
+// dos_long_names.h (the long-name functions, when the profile has them).
 #include <string>
 
 namespace pc {

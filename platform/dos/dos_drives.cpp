@@ -13,6 +13,7 @@
 #include "platform/dos/dos_drives.h"
 #include "platform/dos/dos_errors.h"
 #include "platform/dos/dos_host.h"
+#include "platform/dos/dos_long_names.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/dos_program_directory.h"
@@ -155,6 +156,7 @@ void boot(const MachineProfile& profile, const std::string& start_directory, con
     k.dos_minor = profile.dos_minor;
     k.oem = profile.oem;
     k.printers = profile.lpt;
+    k.long_names = profile.long_names;
 
     std::vector<DriveMapping> mappings = profile.drives;
     if (mappings.empty()) mappings.push_back(DriveMapping{'C', "/"});
@@ -209,7 +211,9 @@ void boot(const MachineProfile& profile, const std::string& start_directory, con
 
 int default_drive() { return detail::kernel().default_drive; }
 
-bool current_directory(int drive, std::string& out) {
+namespace {
+
+bool current_directory_named(int drive, std::string& out, detail::PathNames names) {
     using namespace detail;
     Kernel& k = kernel_with_current_drives();
     out.clear();
@@ -220,8 +224,9 @@ bool current_directory(int drive, std::string& out) {
     std::string directory = d.root;
     for (size_t i = 0; i < d.cwd.size(); ++i) {
         std::string below = host_join(directory, {d.cwd[i]});
-        auto names = read_host_names(directory);
-        const bool found = names && std::find(names->begin(), names->end(), d.cwd[i]) != names->end();
+        auto names_there = read_host_names(directory);
+        const bool found =
+            names_there && std::find(names_there->begin(), names_there->end(), d.cwd[i]) != names_there->end();
         if (!found || !is_host_directory(below)) {
             // The directory went away under us: the nearest ancestor that is
             // still there becomes current, as DOS cannot show a missing one.
@@ -229,10 +234,31 @@ bool current_directory(int drive, std::string& out) {
             break;
         }
         if (!out.empty()) out += '\\';
-        out += dos_name_in(directory, d.cwd[i]);
+        out += names == PathNames::dos ? dos_name_in(directory, d.cwd[i]) : d.cwd[i];
         directory = std::move(below);
     }
     return true;
+}
+
+int change_directory_named(std::string_view path, detail::PathNames names) {
+    using namespace detail;
+    int error = 0;
+    auto loc = resolve(path, false, error, names);
+    if (!loc) return fail(error);
+    std::string host = host_of(*loc);
+    if (!is_host_directory(host)) return fail(host_exists(host) ? ENOTDIR : ENOENT);
+    kernel().drives[static_cast<size_t>(loc->drive)].cwd = std::move(loc->components);
+    return 0;
+}
+
+}  // namespace
+
+bool current_directory(int drive, std::string& out) { return current_directory_named(drive, out, detail::PathNames::dos); }
+
+int long_current_directory(int drive, std::string& out) {
+    out.clear();
+    if (!long_names_available()) return detail::fail(ENOSYS);
+    return current_directory_named(drive, out, detail::PathNames::long_names) ? 0 : detail::fail(ENODEV);
 }
 
 DriveState drive_state(int drive) {
@@ -246,15 +272,11 @@ DriveState drive_state(int drive) {
     return {DriveLoss::none, d.root};
 }
 
-int change_directory(std::string_view path) {
-    using namespace detail;
-    int error = 0;
-    auto loc = resolve(path, false, error);
-    if (!loc) return fail(error);
-    std::string host = host_of(*loc);
-    if (!is_host_directory(host)) return fail(host_exists(host) ? ENOTDIR : ENOENT);
-    kernel().drives[static_cast<size_t>(loc->drive)].cwd = std::move(loc->components);
-    return 0;
+int change_directory(std::string_view path) { return change_directory_named(path, detail::PathNames::dos); }
+
+int long_change_directory(std::string_view path) {
+    if (!long_names_available()) return detail::fail(ENOSYS);
+    return change_directory_named(path, detail::PathNames::long_names);
 }
 
 int last_error() { return detail::kernel().last_error; }

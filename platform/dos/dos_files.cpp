@@ -14,6 +14,8 @@
 #include "platform/dos/dos_faults.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_host.h"
+#include "platform/dos/dos_long_name_match.h"
+#include "platform/dos/dos_long_names.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/dos_state.h"
@@ -158,7 +160,16 @@ File& File::operator=(File&& other) noexcept {
     return *this;
 }
 
-File File::open(std::string_view path, std::string_view mode) {
+File File::open(std::string_view path, std::string_view mode) { return open_named(path, mode, false); }
+
+File File::open_long(std::string_view path, std::string_view mode) {
+    if (long_names_available()) return open_named(path, mode, true);
+    File f;
+    f.error_ = detail::fail(ENOSYS);
+    return f;
+}
+
+File File::open_named(std::string_view path, std::string_view mode, bool long_names) {
     using namespace detail;
     File f;
     auto m = parse_mode(mode);
@@ -211,7 +222,7 @@ File File::open(std::string_view path, std::string_view mode) {
     }
 
     int error = 0;
-    auto loc = resolve(path, m->creates, error);
+    auto loc = resolve(path, m->creates, error, long_names ? PathNames::long_names : PathNames::dos);
     if (!loc) {
         f.error_ = fail(error);
         return f;
@@ -452,13 +463,15 @@ bool File::close() {
 
 void set_printer_wait_limit(std::chrono::milliseconds limit) { detail::kernel().printer_wait_limit = limit; }
 
-int remove_file(std::string_view path) {
+namespace {
+
+int remove_named(std::string_view path, detail::PathNames names) {
     using namespace detail;
     show_screen_before_waiting();
     int printer = 0;
     if (device_named(path, printer) != Device::none) return fail(EACCES);
     int error = 0;
-    auto loc = resolve(path, false, error);
+    auto loc = resolve(path, false, error, names);
     if (!loc) return fail(error);
     std::string host = host_of(*loc);
     if (is_host_directory(host)) return fail(EACCES);
@@ -466,6 +479,54 @@ int remove_file(std::string_view path) {
     if (host_files::unlink(host.c_str()) != 0) return fail(errno);
     return 0;
 }
+
+// Renames a host entry without ever replacing one there: in one step where the
+// file system has the no-replace flag, else after a look that nothing is there.
+// A fault a test planned stands in for the host's answer of each call, so that
+// the way without the flag is reached too.
+int rename_without_replacing(const std::string& source, const std::string& target) {
+    using namespace detail;
+    int error = 0;
+    if (!fault_due(FileFault::rename, error)) {
+        if (host_files::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return 0;
+        error = errno;
+    }
+    if (error != EINVAL && error != ENOSYS) return error;
+    struct stat st {};
+    if (host_files::lstat(target.c_str(), &st) == 0) return EEXIST;
+    if (errno != ENOENT) return errno;
+    if (fault_due(FileFault::rename, error)) return error;
+    if (host_files::rename(source.c_str(), target.c_str()) != 0) return errno;
+    return 0;
+}
+
+// Renames the entry at source to new_name in directory. Only the entry itself
+// may already answer to the new name, when the rename changes no more than its
+// case; any other entry that does is kept (EEXIST).
+int rename_into(const detail::Location& source, detail::Location directory, std::string_view new_name) {
+    using namespace detail;
+    if (int error = new_long_name_error(new_name); error != 0) return fail(error);
+    // A drive's root has no name to change.
+    if (source.components.empty()) return fail(EACCES);
+    const std::string directory_host = host_of(directory);
+    if (!is_host_directory(directory_host)) return fail(host_exists(directory_host) ? ENOTDIR : ENOENT);
+    auto there = long_host_name_for(directory_host, new_name);
+    if (!there) return fail(errno == EACCES ? EACCES : ENOENT);
+    if (!there->empty()) {
+        Location parent = source;
+        parent.components.pop_back();
+        const bool itself = parent.drive == directory.drive && parent.components == directory.components &&
+                            *there == source.components.back();
+        if (!itself || *there == new_name) return fail(EEXIST);
+    }
+    directory.components.emplace_back(new_name);
+    const int error = rename_without_replacing(host_of(source), host_of(directory));
+    return error == 0 ? 0 : fail(error);
+}
+
+}  // namespace
+
+int remove_file(std::string_view path) { return remove_named(path, detail::PathNames::dos); }
 
 int rename_file(std::string_view from, std::string_view to) {
     using namespace detail;
@@ -479,17 +540,44 @@ int rename_file(std::string_view from, std::string_view to) {
     if (!target) return fail(error);
     // DOS never replaces a file by renaming another onto it.
     if (target->exists) return fail(EEXIST);
-    if (fault_due(FileFault::rename, error)) return fail(error);
-    std::string source_host = host_of(*source);
-    std::string target_host = host_of(*target);
-    if (host_files::renameat2(AT_FDCWD, source_host.c_str(), AT_FDCWD, target_host.c_str(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS) return fail(errno);
-    // A file system without the no-replace flag: check, then rename.
-    struct stat st {};
-    if (host_files::lstat(target_host.c_str(), &st) == 0) return fail(EEXIST);
-    if (host_files::rename(source_host.c_str(), target_host.c_str()) != 0) return fail(errno);
-    return 0;
+    error = rename_without_replacing(host_of(*source), host_of(*target));
+    return error == 0 ? 0 : fail(error);
+}
+
+int long_remove_file(std::string_view path) {
+    if (!long_names_available()) return detail::fail(ENOSYS);
+    return remove_named(path, detail::PathNames::long_names);
+}
+
+int long_rename_file(std::string_view from, std::string_view to) {
+    using namespace detail;
+    if (!long_names_available()) return fail(ENOSYS);
+    int printer = 0;
+    if (device_named(from, printer) != Device::none || device_named(to, printer) != Device::none)
+        return fail(EACCES);
+    std::string_view to_directory, new_name;
+    split_last_component(to, to_directory, new_name);
+    int error = 0;
+    auto source = resolve(from, false, error, PathNames::long_names);
+    if (!source) return fail(error);
+    if (int refused = new_long_name_error(new_name); refused != 0) return fail(refused);
+    auto directory = resolve(to_directory, false, error, PathNames::long_names);
+    if (!directory) return fail(error);
+    return rename_into(*source, std::move(*directory), new_name);
+}
+
+int long_rename_entry(std::string_view path, std::string_view new_name) {
+    using namespace detail;
+    if (!long_names_available()) return fail(ENOSYS);
+    int printer = 0;
+    if (device_named(path, printer) != Device::none || device_named(new_name, printer) != Device::none)
+        return fail(EACCES);
+    int error = 0;
+    auto source = resolve(path, false, error, PathNames::long_names);
+    if (!source) return fail(error);
+    Location directory = *source;
+    if (!directory.components.empty()) directory.components.pop_back();
+    return rename_into(*source, std::move(directory), new_name);
 }
 
 }  // namespace pc::dos

@@ -48,6 +48,12 @@ public:
     File& operator=(const File&) = delete;
 
     static File open(std::string_view path, std::string_view mode);
+    // The same by long name (DOS 7's 716Ch): the path is a long-name path
+    // (dos_paths.h, PathNames), and a file it creates takes the last component
+    // as written, which must be a name a new entry may take
+    // (new_long_name_error, dos_long_name_match.h). Without long names
+    // (long_names_available(), dos_long_names.h) it fails with ENOSYS.
+    static File open_long(std::string_view path, std::string_view mode);
     // A file of this run alone for reading and writing, in a DOS directory but
     // under no name: no other run can open it, and it is gone however the run
     // ends, a kill included. A closed File (error in last_error()) on failure.
@@ -86,6 +92,7 @@ private:
     friend int write_into_file(File& file, std::string_view path, int64_t offset, std::span<const uint8_t> bytes);
 
     friend class FileReplacement;
+    static File open_named(std::string_view path, std::string_view mode, bool long_names);
     bool refill();
     void drop_read_ahead();
     // Before a read of the host file: one that goes on past the first read-ahead

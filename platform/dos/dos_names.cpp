@@ -13,6 +13,7 @@
 
 #include "platform/dos/dos_host.h"
 #include "platform/dos/dos_listing_cache.h"
+#include "platform/dos/dos_long_name_match.h"
 #include "platform/dos/dos_state.h"
 #include "platform/host/host_files.h"
 
@@ -298,6 +299,21 @@ std::optional<std::string> host_name_for(const std::string& host_directory, std:
     for (const std::string& name : *names)
         if (name == component) return name;
     return std::string();
+}
+
+std::optional<std::string> long_host_name_for(const std::string& host_directory, std::string_view component) {
+    auto names = read_host_names(host_directory);
+    if (!names) return std::nullopt;
+    if (std::find(names->begin(), names->end(), component) != names->end()) return std::string(component);
+    auto named = host_name_for(host_directory, component);
+    if (!named || !named->empty()) return named;
+    const std::string* only = nullptr;
+    for (const std::string& name : *names) {
+        if (!long_names_equal_ignoring_case(name, component)) continue;
+        if (only) return std::string();
+        only = &name;
+    }
+    return only ? *only : std::string();
 }
 
 std::string dos_name_in(const std::string& host_directory, const std::string& host_name) {

@@ -50,6 +50,12 @@ const NamedEntry* find_component(const std::vector<NamedEntry>& entries, std::st
 // find_component finds it in the directory's whole reading; "" when there is
 // none. Nothing when the directory cannot be read; errno tells why.
 std::optional<std::string> host_name_for(const std::string& host_directory, std::string_view component);
+// The host name a component of a long-name path names in host_directory: the
+// host name written exactly so, else what host_name_for finds (a DOS name or
+// alias), else the one host name equal to it but for case
+// (dos_long_name_match.h); "" when there is none, or several differ from it
+// only in case. Nothing when the directory cannot be read; errno tells why.
+std::optional<std::string> long_host_name_for(const std::string& host_directory, std::string_view component);
 
 // The DOS name of host_name inside host_directory; a name not found there is
 // shown upper-cased when that is a valid 8.3 name, else as it is.

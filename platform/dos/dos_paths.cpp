@@ -4,6 +4,7 @@
 
 #include "platform/dos/dos_drives.h"
 #include "platform/dos/dos_host.h"
+#include "platform/dos/dos_long_name_match.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_state.h"
 
@@ -45,7 +46,7 @@ void split_last_component(std::string_view path, std::string_view& directory, st
     last = path.substr(cut);
 }
 
-std::optional<Location> resolve(std::string_view path, bool allow_new, int& error) {
+std::optional<Location> resolve(std::string_view path, bool allow_new, int& error, PathNames names) {
     Kernel& k = kernel_with_current_drives();
     error = 0;
     // A NUL inside the path would silently cut the host name short.
@@ -76,8 +77,13 @@ std::optional<Location> resolve(std::string_view path, bool allow_new, int& erro
             if (!loc.components.empty()) loc.components.pop_back();
             continue;
         }
+        const bool long_names = names == PathNames::long_names;
+        if (long_names && part.size() > longest_long_name) {
+            error = ENAMETOOLONG;
+            return std::nullopt;
+        }
         std::string directory = host_of(loc);
-        auto found = host_name_for(directory, part);
+        auto found = long_names ? long_host_name_for(directory, part) : host_name_for(directory, part);
         if (!found) {
             error = errno == ENOTDIR ? ENOTDIR : (errno == EACCES ? EACCES : ENOENT);
             return std::nullopt;
@@ -89,6 +95,10 @@ std::optional<Location> resolve(std::string_view path, bool allow_new, int& erro
                 return std::nullopt;
             }
             continue;
+        }
+        if (last && allow_new && long_names) {
+            error = new_long_name_error(part);
+            if (error != 0) return std::nullopt;
         }
         if (last && allow_new && part.find_first_of("*?") == std::string_view::npos) {
             loc.components.emplace_back(part);
@@ -111,6 +121,20 @@ bool is_device_path(std::string_view path) {
 
 std::string host_of(const Location& location) {
     return host_join(kernel().drives[static_cast<size_t>(location.drive)].root, location.components);
+}
+
+std::string dos_path_of(const Location& location, PathNames names) {
+    std::string out;
+    out += static_cast<char>('A' + location.drive);
+    out += ":\\";
+    std::string directory = kernel().drives[static_cast<size_t>(location.drive)].root;
+    for (size_t i = 0; i < location.components.size(); ++i) {
+        const std::string& name = location.components[i];
+        if (i > 0) out += '\\';
+        out += names == PathNames::dos ? dos_name_in(directory, name) : name;
+        directory = host_join(directory, {name});
+    }
+    return out;
 }
 
 }  // namespace detail
@@ -138,18 +162,8 @@ std::optional<std::string> dos_path(std::string_view host_path) {
         }
     }
     if (best < 0) return std::nullopt;
-    const Drive& drive = k.drives[static_cast<size_t>(best)];
-    host_path_within(canonical, drive.root, components);
-    std::string out;
-    out += static_cast<char>('A' + best);
-    out += ":\\";
-    std::string directory = drive.root;
-    for (size_t i = 0; i < components.size(); ++i) {
-        if (i > 0) out += '\\';
-        out += dos_name_in(directory, components[i]);
-        directory = host_join(directory, {components[i]});
-    }
-    return out;
+    host_path_within(canonical, k.drives[static_cast<size_t>(best)].root, components);
+    return dos_path_of(Location{best, std::move(components), true}, PathNames::dos);
 }
 
 }  // namespace pc::dos

@@ -36,10 +36,17 @@ struct Location {
 // component "*.GIF".
 void split_last_component(std::string_view path, std::string_view& directory, std::string_view& last);
 
+// What a path's components are: the names and aliases a directory search
+// shows (with a host name matched exactly), or long names, which the long-name
+// functions take (long_host_name_for: a host name exactly, a DOS name or alias,
+// or the one host name equal to it but for case).
+enum class PathNames { dos, long_names };
+
 // Resolves a DOS path. With allow_new, a last component that does not exist
-// names a new entry under exactly the name given (wildcards refused). Nothing on
+// names a new entry under exactly the name given (wildcards refused; a long
+// name must be one a new entry may take, new_long_name_error). Nothing on
 // failure, with the C library error number in error.
-std::optional<Location> resolve(std::string_view path, bool allow_new, int& error);
+std::optional<Location> resolve(std::string_view path, bool allow_new, int& error, PathNames names = PathNames::dos);
 
 // Whether the last component is a device name of the PC (NUL, PRN, LPT1-LPT3,
 // EMMXXXX0), which names no file in any directory.
@@ -47,5 +54,8 @@ bool is_device_path(std::string_view path);
 
 // The host path of a location.
 std::string host_of(const Location& location);
+// The DOS path of a location ("C:\WORK\PICS\A.GIF", "C:\" for a root), its
+// components in their DOS names or as their host names.
+std::string dos_path_of(const Location& location, PathNames names);
 
 }  // namespace pc::dos::detail

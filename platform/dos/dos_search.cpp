@@ -4,11 +4,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <ctime>
+#include <functional>
 #include <limits>
+#include <optional>
 
 #include "platform/dos/dos_faults.h"
 #include "platform/dos/dos_host.h"
+#include "platform/dos/dos_long_name_match.h"
+#include "platform/dos/dos_long_names.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/dos_search.h"
@@ -63,7 +68,16 @@ bool matches(const PaddedName& pattern, const PaddedName& name) {
     return true;
 }
 
-void set_stamp(FoundEntry& e, const struct stat& st) {
+// An entry a search found, under both its names.
+struct Listed {
+    std::string host;
+    std::string dos;
+    uint8_t attributes = 0;
+    uint64_t size = 0;
+    uint16_t time = 0, date = 0;
+};
+
+void set_stamp(Listed& e, const struct stat& st) {
     struct tm t {};
     time_t when = st.st_mtime;
     if (!host_process::localtime_r(&when, &t)) return;
@@ -83,9 +97,7 @@ void set_stamp(FoundEntry& e, const struct stat& st) {
     e.time = static_cast<uint16_t>((t.tm_hour << 11) | (t.tm_min << 5) | (t.tm_sec / 2));
 }
 
-uint32_t dos_size(const struct stat& st) {
-    if (st.st_size < 0) return 0;
-    auto size = static_cast<unsigned long long>(st.st_size);
+uint32_t dos_size(uint64_t size) {
     return size > std::numeric_limits<uint32_t>::max() ? std::numeric_limits<uint32_t>::max()
                                                        : static_cast<uint32_t>(size);
 }
@@ -97,23 +109,34 @@ bool wanted(uint8_t entry_attributes, uint8_t search_attributes) {
     return (special & ~search_attributes) == 0;
 }
 
-}  // namespace
+uint64_t host_size(const struct stat& st) { return st.st_size < 0 ? 0 : static_cast<uint64_t>(st.st_size); }
 
-bool DirectorySearch::find_first(std::string_view pattern, uint8_t attributes) {
+// Whether an entry's names match the search's last component.
+using NameTest = std::function<bool(std::string_view host, std::string_view dos)>;
+
+// The entries of the directory the pattern's directory part names (with names
+// of its kind) whose names pass the test and whose attributes the search asks
+// for, "." and ".." first where DOS lists them. Nothing when the directory
+// does not exist, with a C library error number in error.
+std::optional<std::vector<Listed>> search(std::string_view pattern, uint8_t attributes, detail::PathNames names,
+                                          const std::function<NameTest(std::string_view last)>& test_for,
+                                          int& error) {
     using namespace detail;
-    entries_.clear();
-    index_ = 0;
     show_screen_before_waiting();
     std::string_view directory, last;
     split_last_component(pattern, directory, last);
-    if (last.empty()) return false;
-    int error = 0;
-    auto loc = resolve(directory, false, error);
-    if (!loc) return false;
+    error = ENOENT;
+    if (last.empty()) return std::nullopt;
+    auto loc = resolve(directory, false, error, names);
+    if (!loc) return std::nullopt;
     std::string host_directory = host_of(*loc);
-    if (!is_host_directory(host_directory)) return false;
-    if (fault_due(FileFault::search, error)) return false;
-    PaddedName pattern_name = make_template(last);
+    if (!is_host_directory(host_directory)) {
+        error = ENOENT;
+        return std::nullopt;
+    }
+    if (fault_due(FileFault::search, error)) return std::nullopt;
+    const NameTest passes = test_for(last);
+    std::vector<Listed> found;
 
     if (!loc->components.empty()) {
         Location parent = *loc;
@@ -121,13 +144,13 @@ bool DirectorySearch::find_first(std::string_view pattern, uint8_t attributes) {
         const std::pair<const char*, std::string> dots[] = {{".", host_directory}, {"..", host_of(parent)}};
         for (const auto& [name, host] : dots) {
             struct stat st {};
-            if (!matches(pattern_name, pad_name(name)) || !wanted(attr_directory, attributes)) continue;
+            if (!passes(name, name) || !wanted(attr_directory, attributes)) continue;
             if (host_files::stat(host.c_str(), &st) != 0) continue;
-            FoundEntry e;
-            e.name = name;
+            Listed e;
+            e.host = e.dos = name;
             e.attributes = attr_directory;
             set_stamp(e, st);
-            entries_.push_back(std::move(e));
+            found.push_back(std::move(e));
         }
     }
 
@@ -136,26 +159,46 @@ bool DirectorySearch::find_first(std::string_view pattern, uint8_t attributes) {
     UniqueFd dir(host_files::open(host_directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     auto listing = dir ? read_directory_fd(dir.get()) : std::nullopt;
     if (listing) {
-        for (const auto& entry : *listing) {
-            if (!matches(pattern_name, pad_name(entry.dos))) continue;
+        for (auto& entry : *listing) {
+            if (!passes(entry.host, entry.dos)) continue;
             struct stat st {};
             // A dangling or looping link is not there for DOS.
             if (host_files::fstatat(dir.get(), entry.host.c_str(), &st, 0) != 0) continue;
-            FoundEntry e;
+            Listed e;
             if (S_ISDIR(st.st_mode)) {
                 e.attributes = attr_directory;
             } else if (S_ISREG(st.st_mode)) {
                 e.attributes = attr_archive;
-                e.size = dos_size(st);
+                e.size = host_size(st);
             } else {
                 continue;  // devices, pipes and sockets have no place on a DOS disk
             }
             if (entry.host[0] == '.') e.attributes |= attr_hidden;
             if (!wanted(e.attributes, attributes)) continue;
-            e.name = entry.dos;
+            e.host = std::move(entry.host);
+            e.dos = std::move(entry.dos);
             set_stamp(e, st);
-            entries_.push_back(std::move(e));
+            found.push_back(std::move(e));
         }
+    }
+    error = found.empty() ? ENOENT : 0;
+    return found;
+}
+
+}  // namespace
+
+bool DirectorySearch::find_first(std::string_view pattern, uint8_t attributes) {
+    entries_.clear();
+    index_ = 0;
+    int error = 0;
+    auto found = search(pattern, attributes, detail::PathNames::dos, [](std::string_view last) -> NameTest {
+        return [pattern_name = make_template(last)](std::string_view, std::string_view dos) {
+            return matches(pattern_name, pad_name(dos));
+        };
+    }, error);
+    if (!found) return false;
+    for (auto& e : *found) {
+        entries_.push_back(FoundEntry{std::move(e.dos), e.attributes, dos_size(e.size), e.time, e.date});
     }
     return !entries_.empty();
 }
@@ -168,6 +211,35 @@ bool DirectorySearch::find_next() {
 
 const FoundEntry& DirectorySearch::entry() const {
     static const FoundEntry none;
+    return index_ < entries_.size() ? entries_[index_] : none;
+}
+
+bool LongDirectorySearch::find_first(std::string_view pattern, uint8_t attributes) {
+    entries_.clear();
+    index_ = 0;
+    if (!long_names_available()) {
+        error_ = detail::fail(ENOSYS);
+        return false;
+    }
+    auto found = search(pattern, attributes, detail::PathNames::long_names, [](std::string_view last) -> NameTest {
+        return [last](std::string_view host, std::string_view dos) {
+            return long_name_matches(last, host) || long_name_matches(last, dos);
+        };
+    }, error_);
+    if (!found) return false;
+    for (auto& e : *found)
+        entries_.push_back(LongFoundEntry{std::move(e.host), std::move(e.dos), e.attributes, e.size, e.time, e.date});
+    return !entries_.empty();
+}
+
+bool LongDirectorySearch::find_next() {
+    if (index_ + 1 >= entries_.size()) return false;
+    ++index_;
+    return true;
+}
+
+const LongFoundEntry& LongDirectorySearch::entry() const {
+    static const LongFoundEntry none;
     return index_ < entries_.size() ? entries_[index_] : none;
 }
 

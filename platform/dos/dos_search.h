@@ -49,4 +49,37 @@ private:
     size_t index_ = 0;
 };
 
+// An entry as the long-name search (functions 714Eh/714Fh) finds it.
+struct LongFoundEntry {
+    std::string long_name;   // the host name, its bytes as the host has them; "." and ".."
+    std::string short_name;  // the name DirectorySearch shows for it: 8.3 name or alias
+    uint8_t attributes = 0;
+    uint64_t size = 0;  // the whole size, beyond 4 GiB too
+    uint16_t time = 0, date = 0;
+};
+
+// Directory search with long names, as DOS 7's 714Eh/714Fh: the same entries,
+// order and search attributes as DirectorySearch, each with its host name. The
+// pattern's directory part is a long-name path (dos_paths.h, PathNames); its
+// last component matches an entry when it matches the host name or the 8.3 name
+// as long names match (dos_long_name_match.h: '*' any run, dots included,
+// case ignored), so "*.jpg" finds "c.jpeg" (C~1.JPG) as DOS 7 does.
+// Without long names (long_names_available()) find_first finds nothing and
+// error() is ENOSYS, as on a DOS that lacks the functions.
+class LongDirectorySearch {
+public:
+    bool find_first(std::string_view pattern, uint8_t attributes);
+    bool find_next();
+    // The current match; an empty entry when there is none.
+    const LongFoundEntry& entry() const;
+    // Why find_first found nothing: ENOSYS, ENOENT (no match, no such
+    // directory), ENAMETOOLONG, or a fault's error.
+    int error() const { return error_; }
+
+private:
+    std::vector<LongFoundEntry> entries_;
+    size_t index_ = 0;
+    int error_ = 0;
+};
+
 }  // namespace pc::dos

@@ -39,6 +39,7 @@ struct Kernel {
     int dos_major = 6;
     int dos_minor = 22;
     int oem = 0;
+    bool long_names = true;  // the long-name functions are there (the profile's names=long)
     std::array<std::string, 3> printers;  // the profile's mappings of LPT1..LPT3
     std::chrono::milliseconds printer_wait_limit = pc::printer_wait_limit;
     // Without a drive list in the profile: the host's mount table, where the

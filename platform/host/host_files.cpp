@@ -46,6 +46,8 @@ int renameat2(int from_directory, const char* from, int to_directory, const char
 int linkat(int from_directory, const char* from, int to_directory, const char* to, int flags) {
     return ::linkat(from_directory, from, to_directory, to, flags);
 }
+int mkdir(const char* path, mode_t mode) { return ::mkdir(path, mode); }
+int rmdir(const char* path) { return ::rmdir(path); }
 DIR* opendir(const char* path) { return ::opendir(path); }
 DIR* fdopendir(int fd) { return ::fdopendir(fd); }
 dirent* readdir(DIR* directory) { return ::readdir(directory); }

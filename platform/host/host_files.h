@@ -52,6 +52,8 @@ int renameat2(int from_directory, const char* from, int to_directory, const char
 int linkat(int from_directory, const char* from, int to_directory, const char* to, int flags);
 
 // Directories.
+int mkdir(const char* path, mode_t mode);
+int rmdir(const char* path);
 DIR* opendir(const char* path);
 DIR* fdopendir(int fd);
 dirent* readdir(DIR* directory);
