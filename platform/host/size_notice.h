@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/host/terminal_charset.h"
+
 namespace pc {
 
 // The notice's lines for a terminal of columns x rows: each at most columns
@@ -14,6 +16,7 @@ std::vector<std::string> size_notice_lines(std::string_view program, int columns
 
 // The bytes that clear the terminal and write those lines from its top-left
 // corner, each line addressed by its row (the terminal does not wrap).
-std::string size_notice(std::string_view program, int columns, int rows);
+std::string size_notice(std::string_view program, int columns, int rows,
+                        const TerminalCharset& charset = utf8_charset());
 
 }  // namespace pc

@@ -10,61 +10,13 @@
 set -euo pipefail
 built="$1"
 tools="$2"
-for tool in Xvfb xterm xdotool import convert; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
-done
-
 . "$(dirname "$0")/support/session.sh"
-work="$(mktemp -d)"
-xvfb_pid=""
-xterm_pid=""
-xterm_cleanup() {
-  [ -n "$xterm_pid" ] && kill "$xterm_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work" 2>/dev/null || true
-}
-trap xterm_cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  if [ -n "${wid:-}" ] && timeout 5 import -window "$wid" "$work/fail.png" 2>/dev/null; then
-    cp "$work/fail.png" "${TMPDIR:-/tmp}/pictra-xterm-fail-$$.png" && echo "screenshot: ${TMPDIR:-/tmp}/pictra-xterm-fail-$$.png"
-  fi
-  exit 1
-}
+. "$(dirname "$0")/support/xterm.sh"
 bin="$(program_copy "$built" "$work/bin" without_viewer)"
 viewer_bin="$(program_copy "$built" "$work/viewer")"
 # The adapter as chosen at an earlier start (the VGA's 320x200 mode), so that the
 # viewer asks nothing and, with /stay, waits for nothing.
 printf 19 > "$viewer_bin/LUMAREX.CFG"
-
-# A display number of our own: free of a lock and a socket, and Xvfb still running
-# after it started (two scripts picking the same number at once: one retries).
-start_xvfb() {
-  local n=$((100 + $$ % 800)) tries
-  for tries in $(seq 1 20); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-      Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-      xvfb_pid=$!
-      for _ in $(seq 1 50); do
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        if DISPLAY=":$n" xdotool getdisplaygeometry >/dev/null 2>&1; then export DISPLAY=":$n"; return 0; fi
-        sleep 0.1
-      done
-      kill "$xvfb_pid" 2>/dev/null || true
-      wait "$xvfb_pid" 2>/dev/null || true
-      xvfb_pid=""
-    fi
-    n=$((n + 1 + tries))
-  done
-  fail "no virtual X server could be started"
-}
-start_xvfb
-
-# The cell geometry of xterm's default font: 80x25 cells inside a border of 2 pixels.
-border=2
-cell_w=6
-cell_h=13
 
 mkdir -p "$work/pics"
 gif_without_comment() {
@@ -94,99 +46,6 @@ quadrants_gif() {
   } > "$1"
 }
 
-# open_xterm ROWS DRAIN_SECONDS LOOK_SECONDS COMMAND [XTERM_OPTION...]: COMMAND in
-# a fresh xterm of 80 columns in the pictures' directory. The wrapper notes the
-# window and the command's status, prints the marker (six magenta cells) where
-# the shell's prompt would come, waits up to LOOK_SECONDS for the script to have
-# looked (the file "looked"), and notes whatever reaches its stdin within
-# DRAIN_SECONDS. Sets wid.
-open_xterm() {
-  local rows="$1" drain="$2" look="$3" command="$4"; shift 4
-  rm -f "$work/wid" "$work/status" "$work/left" "$work/looked"
-  cat > "$work/run.sh" <<EOF
-#!/bin/bash
-printf '%s' "\$WINDOWID" > "$work/wid.tmp" && mv "$work/wid.tmp" "$work/wid"
-cd "$work/pics"
-$command
-printf '%s' "\$?" > "$work/status"
-printf '\033[45m%6s\033[0m\n' ''
-for _ in \$(seq 1 $((look * 10))); do [ -e "$work/looked" ] && break; sleep 0.1; done
-IFS= read -t $drain -r -s -n 4096 rest
-printf 'LEFT<%s>' "\$rest" > "$work/left.tmp" && mv "$work/left.tmp" "$work/left"
-EOF
-  chmod +x "$work/run.sh"
-  env -u COLORTERM LANG=C.UTF-8 LC_ALL=C.UTF-8 \
-    xterm -geometry "80x$rows" "$@" -e "$work/run.sh" >"$work/xterm.log" 2>&1 &
-  xterm_pid=$!
-  for _ in $(seq 1 50); do [ -s "$work/wid" ] && break; sleep 0.1; done
-  [ -s "$work/wid" ] || fail "xterm did not start"
-  wid="$(cat "$work/wid")"
-  # Without a window manager the keyboard follows the pointer.
-  xdotool mousemove --window "$wid" 240 160 2>/dev/null
-}
-# start_xterm DRAIN_SECONDS MACHINE_SETTINGS [ENV...]: pictra in a fresh 80x25 xterm.
-start_xterm() {
-  local drain="$1" machine="$2"; shift 2
-  open_xterm 25 "$drain" 0 "env PICTRA_MACHINE='$machine' $* '$bin/pictra'"
-}
-# end_xterm WHAT: waits for the wrapper to finish and xterm to close; nothing may
-# have reached the prompt.
-end_xterm() {
-  for _ in $(seq 1 50); do [ -s "$work/left" ] && break; sleep 0.1; done
-  [ -s "$work/left" ] || fail "pictra did not end"
-  local left; left="$(cat "$work/left")"
-  [ "$left" = "LEFT<>" ] || fail "$1: the prompt received $(printf '%q' "$left")"
-  for _ in $(seq 1 30); do kill -0 "$xterm_pid" 2>/dev/null || break; sleep 0.1; done
-  kill "$xterm_pid" 2>/dev/null || true
-  wait "$xterm_pid" 2>/dev/null || true
-  xterm_pid=""
-}
-
-# A window that closed meanwhile would keep import waiting for ever.
-shot() { timeout 5 import -window "$wid" "$work/shot.png" 2>/dev/null; }
-# cell COLUMN ROW: the colour "r g b" at the cell's centre in the last screenshot.
-cell() {
-  convert "$work/shot.png" -crop "1x1+$((border + $1 * cell_w + cell_w / 2))+$((border + $2 * cell_h + cell_h / 2))" \
-    -depth 8 txt:- | sed -n 's/^0,0: *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p'
-}
-near() { # near "r g b" "R G B" TOLERANCE
-  local a b
-  read -ra a <<<"$1"; read -ra b <<<"$2"
-  [ ${#a[@]} -eq 3 ] || return 1
-  for i in 0 1 2; do
-    local d=$((a[i] - b[i])); [ "$d" -lt 0 ] && d=$((-d))
-    [ "$d" -le "$3" ] || return 1
-  done
-}
-# wait_cell COLUMN ROW "R G B" TOLERANCE WHAT: polls screenshots (5 s at most).
-wait_cell() {
-  local got=""
-  for _ in $(seq 1 50); do
-    shot && got="$(cell "$1" "$2")" && near "$got" "$3" "$4" && return 0
-    sleep 0.1
-  done
-  fail "$5: cell $1,$2 is '$got', not '$3' within $4"
-}
-# until_shown WHAT FAULT_COMMAND...: polls screenshots (5 s at most) until
-# FAULT_COMMAND, which prints what is wrong with the last one, prints nothing.
-until_shown() {
-  local what="$1" fault="(no screenshot)" deadline=$((SECONDS + 5))
-  shift
-  while :; do
-    shot && fault="$("$@")" && [ -z "$fault" ] && return 0
-    [ "$SECONDS" -lt "$deadline" ] || fail "$what: $fault"
-    sleep 0.1
-  done
-}
-# marker_row: the first row whose leftmost cell is the marker's magenta, in the
-# last screenshot; nothing when there is none.
-marker_row() {
-  convert "$work/shot.png" -crop "1x$((stay_rows * cell_h))+$((border + cell_w / 2))+$border" -depth 8 txt:- |
-    sed -n 's/^0,\([0-9]*\): *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3 \4/p' |
-    awk -v ch="$cell_h" -v want="$magenta" 'BEGIN { split(want, m, " ") }
-      function off(a, b) { return a > b ? a - b : b - a }
-      off($2, m[1]) <= 10 && off($3, m[2]) <= 10 && off($4, m[3]) <= 10 { print int($1 / ch); exit }'
-}
 # mixed_cells FIRST_COLUMN LAST_COLUMN ROW: how many of those cells change colour
 # along a pixel line in their upper half, in the last screenshot.
 mixed_cells() {
@@ -218,23 +77,6 @@ staying_fault() {
     sixel) [ "$mixed" -ge 54 ] || echo "$mixed of 72 cells of the stripes show them finer than a cell: not sixel" ;;
   esac
 }
-# Keys and clicks go through XTEST as a user's would: xterm discards synthetic
-# (SendEvent) input unless allowSendEvents is set, and that setting turns its
-# mouse reports off.
-keys() { xdotool key "$@" 2>/dev/null; }
-typed() { xdotool type "$@" 2>/dev/null; }
-# click COLUMN ROW BUTTON: a real pointer click at the cell's centre.
-click() {
-  xdotool mousemove --window "$wid" $((border + $1 * cell_w + cell_w / 2)) $((border + $2 * cell_h + cell_h / 2)) \
-    click "$3" 2>/dev/null
-}
-
-blue="0 0 170"
-grey="170 170 170"
-yellow="255 255 85"
-magenta="205 0 205"  # xterm's own, for the wrapper's marker
-stay_rows=40         # the viewer's xterm: room for the picture and the marker below
-
 # 1. E on a GIF without a comment, y to write one, a line, Alt+Q (stock xterm
 #    sends it as U+00F1): the GIF holds the line afterwards.
 gif_without_comment "$work/pics/A.GIF"

@@ -140,9 +140,11 @@ TEST_F(TerminalSession, AMouseReleaseAfterTheQuitDoesNotReachTheNextReader) {
     EXPECT_EQ(std::string(buffer, static_cast<size_t>(n)), "\n");
 }
 
-// Keys typed while a program that saw no mouse is on its way out are the next
-// reader's: nothing reads them away, no flush drops them.
+// Keys typed while a program that saw no mouse, and the answers to its queries,
+// is on its way out are the next reader's: nothing reads them away, no flush
+// drops them.
 TEST_F(TerminalSession, KeysTypedAheadAtTheEndReachTheNextReader) {
+    answers_queries = true;
     start(80, 25, [] {
         if (pc::boot(terminal_options()) != 0) return 99;
         pc::write_text("Ready");
@@ -171,6 +173,59 @@ TEST_F(TerminalSession, KeysTypedAheadAtTheEndReachTheNextReader) {
     }
     EXPECT_EQ(next_reader_got, "ls\n");
 }
+
+// What the next reader (the user's shell) gets: one line typed now.
+std::string next_reader_line(int slave) {
+    std::string got;
+    while (got.find('\n') == std::string::npos) {
+        struct pollfd p {slave, POLLIN, 0};
+        if (poll(&p, 1, 2000) != 1) break;
+        char buffer[64];
+        ssize_t n = read(slave, buffer, sizeof buffer);
+        if (n <= 0) break;
+        got.append(buffer, static_cast<size_t>(n));
+    }
+    return got;
+}
+
+class LateAnswers : public TerminalSession, public testing::WithParamInterface<bool> {};
+
+// A program that draws and ends without reading a key, on a terminal whose
+// answers come late: after the graphics question gave up waiting, and after the
+// program began to give the terminal back. Every one of them is read away
+// before the modes are restored; nothing reaches the next reader.
+TEST_P(LateAnswers, NeverReachTheNextReader) {
+    const bool pictures = GetParam();
+    start(80, 25, [pictures] {
+        pc::BootOptions options = terminal_options();
+        options.draws_pictures = pictures;
+        if (pc::boot(std::move(options)) != 0) return 99;
+        pc::write_text("Drawn");
+        pc::present();
+        pc::shutdown();
+        return 0;
+    });
+    ASSERT_TRUE(read_until("\x1b[?1036$p"));
+    ASSERT_TRUE(read_until("Drawn"));
+    ASSERT_TRUE(read_until("\x1b[?1000l"));  // on its way out
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    // The graphics question's device attributes, the mode report and the device
+    // attributes asked when the terminal was taken, those asked on the way out.
+    if (pictures) type("\x1b[?62;4c");
+    type("\x1b[?1036;1$y\x1b[?62;4c");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    type("\x1b[?62;4c");
+    int status = wait_status();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    type("\n");
+    EXPECT_EQ(next_reader_line(slave), "\n");
+    expect_modes_restored();
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, LateAnswers, testing::Bool(), [](const testing::TestParamInfo<bool>& p) {
+    return p.param ? "drawing_pictures" : "drawing_text";
+});
 
 TEST_F(TerminalSession, ALoneEscIsAnEscAndAClickIsReported) {
     start(80, 25, [] {
