@@ -45,7 +45,7 @@ std::unique_ptr<ChafaTermInfo, TermInfoUnref> term_info_for(GraphicsProtocol pro
 
 // The frame (whose pixels graphics_presenter.cpp has checked) over columns x rows cells.
 std::string print_cells(const Frame& frame, int columns, int rows, const TerminalArea& area,
-                        GraphicsProtocol protocol) {
+                        GraphicsProtocol protocol, bool utf8) {
     // The library's worker threads would not survive a fork (a program started
     // without exec, as the tests do): each frame is drawn in the calling thread.
     chafa_set_n_threads(1);
@@ -64,9 +64,12 @@ std::string print_cells(const Frame& frame, int columns, int rows, const Termina
         case GraphicsProtocol::blocks:
             chafa_canvas_config_set_pixel_mode(config.get(), CHAFA_PIXEL_MODE_SYMBOLS);
             symbols.reset(chafa_symbol_map_new());
+            // The half blocks are UTF-8, which a terminal in another character
+            // set would take partly as controls: there each cell is one colour.
             chafa_symbol_map_add_by_tags(
-                symbols.get(),
-                static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_VHALF | CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_SOLID));
+                symbols.get(), utf8 ? static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_VHALF | CHAFA_SYMBOL_TAG_SPACE |
+                                                                   CHAFA_SYMBOL_TAG_SOLID)
+                                    : CHAFA_SYMBOL_TAG_SPACE);
             chafa_canvas_config_set_symbol_map(config.get(), symbols.get());
             break;
     }

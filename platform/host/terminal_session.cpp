@@ -73,7 +73,7 @@ std::optional<std::string> TerminalSession::take(bool joined, bool at_once, bool
     if (draws_pictures)
         graphics = ask_terminal_graphics(profile.graphics, terminal_identity(), STDIN_FILENO, terminal_->output_fd());
     else graphics.protocol = choose_graphics_protocol(profile.graphics, terminal_identity());
-    graphics_ = std::make_unique<GraphicsPresenter>(*terminal_, graphics.protocol);
+    graphics_ = std::make_unique<GraphicsPresenter>(*terminal_, graphics.protocol, charset_->utf8());
     if (graphics.asked) terminal_->note_asked(TerminalQuery::device_attributes);
     input_ = std::make_unique<TerminalInput>(STDIN_FILENO, resize_fd_, terminal_reports_mouse());
     // The answers the question read are the input's too, as are keys typed meanwhile.
@@ -242,6 +242,8 @@ void TerminalSession::enter_when_due(bool awaiting_input, uint32_t screen_genera
     if (screen_optional_ && terminal_too_small()) return;
     enter(true);
     taken_late_ = true;
+    // The terminal may have changed its size since the program started.
+    place_screen();
     presenter_->invalidate();
     // Too small already: the notice, until the terminal grows.
     if (terminal_too_small()) resize();
@@ -265,7 +267,8 @@ void TerminalSession::present_graphics(uint64_t now, const std::function<Frame()
 }
 
 void TerminalSession::show_at_cursor(const Frame& frame) {
-    terminal_->write(encode_frame_at_cursor(frame, terminal_area(terminal_->output_fd()), graphics_->protocol()));
+    terminal_->write(encode_frame_at_cursor(frame, terminal_area(terminal_->output_fd()), graphics_->protocol(),
+                                            charset_->utf8()));
 }
 
 }  // namespace pc

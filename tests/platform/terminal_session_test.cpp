@@ -384,6 +384,61 @@ TEST_F(TerminalSession, CtrlCEndsTheProgramWithTheTerminalRestored) {
     expect_modes_restored();
 }
 
+// On a terminal larger than the screen the screen stands in its middle: drawn
+// from there, clicks taken back to its cells (one beside it is no press), and a
+// resize puts it in the middle again, drawn whole. place=corner keeps it where
+// it always was.
+TEST_F(TerminalSession, ALargerTerminalShowsTheScreenCentred) {
+    struct Case {
+        const char* profile;
+        const char* click_outside;  // SGR press and release, 1-based terminal cells
+        const char* click_inside;   // on the screen's cell 4,2
+        const char* drawn, *redrawn;  // the first cell addressed
+    } cases[] = {
+        {"", "\x1b[<0;4;2M\x1b[<0;4;2m", "\x1b[<0;15;6M\x1b[<0;15;6m", "\x1b[4;11H", "\x1b[8;21H"},
+        {"place=corner", "\x1b[<0;85;2M\x1b[<0;85;2m", "\x1b[<0;5;3M\x1b[<0;5;3m", "\x1b[1;1H", "\x1b[1;1H"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.profile);
+        const std::string profile = c.profile;
+        start(100, 32, [profile] {
+            if (pc::boot(terminal_options(profile)) != 0) return 99;
+            pc::Regs r = wait_for_a_click();
+            pc::write_text(" got");
+            pc::Regs released;
+            do {
+                pc::idle();
+                released = pc::Regs{};
+                released.ax = 3;
+                pc::int33(released);
+            } while (released.bx != 0);
+            pc::read_key();
+            pc::shutdown();
+            return r.cx == 4 * 8 && r.dx == 2 * 8 ? 0 : 1;
+        });
+        ASSERT_TRUE(read_until(c.drawn));
+        ASSERT_TRUE(read_until("Click"));
+        type(c.click_outside);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        type(c.click_inside);
+        ASSERT_TRUE(read_until("got"));
+        resize(120, 40);
+        ASSERT_TRUE(read_until("\x1b[2J"));
+        ASSERT_TRUE(read_until(c.redrawn));
+        ASSERT_TRUE(read_until("Click"));
+        type("x");
+        int status = wait_status();
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the press was not taken on the screen's cell 4,2";
+        close(master);
+        close(slave);
+        master = slave = -1;
+        reaped = false;
+        output.clear();
+        consumed = 0;
+    }
+}
+
 TEST_F(TerminalSession, AResizeBelow80x25ShowsANoticeAndALargerOneRepaints) {
     start(80, 25, [] {
         if (pc::boot(terminal_options()) != 0) return 99;
