@@ -54,8 +54,9 @@ std::optional<std::string> TerminalSession::take(bool joined, bool at_once, bool
     PaletteChange palette = run_palette(colour_form, colours);
     terminal->set_run_palette(std::move(palette.set), std::move(palette.reset));
     charset_ = std::make_unique<TerminalCharset>(user_terminal_charset(profile.boxes));
-    // A write cut short may have left the line-drawing set in place.
-    if (!charset_->utf8()) terminal->set_leave_prefix("\x1b(B");
+    // A write cut short (a signal) may have left a sequence begun or the
+    // line-drawing set in place: CAN ends the one, ST a string, ESC ( B the other.
+    if (!charset_->utf8()) terminal->set_leave_prefix("\x18\x1b\\\x1b(B");
     place_ = profile.place;
     terminal_ = std::move(terminal);
     // A child on its parent's screen changes nothing, so it has nothing to put off.

@@ -22,30 +22,6 @@ mkdir -p "$work/pics"
 gif_without_comment() {
   printf 'GIF89a\x01\x00\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;' > "$1"
 }
-# quadrants_gif FILE: a 320x200 GIF (the whole VGA screen) of four areas: red and
-# green above; blue, and stripes of yellow and blue two pixels wide, below. Its
-# LZW codes stay 8 bits wide, each one byte, as a clear code comes before every
-# 50 pixels; a data block holds 250 pixels.
-quadrants_gif() {
-  local LC_ALL=C top bottom pixels="" at group
-  top="$(printf '\1%.0s' $(seq 160))$(printf '\2%.0s' $(seq 160))"
-  bottom="$(printf '\3%.0s' $(seq 160))$(printf '\4\4\3\3%.0s' $(seq 40))"
-  for _ in $(seq 100); do pixels+="$top"; done
-  for _ in $(seq 100); do pixels+="$bottom"; done
-  {
-    # 320x200, a table of 128 colours: black, red, green, blue, yellow, black...
-    printf 'GIF89a\x40\x01\xc8\x00\xf6\x00\x00'
-    printf '\x00\x00\x00\xff\x00\x00\x00\xff\x00\x00\x00\xff\xff\xff\x00'
-    head -c $((128 * 3 - 15)) /dev/zero
-    printf ',\x00\x00\x00\x00\x40\x01\xc8\x00\x00\x07'
-    for ((at = 0; at < ${#pixels}; at += 250)); do
-      printf '\xff'
-      for group in 0 50 100 150 200; do printf '\x80%s' "${pixels:at+group:50}"; done
-    done
-    printf '\x01\x81\x00;'
-  } > "$1"
-}
-
 # mixed_cells FIRST_COLUMN LAST_COLUMN ROW: how many of those cells change colour
 # along a pixel line in their upper half, in the last screenshot.
 mixed_cells() {

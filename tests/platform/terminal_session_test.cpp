@@ -114,6 +114,31 @@ TEST_F(TerminalSession, AltIsAskedForAsAnEscPrefixAndTheModesAreGivenBack) {
     expect_modes_restored();
 }
 
+// In the C locale (ASCII, the terminal in 8-bit mode) the frames come through
+// the line-drawing set and a letter as its stand-in; no byte the terminal would
+// take as a C1 control is sent at all, and the way out shows the cursor again.
+TEST_F(TerminalSession, InTheCLocaleNoByteIsAControlAndTheCursorComesBack) {
+    start(80, 25, [] {
+        setenv("LC_ALL", "C", 1);
+        if (pc::boot(terminal_options()) != 0) return 99;
+        pc::write_text("\xC9\xCD\xBB caf\x82 \x9B\xE2\x94\x90");
+        pc::read_key();
+        pc::shutdown();
+        return 0;
+    });
+    ASSERT_TRUE(read_until("\x1b(0lqk"));
+    ASSERT_TRUE(read_until("\x1b(Bcafe"));
+    ASSERT_TRUE(read_until("cGoE"));
+    type("x");
+    int status = wait_status();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    for (char c : output) EXPECT_FALSE(static_cast<uint8_t>(c) >= 0x80 && static_cast<uint8_t>(c) < 0xA0) << int(c);
+    EXPECT_NE(output.find("\x18\x1b\\\x1b(B"), std::string::npos);
+    EXPECT_NE(output.find("\x1b[?25h\x1b[?1049l"), std::string::npos);
+    expect_modes_restored();
+}
+
 // A click ends the program; the button's release, sent by the terminal just after,
 // must not reach whoever reads the terminal next (the user's shell).
 TEST_F(TerminalSession, AMouseReleaseAfterTheQuitDoesNotReachTheNextReader) {
