@@ -43,6 +43,14 @@ char stand_in(uint8_t byte) {
     return high[byte - 0x80];
 }
 
+// The stand-in of a character outside ASCII: that of the code page 437 glyph
+// it is (the control glyphs' too), else '?'.
+char text_stand_in(char32_t code_point) {
+    for (int b = 1; b < 0xFF; ++b)
+        if (cp437_to_unicode(static_cast<uint8_t>(b)) == code_point) return stand_in(static_cast<uint8_t>(b));
+    return '?';
+}
+
 // Glyphs the line-drawing set has beyond the frames, for a codeset without
 // them: the blocks of the frames made of blocks as lines along the same edges
 // (the upper half as the line at the top of the cell, the lower at its foot, the
@@ -212,10 +220,8 @@ std::string TerminalCharset::text(std::string_view utf8) const {
             out += '?';
         } else if (std::string own = converter.convert(cp, false); !own.empty()) {
             out += own;
-        } else if (auto byte = unicode_to_cp437(cp)) {
-            out += stand_in(*byte);
         } else {
-            out += '?';
+            out += text_stand_in(cp);
         }
     }
     return out;

@@ -116,12 +116,14 @@ TEST_F(TerminalSession, AltIsAskedForAsAnEscPrefixAndTheModesAreGivenBack) {
 
 // In the C locale (ASCII, the terminal in 8-bit mode) the frames come through
 // the line-drawing set and a letter as its stand-in; no byte the terminal would
-// take as a C1 control is sent at all, and the way out shows the cursor again.
+// take as a C1 control is sent at all, and the way out shows the cursor again;
+// what the error stream held comes in the locale's encoding too.
 TEST_F(TerminalSession, InTheCLocaleNoByteIsAControlAndTheCursorComesBack) {
     start(80, 25, [] {
         setenv("LC_ALL", "C", 1);
         if (pc::boot(terminal_options()) != 0) return 99;
         pc::write_text("\xC9\xCD\xBB caf\x82 \x9B\xE2\x94\x90");
+        std::fputs("held caf\xC3\xA9 \xE2\x94\x80\n", stderr);  // UTF-8, given back after the screen
         pc::read_key();
         pc::shutdown();
         return 0;
@@ -133,6 +135,7 @@ TEST_F(TerminalSession, InTheCLocaleNoByteIsAControlAndTheCursorComesBack) {
     int status = wait_status();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+    expect_left_on_the_screen("held cafe -\n");
     for (char c : output) EXPECT_FALSE(static_cast<uint8_t>(c) >= 0x80 && static_cast<uint8_t>(c) < 0xA0) << int(c);
     EXPECT_NE(output.find("\x18\x1b\\\x1b(B"), std::string::npos);
     EXPECT_NE(output.find("\x1b[?25h\x1b[?1049l"), std::string::npos);
