@@ -34,6 +34,8 @@ public:
     // The answers among what was fed: never keys. Strings a terminal answers
     // with (OSC, DCS, APC, PM, SOS, as kitty's graphics reply) pass unseen too.
     const TerminalReplies& replies() const { return replies_; }
+    // What was fed but is not parsed yet: the start of a sequence.
+    std::string_view unparsed() const { return buffer_; }
 
 private:
     enum class Parse { done, incomplete };

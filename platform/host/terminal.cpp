@@ -138,6 +138,7 @@ void Terminal::restore() {
     asked_.clear();
     asked_at_.clear();
     seen_ = TerminalReplies{};
+    unparsed_.clear();
     write(leave_prefix_ + palette_reset_ + std::string(leave_sequence));
     if (have_saved_) {
         while (tcsetattr(input_fd_, drain ? TCSAFLUSH : TCSADRAIN, &saved_) != 0 && errno == EINTR) {
@@ -190,6 +191,7 @@ void Terminal::drain_input(bool quiet_ends, int attributes_owed) {
     const Clock::time_point limit =
         Clock::now() + std::chrono::milliseconds(attributes_owed > 0 ? answer_limit_ms : drain_limit_ms);
     KeyDecoder answers;  // counts the answers among what is read away
+    answers.feed(unparsed_);  // the program read the start of one already
     for (;;) {
         const bool answered = answers.replies().device_attributes >= attributes_owed;
         if (answered && !quiet_ends) return;

@@ -46,7 +46,11 @@ public:
     // A query sent to the terminal by others (the graphics query), and the
     // answers the program's input has seen, for restore().
     void note_asked(TerminalQuery query);
-    void note_answers_seen(const TerminalReplies& seen) { seen_ = seen; }
+    // unparsed: the start of an answer read, whose rest may still come.
+    void note_answers_seen(const TerminalReplies& seen, std::string_view unparsed) {
+        seen_ = seen;
+        unparsed_ = unparsed;
+    }
     // A mouse report came in: one may still be on its way at exit.
     void note_mouse_report();
     // The owner's mode sequences again, after a child program may have changed them.
@@ -87,6 +91,7 @@ private:
     std::vector<TerminalQuery> asked_;  // the queries of the run, in order
     std::vector<std::chrono::steady_clock::time_point> asked_at_;
     TerminalReplies seen_;  // their answers the program read
+    std::string unparsed_;  // and the start of one
     std::string palette_set_;
     std::string palette_reset_;
     std::string leave_prefix_;

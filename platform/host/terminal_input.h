@@ -23,6 +23,8 @@ public:
     bool pending() const { return decoder_.pending(); }
     // The terminal's answers to its queries read so far.
     const TerminalReplies& replies() const { return decoder_.replies(); }
+    // The start of a sequence read but not complete yet (half an answer).
+    std::string_view unparsed() const { return decoder_.unparsed(); }
     // What another reader of the terminal took in meanwhile (the graphics
     // query's), as if read here: keys typed early and the answers it held.
     void feed(std::string_view bytes);

@@ -121,7 +121,7 @@ void TerminalSession::give_back_error_stream() {
 
 void TerminalSession::release() {
     if (terminal_) {
-        if (input_) terminal_->note_answers_seen(input_->replies());
+        if (input_) terminal_->note_answers_seen(input_->replies(), input_->unparsed());
         terminal_->restore();
     }
     give_back_error_stream();
