@@ -42,6 +42,9 @@ void PtySession::start(const struct winsize& size, const std::function<int()>& p
         unsetenv("PICTRA_SHARED_SCREEN");
         unsetenv("PICTRA_TERMINAL_TAKEN");
         setenv("TERM", "xterm", 1);
+        // The terminal reads UTF-8 whatever the runner's locale; a test of
+        // another sets its own.
+        setenv("LC_ALL", "C.UTF-8", 1);
         _exit(program());
     }
 }
