@@ -26,6 +26,7 @@
 #include "platform/bios/mouse_driver.h"
 #include "platform/host/signals.h"
 #include "platform/host/terminal_input.h"
+#include "platform/host/terminal_charset.h"
 #include "platform/host/terminal_session.h"
 #include "platform/host/write_all.h"
 #include "platform/hardware/text_screen.h"
@@ -49,6 +50,8 @@ struct MachineState {
     // The console's text on the user's screen or stream did not end its line:
     // the prompt that follows the program must not stand on it.
     bool console_line_open = false;
+    // How the error stream is read, when console text goes there.
+    TerminalCharset stream_charset = utf8_charset();
 };
 
 MachineState state;
@@ -91,7 +94,7 @@ void route(const InputEvent& event) {
     // The user cannot see what a key or a click would act on.
     if (state.session && state.session->too_small() && !std::holds_alternative<ResizeEvent>(event)) return;
     if (auto* k = std::get_if<KeyEvent>(&event)) deliver_keystroke(k->character, k->scan, k->text);
-    else if (auto* m = std::get_if<MouseEvent>(&event)) deliver_mouse(*m);
+    else if (auto* m = std::get_if<MouseEvent>(&event)) deliver_mouse(state.session ? state.session->screen_mouse(*m) : *m);
     else handle_resize();
 }
 
@@ -204,6 +207,7 @@ int boot(BootOptions options) {
     }
     state.booted = true;
     state.console_to_error_stream = console_to_error_stream;
+    if (console_to_error_stream) state.stream_charset = user_terminal_charset(BoxGlyphs::automatic);
     if (state.session) {
         state.session->count_as_undrawn(bios().generation);
         present();
@@ -434,7 +438,8 @@ bool stream_console_text(std::string_view text) {
     const bool to_error_stream = state.console_to_error_stream;
     if (!to_error_stream && !(state.session && state.session->streams_console_text())) return false;
     const std::string shown =
-        console_text(text, to_error_stream ? ConsoleLineEnds::stream : ConsoleLineEnds::terminal);
+        to_error_stream ? console_text(text, ConsoleLineEnds::stream, state.stream_charset)
+                        : console_text(text, ConsoleLineEnds::terminal, state.session->charset());
     if (shown.empty()) return false;
     state.console_line_open = shown.back() != '\n';
     if (to_error_stream) {

@@ -172,6 +172,18 @@ bool apply(std::string_view key, std::string_view value, MachineProfile& p, std:
         else return bad("auto, truecolor, 256 or 16");
         return true;
     }
+    if (key == "place") {
+        if (value == "centre" || value == "center") p.place = ScreenPlace::centre;
+        else if (value == "corner") p.place = ScreenPlace::corner;
+        else return bad("centre or corner");
+        return true;
+    }
+    if (key == "boxes") {
+        if (value == "auto") p.boxes = BoxGlyphs::automatic;
+        else if (value == "ascii") p.boxes = BoxGlyphs::ascii;
+        else return bad("auto or ascii");
+        return true;
+    }
     if (key == "comments") {
         if (value == "utf8") p.comments_utf8 = true;
         else if (value == "cp437") p.comments_utf8 = false;

@@ -35,6 +35,10 @@
 //                         terminal (auto: from TERM, TERM_PROGRAM, KITTY_WINDOW_ID)
 //   colors=auto|truecolor|256|16  the form of the text colours on the terminal
 //                         (auto: from COLORTERM, TERM, VTE_VERSION, XTERM_VERSION, MLTERM)
+//   place=centre|corner   where the 80x25 screen stands on a larger terminal: in
+//                         the middle, or in the top-left corner (centre)
+//   boxes=auto|ascii      frames in the terminal's own line glyphs (UTF-8, or its
+//                         line-drawing set in another locale), or as + - | (auto)
 //   lpt1=PORT .. lpt3=PORT  where each printer port leads (platform/host/printer_port.h):
 //                         cups:QUEUE, cups: (the CUPS server's default destination),
 //                         a character device or FIFO (/dev/usb/lp0), or a host file
@@ -62,6 +66,10 @@ struct DriveMapping {
 enum class GraphicsChoice { automatic, kitty, sixel, blocks };
 // How the text colours are sent to the terminal: a form, or automatic.
 enum class ColourChoice { automatic, truecolor, palette256, ansi16 };
+// Where the text screen stands on a terminal larger than it.
+enum class ScreenPlace { centre, corner };
+// How frames are drawn: by the locale and the terminal, or always in ASCII.
+enum class BoxGlyphs { automatic, ascii };
 
 struct MachineProfile {
     bool ems = true;
@@ -89,6 +97,8 @@ struct MachineProfile {
     std::string snapshot;
     GraphicsChoice graphics = GraphicsChoice::automatic;
     ColourChoice colors = ColourChoice::automatic;
+    ScreenPlace place = ScreenPlace::centre;
+    BoxGlyphs boxes = BoxGlyphs::automatic;
     std::array<std::string, 3> lpt{"cups:", "", ""};  // LPT1..LPT3 mappings; "" for none
     bool comments_utf8 = true;  // comments=: a new comment's encoding
     bool logo = true;           // logo=: the shell's logo at its start

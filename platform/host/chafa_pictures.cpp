@@ -84,7 +84,7 @@ std::unique_ptr<ChafaTermInfo, TermInfoUnref> term_info_for(Chafa& lib, Graphics
 
 // The frame (whose pixels graphics_presenter.cpp has checked) over columns x rows cells.
 std::string print_cells(const Frame& frame, int columns, int rows, const TerminalArea& area,
-                        GraphicsProtocol protocol) {
+                        GraphicsProtocol protocol, bool utf8) {
     Chafa& lib = chafa();
     // Without the library (not installed) no picture is drawn, as without a
     // printer at all.
@@ -103,9 +103,12 @@ std::string print_cells(const Frame& frame, int columns, int rows, const Termina
     case GraphicsProtocol::blocks:
         lib.chafa_canvas_config_set_pixel_mode(config.get(), CHAFA_PIXEL_MODE_SYMBOLS);
         symbols.reset(lib.chafa_symbol_map_new());
+        // The half blocks are UTF-8, which a terminal in another character
+        // set would take partly as controls: there each cell is one colour.
         lib.chafa_symbol_map_add_by_tags(
-            symbols.get(),
-            static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_VHALF | CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_SOLID));
+            symbols.get(), utf8 ? static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_VHALF | CHAFA_SYMBOL_TAG_SPACE |
+                                                               CHAFA_SYMBOL_TAG_SOLID)
+                                : CHAFA_SYMBOL_TAG_SPACE);
         lib.chafa_canvas_config_set_symbol_map(config.get(), symbols.get());
         break;
     }

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/host/terminal_charset.h"
+
 namespace pc {
 
 enum class ConsoleLineEnds {
@@ -14,7 +16,8 @@ enum class ConsoleLineEnds {
 };
 
 // BEL is left out (the PC's beep rings it); TAB passes; every other byte is
-// its code page 437 glyph in UTF-8.
-std::string console_text(std::string_view cp437_text, ConsoleLineEnds ends);
+// its code page 437 glyph in the charset (a stream's without the line-drawing set).
+std::string console_text(std::string_view cp437_text, ConsoleLineEnds ends,
+                         const TerminalCharset& charset = utf8_charset());
 
 }  // namespace pc

@@ -92,19 +92,19 @@ namespace {
 // half blocks come as rows of cells separated by newlines. Empty for a frame
 // that does not hold its pixels or no cells.
 std::string print_cells(const Frame& frame, int columns, int rows, const TerminalArea& area,
-                        GraphicsProtocol protocol) {
+                        GraphicsProtocol protocol, bool utf8) {
     if (frame.width <= 0 || frame.height <= 0 || columns <= 0 || rows <= 0 ||
         frame.rgb.size() != static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height) * 3)
         return {};
     if (!cell_printer) return {};
-    return cell_printer(frame, columns, rows, area, protocol);
+    return cell_printer(frame, columns, rows, area, protocol, utf8);
 }
 
 }  // namespace
 
 std::string encode_frame(const Frame& frame, const Placement& placement, const TerminalArea& area,
-                         GraphicsProtocol protocol) {
-    const std::string cells = print_cells(frame, placement.columns, placement.rows, area, protocol);
+                         GraphicsProtocol protocol, bool utf8) {
+    const std::string cells = print_cells(frame, placement.columns, placement.rows, area, protocol, utf8);
     if (cells.empty()) return {};
     std::string_view body(cells);
 
@@ -129,13 +129,14 @@ std::string encode_frame(const Frame& frame, const Placement& placement, const T
     return out;
 }
 
-std::string encode_frame_at_cursor(const Frame& frame, const TerminalArea& area, GraphicsProtocol protocol) {
+std::string encode_frame_at_cursor(const Frame& frame, const TerminalArea& area, GraphicsProtocol protocol,
+                                   bool utf8) {
     // The prompt that follows keeps a row, so that the whole picture stands on
     // the screen above it.
     TerminalArea room = area;
     if (room.rows > 1) --room.rows;
     const Placement fit = fit_frame(frame.width, frame.height, room, protocol);
-    const std::string cells = print_cells(frame, fit.columns, fit.rows, area, protocol);
+    const std::string cells = print_cells(frame, fit.columns, fit.rows, area, protocol, utf8);
     if (cells.empty()) return {};
     std::string out;
     out.reserve(cells.size() + static_cast<size_t>(fit.rows) * 8 + 8);
@@ -172,7 +173,7 @@ void GraphicsPresenter::present(uint64_t now, const TerminalArea& area, const st
     if (protocol_ == GraphicsProtocol::kitty) out += kitty_delete_all;
     // A picture in another place (or the first) would leave the old one around it.
     if (!showing_ || !valid_ || placement != shown_placement_) out += "\x1b[0m\x1b[2J";
-    out += encode_frame(frame, placement, area, protocol_);
+    out += encode_frame(frame, placement, area, protocol_, utf8_);
     out_.write(out);
     showing_ = true;
     valid_ = true;

@@ -65,28 +65,32 @@ struct Placement {
 Placement fit_frame(int width, int height, const TerminalArea& area, GraphicsProtocol protocol);
 
 // What turns a frame into the terminal's picture form over columns x rows cells,
-// without any placing (half blocks as rows of cells separated by newlines). The
+// without any placing (half blocks as rows of cells separated by newlines;
+// without utf8, for a terminal in another character set, coloured spaces). The
 // picture library is loaded only by a program that shows pictures: it installs
 // its printer (chafa_pictures.h) before it boots; without one no picture is drawn.
 using CellPrinter = std::string (*)(const Frame& frame, int columns, int rows, const TerminalArea& area,
-                                    GraphicsProtocol protocol);
+                                    GraphicsProtocol protocol, bool utf8);
 void install_cell_printer(CellPrinter printer);
 
 // The bytes that draw frame at placement, cursor addressing included.
 std::string encode_frame(const Frame& frame, const Placement& placement, const TerminalArea& area,
-                         GraphicsProtocol protocol);
+                         GraphicsProtocol protocol, bool utf8 = true);
 
 // The bytes that draw frame at the cursor on the terminal's normal screen, to
 // stay there after the program: from the cursor's line down, as wide as the
 // terminal allows with a row kept for what follows, ending at the start of the
 // line below the picture. Nothing for an empty frame.
-std::string encode_frame_at_cursor(const Frame& frame, const TerminalArea& area, GraphicsProtocol protocol);
+std::string encode_frame_at_cursor(const Frame& frame, const TerminalArea& area, GraphicsProtocol protocol,
+                                   bool utf8 = true);
 
 class GraphicsPresenter {
 public:
     static constexpr uint64_t frame_interval_ms = 50;  // at most 20 frames a second
 
-    GraphicsPresenter(OutputSink& out, GraphicsProtocol protocol) : out_(out), protocol_(protocol) {}
+    // utf8: the terminal reads UTF-8 (else half blocks cannot be sent).
+    GraphicsPresenter(OutputSink& out, GraphicsProtocol protocol, bool utf8 = true)
+        : out_(out), protocol_(protocol), utf8_(utf8) {}
 
     // A turn at time now: draws the frame that fetch gives when it differs from
     // what is shown and the interval since the last frame has passed; inside the
@@ -104,6 +108,7 @@ public:
 private:
     OutputSink& out_;
     GraphicsProtocol protocol_;
+    bool utf8_ = true;
     bool showing_ = false;  // a picture may stand on the terminal
     bool valid_ = false;    // and it is the one shown_ holds
     bool pending_ = false;

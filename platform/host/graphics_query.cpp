@@ -100,14 +100,22 @@ bool worth_asking(GraphicsChoice choice, const TerminalIdentity& identity) {
 
 GraphicsProtocol ask_graphics_protocol(GraphicsChoice choice, const TerminalIdentity& identity, int in_fd,
                                        int out_fd, int limit_ms) {
-    GraphicsProtocol fallback = choose_graphics_protocol(choice, identity);
-    if (!worth_asking(choice, identity)) return fallback;
+    return ask_terminal_graphics(choice, identity, in_fd, out_fd, limit_ms).protocol;
+}
+
+GraphicsAsked ask_terminal_graphics(GraphicsChoice choice, const TerminalIdentity& identity, int in_fd, int out_fd,
+                                    int limit_ms) {
+    GraphicsAsked result;
+    result.protocol = choose_graphics_protocol(choice, identity);
+    if (!worth_asking(choice, identity)) return result;
 
     QuietInput quiet(in_fd);
-    if (!quiet.ready() || !write_all(out_fd, graphics_query())) return fallback;
+    if (!quiet.ready()) return result;
+    result.asked = true;
+    if (!write_all(out_fd, graphics_query())) return result;
     using clock = std::chrono::steady_clock;
     const auto deadline = clock::now() + std::chrono::milliseconds(limit_ms);
-    std::string received;
+    std::string& received = result.received;
     while (received.size() < answer_limit) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
         if (left <= 0) break;
@@ -121,9 +129,12 @@ GraphicsProtocol ask_graphics_protocol(GraphicsChoice choice, const TerminalIden
         if (n <= 0) break;
         received.append(buffer, static_cast<size_t>(n));
         GraphicsAnswer answer = parse_graphics_answer(received);
-        if (answer.complete) return answer.protocol.value_or(fallback);
+        if (answer.complete) {
+            result.protocol = answer.protocol.value_or(result.protocol);
+            break;
+        }
     }
-    return fallback;
+    return result;
 }
 
 }  // namespace pc

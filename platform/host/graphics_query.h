@@ -7,6 +7,7 @@
 // last, so their answer ends the wait at once; a terminal that answers nothing
 // costs only the time limit.
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/host/graphics_presenter.h"
@@ -38,5 +39,16 @@ bool worth_asking(GraphicsChoice choice, const TerminalIdentity& identity);
 // are read here and never reach the program's input.
 GraphicsProtocol ask_graphics_protocol(GraphicsChoice choice, const TerminalIdentity& identity, int in_fd,
                                        int out_fd, int limit_ms = 150);
+
+// The same, with what the asking left: whether the query was sent, and all
+// that was read meanwhile (the answers, and keys typed early), for the
+// program's input to take in as if it had read it.
+struct GraphicsAsked {
+    GraphicsProtocol protocol = GraphicsProtocol::blocks;
+    bool asked = false;
+    std::string received;
+};
+GraphicsAsked ask_terminal_graphics(GraphicsChoice choice, const TerminalIdentity& identity, int in_fd, int out_fd,
+                                    int limit_ms = 150);
 
 }  // namespace pc

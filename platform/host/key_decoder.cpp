@@ -148,6 +148,11 @@ size_t KeyDecoder::parse_escape(bool at_timeout, bool& incomplete) {
     }
     auto c = static_cast<uint8_t>(buffer_[1]);
     if (c == '[') return parse_csi(2, incomplete);
+    // A string the terminal answers with; typed, Alt+P, Alt+] and the like wait
+    // for the short timeout before they count as keys.
+    if (c == ']' || c == 'P' || c == '_' || c == '^' || c == 'X') {
+        if (size_t used = parse_string(incomplete); used > 0 || incomplete) return used;
+    }
     if (c == 'O') return parse_ss3(2, incomplete);
     if (c == esc || (c < 0x20 && c != 0x08)) {
         // Esc, then a key of its own (another Esc, Enter, ...).
@@ -207,6 +212,20 @@ size_t KeyDecoder::parse_ss3(size_t start, bool& incomplete) {
     return i + 1;
 }
 
+// ESC and its introducer, up to the string terminator (ESC \, or BEL, which OSC
+// answers may end with): the length; 0 and incomplete while it may still come;
+// 0 at the timeout without it.
+size_t KeyDecoder::parse_string(bool& incomplete) {
+    constexpr size_t string_limit = 4096;  // a terminal that floods us: what came is dropped
+    for (size_t i = 2; i < buffer_.size(); ++i) {
+        if (buffer_[i] == '\a') return i + 1;
+        if (buffer_[i] == esc && i + 1 < buffer_.size() && buffer_[i + 1] == '\\') return i + 2;
+    }
+    if (buffer_.size() >= string_limit) return buffer_.size();
+    if (!at_timeout_flag_) incomplete = true;
+    return 0;
+}
+
 size_t KeyDecoder::parse_csi(size_t start, bool& incomplete) {
     auto need = [&](size_t n) {
         if (buffer_.size() >= n) return true;
@@ -255,6 +274,7 @@ size_t KeyDecoder::parse_csi(size_t start, bool& incomplete) {
                 if (n.size() == 3 && (c == 'M' || c == 'm')) mouse_report(n[0], n[1] - 1, n[2] - 1, c == 'M');
             } else if (first == '?') {
                 if (c == 'y') mode_report(params.substr(1));
+                if (c == 'c') ++replies_.device_attributes;
             } else {
                 csi_key(params, static_cast<char>(c));
             }
@@ -326,6 +346,7 @@ void KeyDecoder::csi_key(std::string_view params, char final_byte) {
 // mode and keeps it off, so Alt sets the eighth bit. 0 says nothing.
 void KeyDecoder::mode_report(std::string_view params) {
     if (params.empty() || params.back() != '$') return;
+    ++replies_.mode_reports;
     auto n = numbers(params.substr(0, params.size() - 1));
     if (n.size() != 2 || n[0] != 1036) return;
     if (n[1] == 1 || n[1] == 3) eight_bit_meta_ = false;

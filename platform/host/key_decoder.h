@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/host/input_events.h"
+#include "platform/host/terminal_replies.h"
 
 namespace pc {
 
@@ -30,6 +31,11 @@ public:
     // ASCII letter. Learnt from the terminal's answer to the mode query, or told.
     void set_eight_bit_meta(bool on) { eight_bit_meta_ = on; }
     bool eight_bit_meta() const { return eight_bit_meta_; }
+    // The answers among what was fed: never keys. Strings a terminal answers
+    // with (OSC, DCS, APC, PM, SOS, as kitty's graphics reply) pass unseen too.
+    const TerminalReplies& replies() const { return replies_; }
+    // What was fed but is not parsed yet: the start of a sequence.
+    std::string_view unparsed() const { return buffer_; }
 
 private:
     enum class Parse { done, incomplete };
@@ -37,6 +43,7 @@ private:
     size_t parse_escape(bool at_timeout, bool& incomplete);
     size_t parse_csi(size_t start, bool& incomplete);
     size_t parse_ss3(size_t start, bool& incomplete);
+    size_t parse_string(bool& incomplete);
     size_t parse_utf8(bool at_timeout, bool& incomplete);
     void key(uint8_t character, uint8_t scan) { events_.push_back(KeyEvent{character, scan}); }
     void mouse_report(int button, int x, int y, bool press);
@@ -48,6 +55,7 @@ private:
     bool at_timeout_flag_ = false;  // parsing after the wait for more ran out
     bool left_ = false, right_ = false;
     bool eight_bit_meta_ = false;
+    TerminalReplies replies_;
 };
 
 }  // namespace pc

@@ -59,12 +59,13 @@ std::vector<std::string> size_notice_lines(std::string_view program, int columns
     return lines;
 }
 
-std::string size_notice(std::string_view program, int columns, int rows, int needed_rows) {
+std::string size_notice(std::string_view program, int columns, int rows, int needed_rows,
+                        const TerminalCharset& charset) {
     std::string out = "\x1b[0m\x1b[H\x1b[2J";
     const auto lines = size_notice_lines(program, columns, rows, needed_rows);
     for (size_t row = 0; row < lines.size(); ++row) {
         append_cursor_move(out, 0, static_cast<int>(row));
-        out += lines[row];
+        out += charset.text(lines[row]);
     }
     return out;
 }

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/host/terminal_charset.h"
+
 namespace pc {
 
 // The notice's lines for a terminal of columns x rows under a screen of 80 x
@@ -15,6 +17,7 @@ std::vector<std::string> size_notice_lines(std::string_view program, int columns
 
 // The bytes that clear the terminal and write those lines from its top-left
 // corner, each line addressed by its row (the terminal does not wrap).
-std::string size_notice(std::string_view program, int columns, int rows, int needed_rows);
+std::string size_notice(std::string_view program, int columns, int rows, int needed_rows,
+                        const TerminalCharset& charset = utf8_charset());
 
 }  // namespace pc

@@ -18,9 +18,11 @@ namespace {
 // last row must not scroll), mouse button reports in the SGR form; Alt as an Esc
 // prefix (xterm's metaSendsEscape and altSendsEscape, saved first so that exit
 // gives back the user's own setting), the query whether that took (the answer
-// reaches the key decoder), cleared.
+// reaches the key decoder) and the device attributes, whose answer tells that
+// no answer to it is still on its way, cleared.
 constexpr std::string_view enter_sequence =
-    "\x1b[?1049h\x1b[?7l\x1b[?1000h\x1b[?1006h\x1b[?1036;1039s\x1b[?1036;1039h\x1b[?1036$p\x1b[0m\x1b[H\x1b[2J";
+    "\x1b[?1049h\x1b[?7l\x1b[?1000h\x1b[?1006h\x1b[?1036;1039s\x1b[?1036;1039h\x1b[?1036$p\x1b[c"
+    "\x1b[0m\x1b[H\x1b[2J";
 constexpr std::string_view modes_sequence = "\x1b[?7l\x1b[?1000h\x1b[?1006h\x1b[?1036;1039h";
 // Mouse reports end first, so that what the terminal still sends can be read
 // away before the terminal is given back.
@@ -31,9 +33,15 @@ constexpr std::string_view mouse_off_sequence = "\x1b[?1000l\x1b[?1006l";
 constexpr std::string_view leave_sequence = "\x1b[0m\x1b[?7h\x1b[0 q\x1b[?1036;1039r\x1b[?25h\x1b[?1049l";
 
 // After mouse reports were turned off, reports already on their way are read
-// away until the terminal has been quiet this long, within the limit.
+// away until the terminal has been quiet this long, within the limit; answers
+// owed are waited for longer, as a terminal over a network is slow to answer.
+// A terminal that left a query unanswered this long, with nothing to read,
+// does not answer it.
 constexpr int drain_quiet_ms = 60;
 constexpr int drain_limit_ms = 300;
+constexpr int answer_limit_ms = 500;
+// The device attributes (DA1), which every terminal answers, in the order asked.
+constexpr std::string_view attributes_query = "\x1b[c";
 // A mouse report older than this has had its release.
 constexpr int mouse_settle_ms = 2000;
 
@@ -103,6 +111,8 @@ void Terminal::enter(bool owner) {
         }
     }
     write(enter_sequence);
+    note_asked(TerminalQuery::mode);
+    note_asked(TerminalQuery::device_attributes);
     write(palette_set_);
 }
 
@@ -110,13 +120,26 @@ void Terminal::restore() {
     if (!entered_) return;
     entered_ = false;
     if (!owner_) return;
+    // An answer not seen yet would reach the next reader (the user's shell) as
+    // typed text: the device attributes asked now are answered after it.
+    const bool answers_owed = answers_on_their_way();
     write(mouse_off_sequence);
+    int attributes_owed = 0;
+    if (answers_owed) {
+        write(attributes_query);
+        attributes_owed = attributes_to_come(asked_, seen_) + 1;
+    }
     // A release follows its press within moments; without a report that recent
     // nothing is on its way, and what waits was typed by the user.
-    const bool drain = mouse_reported_ && std::chrono::steady_clock::now() - last_mouse_report_ <
+    const bool mouse = mouse_reported_ && std::chrono::steady_clock::now() - last_mouse_report_ <
                                               std::chrono::milliseconds(mouse_settle_ms);
-    if (drain) drain_input();
-    write(palette_reset_ + std::string(leave_sequence));
+    const bool drain = mouse || answers_owed;
+    if (drain) drain_input(mouse, attributes_owed);
+    asked_.clear();
+    asked_at_.clear();
+    seen_ = TerminalReplies{};
+    unparsed_.clear();
+    write(leave_prefix_ + palette_reset_ + std::string(leave_sequence));
     if (have_saved_) {
         while (tcsetattr(input_fd_, drain ? TCSAFLUSH : TCSADRAIN, &saved_) != 0 && errno == EINTR) {
         }
@@ -148,20 +171,41 @@ void Terminal::write(std::string_view bytes) {
     }
 }
 
-void Terminal::drain_input() {
+void Terminal::note_asked(TerminalQuery query) {
+    asked_.push_back(query);
+    asked_at_.push_back(std::chrono::steady_clock::now());
+}
+
+bool Terminal::answers_on_their_way() const {
+    const size_t first = first_unanswered(asked_, seen_);
+    if (first >= asked_.size()) return false;
+    // Asked long ago, and nothing waits to be read: the terminal gives no answer.
+    if (std::chrono::steady_clock::now() - asked_at_[first] < std::chrono::milliseconds(answer_limit_ms))
+        return true;
+    struct pollfd p {input_fd_, POLLIN, 0};
+    return poll(&p, 1, 0) == 1 && (p.revents & POLLIN);
+}
+
+void Terminal::drain_input(bool quiet_ends, int attributes_owed) {
     using Clock = std::chrono::steady_clock;
-    const Clock::time_point limit = Clock::now() + std::chrono::milliseconds(drain_limit_ms);
+    const Clock::time_point limit =
+        Clock::now() + std::chrono::milliseconds(attributes_owed > 0 ? answer_limit_ms : drain_limit_ms);
+    KeyDecoder answers;  // counts the answers among what is read away
+    answers.feed(unparsed_);  // the program read the start of one already
     for (;;) {
+        const bool answered = answers.replies().device_attributes >= attributes_owed;
+        if (answered && !quiet_ends) return;
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(limit - Clock::now()).count();
         if (left <= 0) return;
         struct pollfd p {input_fd_, POLLIN, 0};
-        int r = poll(&p, 1, static_cast<int>(std::min<long long>(left, drain_quiet_ms)));
+        int r = poll(&p, 1, static_cast<int>(answered ? std::min<long long>(left, drain_quiet_ms) : left));
         if (r < 0 && errno == EINTR) continue;
-        if (r <= 0 || !(p.revents & POLLIN)) return;  // quiet, or hung up
+        if (r <= 0 || !(p.revents & POLLIN)) return;  // quiet (or out of time), or hung up
         char buffer[256];
         ssize_t n = read(input_fd_, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return;
+        answers.feed(std::string_view(buffer, static_cast<size_t>(n)));
     }
 }
 
@@ -171,7 +215,7 @@ void Terminal::set_run_palette(std::string set, std::string reset) {
 }
 
 std::string Terminal::restore_sequence() const {
-    return std::string(mouse_off_sequence) + palette_reset_ + std::string(leave_sequence);
+    return std::string(mouse_off_sequence) + leave_prefix_ + palette_reset_ + std::string(leave_sequence);
 }
 
 }  // namespace pc

@@ -8,7 +8,10 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "platform/host/key_decoder.h"
 #include "platform/host/terminal_presenter.h"
 
 namespace pc {
@@ -35,8 +38,19 @@ public:
     // Puts back what enter() changed; harmless when repeated.
     // Mouse reports are turned off; after recent mouse activity what the terminal
     // still sends is read away (briefly, never waiting long) before the rest is
-    // put back. Otherwise keys typed ahead are left for the next reader.
+    // put back. So is every answer to a query of the run not seen yet: the
+    // device attributes are asked once more, and everything up to their answer
+    // (which the terminal sends after all earlier answers) is read away, within
+    // a limit. Otherwise keys typed ahead are left for the next reader.
     void restore();
+    // A query sent to the terminal by others (the graphics query), and the
+    // answers the program's input has seen, for restore().
+    void note_asked(TerminalQuery query);
+    // unparsed: the start of an answer read, whose rest may still come.
+    void note_answers_seen(const TerminalReplies& seen, std::string_view unparsed) {
+        seen_ = seen;
+        unparsed_ = unparsed;
+    }
     // A mouse report came in: one may still be on its way at exit.
     void note_mouse_report();
     // The owner's mode sequences again, after a child program may have changed them.
@@ -51,11 +65,18 @@ public:
     // Colours the terminal shows for the run, and what gives its own back; set
     // before enter().
     void set_run_palette(std::string set, std::string reset);
+    // What restore() writes first (the character set back to ASCII); before enter().
+    void set_leave_prefix(std::string prefix) { leave_prefix_ = std::move(prefix); }
     // What restore() writes, for a signal handler that cannot build it.
     std::string restore_sequence() const;
 
 private:
-    void drain_input();
+    // Reads what the terminal still sends, within a limit: until it has been
+    // quiet a moment when quiet_ends, and until attributes_owed answers of the
+    // device attributes came.
+    void drain_input(bool quiet_ends, int attributes_owed);
+    // An answer to a query of the run may still come, or waits unread.
+    bool answers_on_their_way() const;
 
     int input_fd_;
     int output_fd_;
@@ -67,8 +88,13 @@ private:
     struct termios saved_ {};
     std::chrono::steady_clock::time_point last_mouse_report_{};
     bool mouse_reported_ = false;
+    std::vector<TerminalQuery> asked_;  // the queries of the run, in order
+    std::vector<std::chrono::steady_clock::time_point> asked_at_;
+    TerminalReplies seen_;  // their answers the program read
+    std::string unparsed_;  // and the start of one
     std::string palette_set_;
     std::string palette_reset_;
+    std::string leave_prefix_;
 };
 
 }  // namespace pc

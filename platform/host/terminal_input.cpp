@@ -33,6 +33,12 @@ bool TerminalInput::read_available() {
     }
 }
 
+void TerminalInput::feed(std::string_view bytes) {
+    if (bytes.empty()) return;
+    decoder_.feed(bytes);
+    last_byte_ = Clock::now();
+}
+
 std::optional<InputEvent> TerminalInput::wait(int timeout_ms) {
     Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms < 0 ? 0 : timeout_ms);
     for (;;) {

@@ -21,6 +21,13 @@ public:
     bool has_mouse() const override { return mouse_; }
     // A sequence has begun and waits for its rest (or, a lone Esc, for its timeout).
     bool pending() const { return decoder_.pending(); }
+    // The terminal's answers to its queries read so far.
+    const TerminalReplies& replies() const { return decoder_.replies(); }
+    // The start of a sequence read but not complete yet (half an answer).
+    std::string_view unparsed() const { return decoder_.unparsed(); }
+    // What another reader of the terminal took in meanwhile (the graphics
+    // query's), as if read here: keys typed early and the answers it held.
+    void feed(std::string_view bytes);
 
 private:
     // Reads what is there; false when the terminal is gone.

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/host/cp437.h"
 
 namespace pc {
 namespace {
@@ -43,19 +42,20 @@ void TerminalPresenter::present(const BiosData& screen) {
     std::string out;
     int at_col = -1, at_row = -1;  // where the terminal's cursor stands, -1 unknown
     int attribute = -1;            // colours in force, -1 unknown
+    bool line_drawing = false;     // the terminal's G0 holds the line-drawing set
     for (int row = 0; row < text_screen_rows(screen); ++row) {
         for (int col = 0; col < screen_columns; ++col) {
             size_t i = static_cast<size_t>(row * screen_columns + col) * 2;
             uint8_t ch = screen.cells[i], attr = screen.cells[i + 1];
             if (valid_ && shown_[i] == ch && shown_[i + 1] == attr) continue;
             if (out.empty()) out += "\x1b[?25l";  // no cursor flickering over the drawing
-            if (at_col != col || at_row != row) append_cursor_move(out, col, row);
+            if (at_col != col || at_row != row) append_cursor_move(out, origin_.column + col, origin_.row + row);
             // Only the colour bits count: blink changes nothing on the terminal.
             if (attribute < 0 || (attribute & 0x7F) != (attr & 0x7F)) {
                 append_colours(out, attr);
                 attribute = attr;
             }
-            out += cp437_utf8(ch);
+            charset_.append_cell(out, ch, line_drawing);
             shown_[i] = ch;
             shown_[i + 1] = attr;
             at_col = col + 1;
@@ -63,6 +63,7 @@ void TerminalPresenter::present(const BiosData& screen) {
             if (at_col >= screen_columns) at_col = -1;  // without autowrap it stays put
         }
     }
+    TerminalCharset::end_line_drawing(out, line_drawing);
     bool redrew = !out.empty();
     valid_ = true;
     if (visible) {
@@ -73,7 +74,7 @@ void TerminalPresenter::present(const BiosData& screen) {
             cursor_shape_ = shape;
         }
         if (redrew || !cursor_visible_ || screen.cursor_col != cursor_col_ || screen.cursor_row != cursor_row_) {
-            append_cursor_move(out, screen.cursor_col, screen.cursor_row);
+            append_cursor_move(out, origin_.column + screen.cursor_col, origin_.row + screen.cursor_row);
             out += "\x1b[?25h";
         }
     } else if (cursor_visible_ && !redrew) {
@@ -84,6 +85,12 @@ void TerminalPresenter::present(const BiosData& screen) {
     cursor_visible_ = visible;
     generation_ = screen.generation;
     if (!out.empty()) out_.write(out);
+}
+
+void TerminalPresenter::set_origin(ScreenOrigin origin) {
+    if (origin == origin_) return;
+    origin_ = origin;
+    invalidate();
 }
 
 void TerminalPresenter::invalidate() {

@@ -63,6 +63,11 @@ std::optional<std::string> TerminalSession::take(bool joined, bool at_once, bool
     const ColourForm colour_form = choose_colour_form(profile.colors, colours);
     PaletteChange palette = run_palette(colour_form, colours);
     terminal->set_run_palette(std::move(palette.set), std::move(palette.reset));
+    charset_ = std::make_unique<TerminalCharset>(user_terminal_charset(profile.boxes));
+    // A write cut short (a signal) may have left a sequence begun or the
+    // line-drawing set in place: CAN ends the one, ST a string, ESC ( B the other.
+    if (!charset_->utf8()) terminal->set_leave_prefix("\x18\x1b\\\x1b(B");
+    place_ = profile.place;
     terminal_ = std::move(terminal);
     // A child on its parent's screen changes nothing, so it has nothing to put off.
     if (at_once || !owner) enter(owner);
@@ -73,12 +78,17 @@ std::optional<std::string> TerminalSession::take(bool joined, bool at_once, bool
         signals_installed_ = true;
     }
     resize_fd_ = signals::open_resize_pipe();
-    presenter_ = std::make_unique<TerminalPresenter>(*terminal_, colour_form);
-    graphics_ = std::make_unique<GraphicsPresenter>(
-        *terminal_, draws_pictures ? ask_graphics_protocol(profile.graphics, terminal_identity(), STDIN_FILENO,
-                                                           terminal_->output_fd())
-                                   : choose_graphics_protocol(profile.graphics, terminal_identity()));
+    presenter_ = std::make_unique<TerminalPresenter>(*terminal_, colour_form, *charset_);
+    place_screen();
+    GraphicsAsked graphics;
+    if (draws_pictures)
+        graphics = ask_terminal_graphics(profile.graphics, terminal_identity(), STDIN_FILENO, terminal_->output_fd());
+    else graphics.protocol = choose_graphics_protocol(profile.graphics, terminal_identity());
+    graphics_ = std::make_unique<GraphicsPresenter>(*terminal_, graphics.protocol, charset_->utf8());
+    if (graphics.asked) terminal_->note_asked(TerminalQuery::device_attributes);
     input_ = std::make_unique<TerminalInput>(STDIN_FILENO, resize_fd_, terminal_reports_mouse());
+    // The answers the question read are the input's too, as are keys typed meanwhile.
+    input_->feed(graphics.received);
     return std::nullopt;
 }
 
@@ -106,19 +116,24 @@ void TerminalSession::give_back_error_stream() {
     close(error_stream_);
     error_stream_ = -1;
     char buffer[4096];
+    std::string held;
     for (off_t at = 0;;) {
         ssize_t n = pread(held_errors_, buffer, sizeof buffer, at);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
-        write_all(STDERR_FILENO, std::string_view(buffer, static_cast<size_t>(n)));
+        held.append(buffer, static_cast<size_t>(n));
         at += n;
     }
+    write_user_text(STDERR_FILENO, held);
     close(held_errors_);
     held_errors_ = -1;
 }
 
 void TerminalSession::release() {
-    if (terminal_) terminal_->restore();
+    if (terminal_) {
+        if (input_) terminal_->note_answers_seen(input_->replies(), input_->unparsed());
+        terminal_->restore();
+    }
     give_back_error_stream();
     if (signals_installed_) {
         signals::remove_restore();
@@ -135,7 +150,7 @@ void TerminalSession::release() {
 }
 
 void TerminalSession::flush_after_exit() {
-    for (const auto& line : after_exit_) write_all(STDOUT_FILENO, line);
+    for (const auto& line : after_exit_) write_user_text(STDOUT_FILENO, line);
     after_exit_.clear();
 }
 
@@ -181,14 +196,28 @@ void TerminalSession::resize() {
     if (!terminal_->size(size)) return;
     if (smaller_than_screen(size)) {
         too_small_ = true;
-        terminal_->write(size_notice(program_name_, size.columns, size.rows, text_screen_rows()));
+        terminal_->write(size_notice(program_name_, size.columns, size.rows, text_screen_rows(), *charset_));
         return;
     }
     too_small_ = false;
+    place_screen();
     terminal_->write("\x1b[0m\x1b[H\x1b[2J");
     presenter_->invalidate();
     graphics_->invalidate();
     redraw_();
+}
+
+void TerminalSession::place_screen() {
+    TerminalSize size;
+    if (!terminal_ || !terminal_->size(size)) return;
+    origin_ = screen_origin(place_, size.columns, size.rows, text_screen_rows());
+    presenter_->set_origin(origin_);
+}
+
+void TerminalSession::write_user_text(int fd, std::string_view utf8) const {
+    // Only a terminal reads with the locale's character set; a file gets the bytes written.
+    if (charset_->utf8() || !isatty(fd)) write_all(fd, utf8);
+    else write_all(fd, charset_->text(utf8));
 }
 
 void TerminalSession::reassert() {
@@ -224,6 +253,8 @@ void TerminalSession::enter_when_due(bool awaiting_input, uint32_t screen_genera
     if (screen_optional_ && terminal_too_small()) return;
     enter(true);
     taken_late_ = true;
+    // The terminal may have changed its size since the program started.
+    place_screen();
     presenter_->invalidate();
     // Too small already: the notice, until the terminal grows.
     if (terminal_too_small()) resize();
@@ -247,7 +278,8 @@ void TerminalSession::present_graphics(uint64_t now, const std::function<Frame()
 }
 
 void TerminalSession::show_at_cursor(const Frame& frame) {
-    terminal_->write(encode_frame_at_cursor(frame, terminal_area(terminal_->output_fd()), graphics_->protocol()));
+    terminal_->write(encode_frame_at_cursor(frame, terminal_area(terminal_->output_fd()), graphics_->protocol(),
+                                            charset_->utf8()));
 }
 
 }  // namespace pc

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "platform/host/graphics_presenter.h"
+#include "platform/host/screen_placement.h"
+#include "platform/host/terminal_charset.h"
 #include "platform/host/terminal.h"
 #include "platform/host/terminal_input.h"
 #include "platform/host/terminal_presenter.h"
@@ -92,6 +94,11 @@ public:
     // The terminal is closed; nothing more is drawn.
     void close_terminal() { terminal_.reset(); }
 
+    // A mouse report in the terminal's cells, in the screen's.
+    MouseEvent screen_mouse(const MouseEvent& event) const { return pc::screen_mouse(event, origin_); }
+    // How text is written for the user's terminal.
+    const TerminalCharset& charset() const { return *charset_; }
+
     bool entered() const { return terminal_->entered(); }
     // Not the screen of a parent program.
     bool owns_terminal() const { return owns_terminal_; }
@@ -104,11 +111,18 @@ private:
     void hold_error_stream();
     void give_back_error_stream();
     bool terminal_too_small() const;
+    // The screen's place on the terminal at its present size.
+    void place_screen();
+    // Text for the user's own screen on fd, in the terminal's character set there.
+    void write_user_text(int fd, std::string_view utf8) const;
 
     std::string program_name_;
     bool screen_optional_ = false;
     std::function<void()> redraw_;
     std::unique_ptr<Terminal> terminal_;
+    std::unique_ptr<TerminalCharset> charset_ = std::make_unique<TerminalCharset>(utf8_charset());
+    ScreenPlace place_ = ScreenPlace::centre;
+    ScreenOrigin origin_;
     std::unique_ptr<TerminalPresenter> presenter_;
     std::unique_ptr<GraphicsPresenter> graphics_;  // the monitor while a graphics mode is set
     std::unique_ptr<TerminalInput> input_;

@@ -90,8 +90,8 @@ wait_for "LINUX.TXT"
 tmux -L "$sock" send-keys -t e2e Down Down Enter
 wait_for "two"
 screen | grep -qF "◙" && fail "the imported lines show their line feeds"
-screen | grep -qE "^█one +█$" || fail "the first imported line is not 'one'"
-screen | grep -qE "^█two +█$" || fail "the second imported line is not 'two'"
+screen | grep -qE "^ *█one +█ *$" || fail "the first imported line is not 'one'"
+screen | grep -qE "^ *█two +█ *$" || fail "the second imported line is not 'two'"
 tmux -L "$sock" send-keys -t e2e M-q
 wait_gone "two"
 tmux -L "$sock" send-keys -t e2e F3

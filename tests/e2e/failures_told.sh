@@ -36,7 +36,7 @@ tmux -L "$sock" send-keys -t e2e v
 wait_for "The viewer could not show"
 wait_for "The file does not seem to be in GIF format."
 # Over the panel V was asked from.
-screen | grep -q "^█ B_TEXT.GIF" || fail "the complaint is not shown over the panel"
+screen | grep -q "^ *█ B_TEXT.GIF" || fail "the complaint is not shown over the panel"
 tmux -L "$sock" send-keys -t e2e Space
 wait_gone "The viewer could not show"
 wait_for "B_TEXT.GIF"

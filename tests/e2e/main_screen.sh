@@ -23,15 +23,16 @@ for name in ".." "A.GIF" "B.JPG" "C.GIF" "LONGHO~1.JPG" "PICS"; do
 done
 grep -qF "DOTFILE" <<<"$s" && fail "a hidden file is listed"
 grep -qF "NOTES.TXT" <<<"$s" && fail "a text file is listed"
-# Column order: .. A.GIF B.JPG C.GIF LONGHO~1.JPG PICS, one per row from row 3.
-order="$(sed -n '3,8p' <<<"$s" | awk '{print $2}')"
+# Column order: .. A.GIF B.JPG C.GIF LONGHO~1.JPG PICS, one per row from row 3
+# of the screen, which stands in the middle of the 100x30 pane (2 rows below its top).
+order="$(sed -n '5,10p' <<<"$s" | awk '{print $2}')"
 expected=$'..\nA.GIF\nB.JPG\nC.GIF\nLONGHO~1.JPG\nPICS'
 [ "$order" = "$expected" ] || fail "panel order is: $order"
 
 # The bar moves down: the highlight (black background) is on row 4 now.
 tmux -L "$sock" send-keys -t e2e Down
 sleep 0.3
-row4="$(tmux -L "$sock" capture-pane -p -e -t e2e | sed -n 4p)"
+row4="$(tmux -L "$sock" capture-pane -p -e -t e2e | sed -n 6p)"
 grep -q "A.GIF" <<<"$row4" || fail "row 4 lost A.GIF"
 
 # F1 opens a help page; any key closes it.

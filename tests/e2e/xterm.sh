@@ -22,39 +22,6 @@ printf 19 > "$viewer_bin/LUMAREX.CFG"
 gif_without_comment() {
   printf 'GIF89a\x01\x00\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;' > "$1"
 }
-# quadrants_gif FILE: a 320x200 GIF (the whole VGA screen) of four areas: red and
-# green above; blue, and stripes of yellow and blue two pixels wide, below. Its
-# LZW codes stay 8 bits wide, each one byte, as a clear code comes before every
-# 50 pixels; a data block holds 250 pixels.
-quadrants_gif() {
-  local LC_ALL=C top bottom pixels="" at group
-  top="$(printf '\1%.0s' $(seq 160))$(printf '\2%.0s' $(seq 160))"
-  bottom="$(printf '\3%.0s' $(seq 160))$(printf '\4\4\3\3%.0s' $(seq 40))"
-  for _ in $(seq 100); do pixels+="$top"; done
-  for _ in $(seq 100); do pixels+="$bottom"; done
-  {
-    # 320x200, a table of 128 colours: black, red, green, blue, yellow, black...
-    printf 'GIF89a\x40\x01\xc8\x00\xf6\x00\x00'
-    printf '\x00\x00\x00\xff\x00\x00\x00\xff\x00\x00\x00\xff\xff\xff\x00'
-    head -c $((128 * 3 - 15)) /dev/zero
-    printf ',\x00\x00\x00\x00\x40\x01\xc8\x00\x00\x07'
-    for ((at = 0; at < ${#pixels}; at += 250)); do
-      printf '\xff'
-      for group in 0 50 100 150 200; do printf '\x80%s' "${pixels:at+group:50}"; done
-    done
-    printf '\x01\x81\x00;'
-  } > "$1"
-}
-
-# marker_row: the first row whose leftmost cell is the marker's magenta, in the
-# last screenshot; nothing when there is none.
-marker_row() {
-  convert "$work/shot.png" -crop "1x$((stay_rows * cell_h))+$((border + cell_w / 2))+$border" -depth 8 txt:- |
-    sed -n 's/^0,\([0-9]*\): *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3 \4/p' |
-    awk -v ch="$cell_h" -v want="$magenta" 'BEGIN { split(want, m, " ") }
-      function off(a, b) { return a > b ? a - b : b - a }
-      off($2, m[1]) <= 10 && off($3, m[2]) <= 10 && off($4, m[3]) <= 10 { print int($1 / ch); exit }'
-}
 # mixed_cells FIRST_COLUMN LAST_COLUMN ROW: how many of those cells change colour
 # along a pixel line in their upper half, in the last screenshot.
 mixed_cells() {
@@ -87,8 +54,6 @@ staying_fault() {
   esac
 }
 
-magenta="205 0 205"  # xterm's own, for the wrapper's marker
-stay_rows=40         # the viewer's xterm: room for the picture and the marker below
 
 # 1. E on a GIF without a comment, y to write one, a line, Alt+Q (stock xterm
 #    sends it as U+00F1): the GIF holds the line afterwards.

@@ -32,4 +32,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ConsoleTextCase{"nul_and_del", std::string("a\0\x7f", 3), "a \xe2\x8c\x82", "a \xe2\x8c\x82"}),
     [](const ::testing::TestParamInfo<ConsoleTextCase>& p) { return std::string(p.param.what); });
 
+// In the C locale: the terminal gets the frame glyphs in its line-drawing set
+// and a stand-in for a letter; a stream gets plain ASCII.
+TEST(ConsoleTextInTheCLocale, LinesOnTheTerminalAsciiInAStream) {
+    const pc::TerminalCharset ascii("ANSI_X3.4-1968", true, pc::BoxGlyphs::automatic);
+    const std::string in = "Z\x81rich \xc4\xc4\r\n\x1b[2J";
+    EXPECT_EQ(pc::console_text(in, pc::ConsoleLineEnds::terminal, ascii), "Zurich \x1b(0qq\r\n<[2J\x1b(B");
+    EXPECT_EQ(pc::console_text(in, pc::ConsoleLineEnds::stream, ascii), "Zurich --\n<[2J");
+}
+
 }  // namespace

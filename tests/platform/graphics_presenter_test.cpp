@@ -168,6 +168,28 @@ TEST(GraphicsBlocks, ATinyFrameGivesTheSameBytesEveryTimeAndOnlyGlyphs) {
                   std::string::npos);
 }
 
+// For a terminal that does not read UTF-8 the cells are coloured spaces: no byte
+// of a half block (whose continuation bytes are C1 controls there) is sent.
+TEST(GraphicsBlocks, OutsideUTF8OnlyColouredSpaces) {
+    // Two colours: the top half of the first row of cells black.
+    pc::Frame frame = solid_frame(32, 40, 200, 40, 10);
+    for (size_t i = 0; i < 32 * 5 * 3; ++i) frame.rgb[i] = 0;
+    const pc::TerminalArea area{8, 4, 0, 0};
+    const pc::Placement at{0, 0, 8, 4};
+    for (const std::string& bytes :
+         {pc::encode_frame(frame, at, area, pc::GraphicsProtocol::blocks, false),
+          pc::encode_frame_at_cursor(frame, area, pc::GraphicsProtocol::blocks, false)}) {
+        std::string rest;
+        ASSERT_TRUE(strip_known_sequences(bytes, rest)) << bytes;
+        EXPECT_FALSE(rest.empty());
+        EXPECT_EQ(rest.find_first_not_of(" \r\n"), std::string::npos) << rest;
+        for (char c : bytes) EXPECT_LT(static_cast<uint8_t>(c), 0x80) << int(static_cast<uint8_t>(c));
+    }
+    // In UTF-8 the same frame has its half blocks.
+    const std::string utf8 = pc::encode_frame(frame, at, area, pc::GraphicsProtocol::blocks);
+    EXPECT_TRUE(utf8.find("▀") != std::string::npos || utf8.find("▄") != std::string::npos) << utf8;
+}
+
 TEST(GraphicsForms, KittyAndSixelHaveTheirOwnIntroducers) {
     pc::Frame frame = solid_frame(16, 10, 200, 40, 10);
     pc::TerminalArea area{80, 25, 800, 600};

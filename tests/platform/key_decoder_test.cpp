@@ -221,6 +221,35 @@ TEST(KeyDecoder, UnknownAndIgnoredSequencesLeaveNothing) {
     });
 }
 
+// The strings terminals answer with (kitty's graphics reply, OSC colour
+// answers, DCS reports) are no keys, whole or in pieces; typed alone, Alt+P,
+// Alt+] and Alt+_ are the keys they always were.
+TEST(KeyDecoder, AnswerStringsLeaveNothing) {
+    run_table({
+        {"\x1b_Gi=31;OK\x1b\\x", {k('x', 0x2D)}},
+        {"\x1b]11;rgb:0000/0000/aaaa\ax", {k('x', 0x2D)}},
+        {"\x1b]4;1;rgb:aa/00/00\x1b\\", {}},
+        {"\x1bP1$r0m\x1b\\x", {k('x', 0x2D)}},
+        {"\x1bp", {ext(0x19)}},
+        {"\x1bP", {ext(0x19)}},
+    });
+    pc::KeyDecoder d;
+    for (char c : std::string("\x1b_Gi=31;EINVAL:bad\x1b\\q")) d.feed(std::string_view(&c, 1));
+    std::vector<InputEvent> got;
+    while (auto e = d.take()) got.push_back(*e);
+    EXPECT_EQ(got, (std::vector<InputEvent>{k('q', 0x10)}));
+}
+
+// The answers to the terminal's own queries are counted, by kind.
+TEST(KeyDecoder, CountsTheAnswersToQueries) {
+    pc::KeyDecoder d;
+    d.feed("\x1b[?1036;1$yx\x1b[?62;4c\x1b[?1;2cy");
+    EXPECT_EQ(d.replies(), (pc::TerminalReplies{1, 2}));
+    int keys = 0;
+    while (d.take()) ++keys;
+    EXPECT_EQ(keys, 2);
+}
+
 TEST(KeyDecoder, SequencesSplitAcrossReads) {
     pc::KeyDecoder d;
     for (char c : std::string("\x1b[1;5A\x1b[<0;12;7M\xc3\xa9\x1bOP")) {

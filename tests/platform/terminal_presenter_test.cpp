@@ -132,4 +132,89 @@ TEST(TerminalPresenter, TheBiosCursorShapeReachesTheTerminal) {
     EXPECT_NE(sink.bytes.find("\x1b[1 q"), std::string::npos);  // redrawn: the shape again
 }
 
+// A small change in each locale's form: UTF-8 as ever; the frame glyphs through
+// the line-drawing set, switched back after them, and a letter in the codeset
+// or its stand-in.
+TEST(TerminalPresenter, ASmallChangeInEachLocale) {
+    struct Case {
+        const char* codeset;
+        std::string sent;
+    } cases[] = {
+        {"UTF-8", "\x1b[?25l\x1b[3;5H\x1b[93;44m▀─é\x1b[25;80H\x1b[91;44m║"},
+        {"ANSI_X3.4-1968", "\x1b[?25l\x1b[3;5H\x1b[93;44m\x1b(0oq\x1b(Be\x1b[25;80H\x1b[91;44m\x1b(0x\x1b(B"},
+        {"ISO-8859-1", "\x1b[?25l\x1b[3;5H\x1b[93;44m\x1b(0oq\xE9\x1b[25;80H\x1b[91;44mx\x1b(B"},
+    };
+    for (const auto& c : cases) {
+        const pc::TerminalCharset charset(c.codeset, true, pc::BoxGlyphs::automatic);
+        PresenterSink sink;
+        pc::TerminalPresenter presenter(sink, pc::ColourForm::ansi16, charset);
+        pc::BiosData d = blank_screen();
+        presenter.present(d);
+        sink.bytes.clear();
+        put(d, 4, 2, 0xDF, 0x1E);
+        put(d, 5, 2, 0xC4, 0x1E);
+        put(d, 6, 2, 0x82, 0x1E);
+        put(d, 79, 24, 0xBA, 0x9C);
+        presenter.present(d);
+        EXPECT_EQ(sink.bytes, c.sent) << c.codeset;
+    }
+}
+
+// Every byte of the code page on the screen at once: in no locale does a cell
+// send a control but the presenter's own sequences, and never a C1 byte outside
+// UTF-8; the terminal is left in ASCII.
+TEST(TerminalPresenter, NoControlInAnyLocale) {
+    for (const char* codeset : {"UTF-8", "ANSI_X3.4-1968", "ISO-8859-1", "ISO-8859-15", "KOI8-R"}) {
+        const pc::TerminalCharset charset(codeset, true, pc::BoxGlyphs::automatic);
+        PresenterSink sink;
+        pc::TerminalPresenter presenter(sink, pc::ColourForm::ansi16, charset);
+        pc::BiosData d = blank_screen();
+        for (int i = 0; i < 256; ++i) put(d, i % 80, i / 80, static_cast<uint8_t>(i), 7);
+        presenter.present(d);
+        const std::string& b = sink.bytes;
+        for (size_t at = b.find('\x1b'); at != std::string::npos; at = b.find('\x1b', at + 1))
+            EXPECT_TRUE(b[at + 1] == '[' || b.compare(at, 3, "\x1b(0") == 0 || b.compare(at, 3, "\x1b(B") == 0)
+                << codeset << " " << at;
+        for (char c : b) {
+            const auto u = static_cast<uint8_t>(c);
+            EXPECT_FALSE((u < 0x20 && u != 0x1b) || u == 0x7F) << codeset << " " << int(u);
+            if (!charset.utf8()) {
+                EXPECT_FALSE(u >= 0x80 && u < 0xA0) << codeset << " " << int(u);
+            }
+        }
+        EXPECT_EQ(b.rfind("\x1b(0") == std::string::npos, charset.utf8()) << codeset;
+        if (!charset.utf8()) {
+            EXPECT_GT(b.rfind("\x1b(B"), b.rfind("\x1b(0")) << codeset;
+        }
+    }
+}
+
+// On a larger terminal every cell and the cursor are addressed from the
+// screen's origin; a new origin draws the screen whole there.
+TEST(TerminalPresenter, DrawsAtTheOrigin) {
+    PresenterSink sink;
+    pc::TerminalPresenter presenter(sink, pc::ColourForm::ansi16);
+    presenter.set_origin({10, 3});
+    pc::BiosData d = blank_screen();
+    presenter.present(d);
+    EXPECT_EQ(sink.bytes.find("\x1b[?25l\x1b[4;11H"), 0u);
+    EXPECT_NE(sink.bytes.find("\x1b[28;11H"), std::string::npos);  // the last row
+    EXPECT_EQ(sink.bytes.find("\x1b[29;"), std::string::npos);
+    sink.bytes.clear();
+    put(d, 79, 24, 'x', 7);
+    d.cursor_start = 6;
+    d.cursor_col = 2;
+    d.cursor_row = 1;
+    presenter.present(d);
+    EXPECT_EQ(sink.bytes, "\x1b[?25l\x1b[28;90H\x1b[22;37;40mx\x1b[3 q\x1b[5;13H\x1b[?25h");
+    sink.bytes.clear();
+    presenter.set_origin({10, 3});
+    presenter.present(d);
+    EXPECT_EQ(sink.bytes, "");  // the same origin: nothing to draw
+    presenter.set_origin({0, 0});
+    presenter.present(d);
+    EXPECT_GT(sink.bytes.size(), 2000u);
+    EXPECT_EQ(sink.bytes.find("\x1b[?25l\x1b[1;1H"), 0u);
+}
+
 }  // namespace

@@ -114,6 +114,34 @@ TEST_F(TerminalSession, AltIsAskedForAsAnEscPrefixAndTheModesAreGivenBack) {
     expect_modes_restored();
 }
 
+// In the C locale (ASCII, the terminal in 8-bit mode) the frames come through
+// the line-drawing set and a letter as its stand-in; no byte the terminal would
+// take as a C1 control is sent at all, and the way out shows the cursor again;
+// what the error stream held comes in the locale's encoding too.
+TEST_F(TerminalSession, InTheCLocaleNoByteIsAControlAndTheCursorComesBack) {
+    start(80, 25, [] {
+        setenv("LC_ALL", "C", 1);
+        if (pc::boot(terminal_options()) != 0) return 99;
+        pc::write_text("\xC9\xCD\xBB caf\x82 \x9B\xE2\x94\x90");
+        std::fputs("held caf\xC3\xA9 \xE2\x94\x80\n", stderr);  // UTF-8, given back after the screen
+        pc::read_key();
+        pc::shutdown();
+        return 0;
+    });
+    ASSERT_TRUE(read_until("\x1b(0lqk"));
+    ASSERT_TRUE(read_until("\x1b(Bcafe"));
+    ASSERT_TRUE(read_until("cGoE"));
+    type("x");
+    int status = wait_status();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    expect_left_on_the_screen("held cafe -\n");
+    for (char c : output) EXPECT_FALSE(static_cast<uint8_t>(c) >= 0x80 && static_cast<uint8_t>(c) < 0xA0) << int(c);
+    EXPECT_NE(output.find("\x18\x1b\\\x1b(B"), std::string::npos);
+    EXPECT_NE(output.find("\x1b[?25h\x1b[?1049l"), std::string::npos);
+    expect_modes_restored();
+}
+
 // A click ends the program; the button's release, sent by the terminal just after,
 // must not reach whoever reads the terminal next (the user's shell).
 TEST_F(TerminalSession, AMouseReleaseAfterTheQuitDoesNotReachTheNextReader) {
@@ -140,9 +168,11 @@ TEST_F(TerminalSession, AMouseReleaseAfterTheQuitDoesNotReachTheNextReader) {
     EXPECT_EQ(std::string(buffer, static_cast<size_t>(n)), "\n");
 }
 
-// Keys typed while a program that saw no mouse is on its way out are the next
-// reader's: nothing reads them away, no flush drops them.
+// Keys typed while a program that saw no mouse, and the answers to its queries,
+// is on its way out are the next reader's: nothing reads them away, no flush
+// drops them.
 TEST_F(TerminalSession, KeysTypedAheadAtTheEndReachTheNextReader) {
+    answers_queries = true;
     start(80, 25, [] {
         if (pc::boot(terminal_options()) != 0) return 99;
         pc::write_text("Ready");
@@ -171,6 +201,59 @@ TEST_F(TerminalSession, KeysTypedAheadAtTheEndReachTheNextReader) {
     }
     EXPECT_EQ(next_reader_got, "ls\n");
 }
+
+// What the next reader (the user's shell) gets: one line typed now.
+std::string next_reader_line(int slave) {
+    std::string got;
+    while (got.find('\n') == std::string::npos) {
+        struct pollfd p {slave, POLLIN, 0};
+        if (poll(&p, 1, 2000) != 1) break;
+        char buffer[64];
+        ssize_t n = read(slave, buffer, sizeof buffer);
+        if (n <= 0) break;
+        got.append(buffer, static_cast<size_t>(n));
+    }
+    return got;
+}
+
+class LateAnswers : public TerminalSession, public testing::WithParamInterface<bool> {};
+
+// A program that draws and ends without reading a key, on a terminal whose
+// answers come late: after the graphics question gave up waiting, and after the
+// program began to give the terminal back. Every one of them is read away
+// before the modes are restored; nothing reaches the next reader.
+TEST_P(LateAnswers, NeverReachTheNextReader) {
+    const bool pictures = GetParam();
+    start(80, 25, [pictures] {
+        pc::BootOptions options = terminal_options();
+        options.draws_pictures = pictures;
+        if (pc::boot(std::move(options)) != 0) return 99;
+        pc::write_text("Drawn");
+        pc::present();
+        pc::shutdown();
+        return 0;
+    });
+    ASSERT_TRUE(read_until("\x1b[?1036$p"));
+    ASSERT_TRUE(read_until("Drawn"));
+    ASSERT_TRUE(read_until("\x1b[?1000l"));  // on its way out
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    // The graphics question's device attributes, the mode report and the device
+    // attributes asked when the terminal was taken, those asked on the way out.
+    if (pictures) type("\x1b[?62;4c");
+    type("\x1b[?1036;1$y\x1b[?62;4c");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    type("\x1b[?62;4c");
+    int status = wait_status();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    type("\n");
+    EXPECT_EQ(next_reader_line(slave), "\n");
+    expect_modes_restored();
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, LateAnswers, testing::Bool(), [](const testing::TestParamInfo<bool>& p) {
+    return p.param ? "drawing_pictures" : "drawing_text";
+});
 
 TEST_F(TerminalSession, ALoneEscIsAnEscAndAClickIsReported) {
     start(80, 25, [] {
@@ -327,6 +410,61 @@ TEST_F(TerminalSession, CtrlCEndsTheProgramWithTheTerminalRestored) {
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGINT);
     expect_modes_restored();
+}
+
+// On a terminal larger than the screen the screen stands in its middle: drawn
+// from there, clicks taken back to its cells (one beside it is no press), and a
+// resize puts it in the middle again, drawn whole. place=corner keeps it where
+// it always was.
+TEST_F(TerminalSession, ALargerTerminalShowsTheScreenCentred) {
+    struct Case {
+        const char* profile;
+        const char* click_outside;  // SGR press and release, 1-based terminal cells
+        const char* click_inside;   // on the screen's cell 4,2
+        const char* drawn, *redrawn;  // the first cell addressed
+    } cases[] = {
+        {"", "\x1b[<0;4;2M\x1b[<0;4;2m", "\x1b[<0;15;6M\x1b[<0;15;6m", "\x1b[4;11H", "\x1b[8;21H"},
+        {"place=corner", "\x1b[<0;85;2M\x1b[<0;85;2m", "\x1b[<0;5;3M\x1b[<0;5;3m", "\x1b[1;1H", "\x1b[1;1H"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.profile);
+        const std::string profile = c.profile;
+        start(100, 32, [profile] {
+            if (pc::boot(terminal_options(profile)) != 0) return 99;
+            pc::Regs r = wait_for_a_click();
+            pc::write_text(" got");
+            pc::Regs released;
+            do {
+                pc::idle();
+                released = pc::Regs{};
+                released.ax = 3;
+                pc::int33(released);
+            } while (released.bx != 0);
+            pc::read_key();
+            pc::shutdown();
+            return r.cx == 4 * 8 && r.dx == 2 * 8 ? 0 : 1;
+        });
+        ASSERT_TRUE(read_until(c.drawn));
+        ASSERT_TRUE(read_until("Click"));
+        type(c.click_outside);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        type(c.click_inside);
+        ASSERT_TRUE(read_until("got"));
+        resize(120, 40);
+        ASSERT_TRUE(read_until("\x1b[2J"));
+        ASSERT_TRUE(read_until(c.redrawn));
+        ASSERT_TRUE(read_until("Click"));
+        type("x");
+        int status = wait_status();
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the press was not taken on the screen's cell 4,2";
+        close(master);
+        close(slave);
+        master = slave = -1;
+        reaped = false;
+        output.clear();
+        consumed = 0;
+    }
 }
 
 TEST_F(TerminalSession, AResizeBelow80x25ShowsANoticeAndALargerOneRepaints) {

@@ -42,20 +42,43 @@ void PtySession::start(const struct winsize& size, const std::function<int()>& p
         unsetenv("PICTRA_SHARED_SCREEN");
         unsetenv("PICTRA_TERMINAL_TAKEN");
         setenv("TERM", "xterm", 1);
+        // The terminal reads UTF-8 whatever the runner's locale; a test of
+        // another sets its own.
+        setenv("LC_ALL", "C.UTF-8", 1);
         _exit(program());
     }
+}
+
+bool PtySession::read_output(int timeout_ms) {
+    struct pollfd p {master, POLLIN, 0};
+    if (poll(&p, 1, timeout_ms) <= 0) return true;
+    char buffer[4096];
+    ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    output.append(buffer, static_cast<size_t>(n));
+    if (!answers_queries) return true;
+    struct Answer {
+        std::string_view query, answer;
+    };
+    static constexpr Answer answers[] = {{"\x1b[c", "\x1b[?62;22c"}, {"\x1b[?1036$p", "\x1b[?1036;1$y"}};
+    // The queries in the order sent, each once; one cut at the end of this read waits for the next.
+    for (;;) {
+        size_t first = std::string::npos;
+        const Answer* which = nullptr;
+        for (const Answer& a : answers)
+            if (size_t at = output.find(a.query, answered_); at < first) first = at, which = &a;
+        if (!which) break;
+        type(which->answer);
+        answered_ = first + which->query.size();
+    }
+    return true;
 }
 
 bool PtySession::read_until(const std::string& needle, std::chrono::milliseconds limit) {
     auto give_up = std::chrono::steady_clock::now() + limit;
     while (output.find(needle, consumed) == std::string::npos) {
         if (std::chrono::steady_clock::now() > give_up) return false;
-        struct pollfd p {master, POLLIN, 0};
-        if (poll(&p, 1, 100) <= 0) continue;
-        char buffer[4096];
-        ssize_t n = read(master, buffer, sizeof buffer);
-        if (n <= 0) return false;
-        output.append(buffer, static_cast<size_t>(n));
+        if (!read_output(100)) return false;
     }
     consumed = output.find(needle, consumed) + needle.size();
     return true;
@@ -87,7 +110,12 @@ void PtySession::type(std::string_view bytes) {
 
 int PtySession::reap() {
     int status = 0;
-    waitpid(child, &status, 0);
+    if (answers_queries) {
+        // The program may wait for an answer on its way out.
+        while (waitpid(child, &status, WNOHANG) != child) read_output(5);
+    } else {
+        waitpid(child, &status, 0);
+    }
     reaped = true;
     return status;
 }
@@ -96,7 +124,8 @@ bool PtySession::reap_within(std::chrono::milliseconds limit, int& wait_status) 
     const auto give_up = std::chrono::steady_clock::now() + limit;
     while (waitpid(child, &wait_status, WNOHANG) != child) {
         if (std::chrono::steady_clock::now() > give_up) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (answers_queries) read_output(5);
+        else std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     reaped = true;
     return true;

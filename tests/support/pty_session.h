@@ -47,12 +47,22 @@ protected:
     // last byte (the session's own end of the terminal is closed for that).
     std::string read_to_end();
 
+    // The test's terminal answers the queries a terminal answers (the device
+    // attributes, the mode report of Esc-prefixed Alt) as it reads the program's
+    // output, at once, as xterm does; off, it answers nothing.
+    bool answers_queries = false;
+
     int master = -1, slave = -1;
     pid_t child = -1;
     bool reaped = false;
     std::string output;
     size_t consumed = 0;
     struct termios initial_modes {};  // the pty's modes before the program ran
+
+private:
+    // Reads what the program wrote, answering its queries; false when nothing more can come.
+    bool read_output(int timeout_ms);
+    size_t answered_ = 0;  // output up to here was looked at for queries
 };
 
 }  // namespace testing_support

@@ -24,9 +24,10 @@ wait_gone() {
   for _ in $(seq 1 $((${2:-10} * 10))); do grep -qF -- "$1" <<<"$(screen)" || return 0; sleep 0.1; done
   fail "the screen still shows '$1'"
 }
-# new_pane WIDTH HEIGHT: a clean shell in a pane of that size.
+# new_pane WIDTH HEIGHT: a clean shell in a pane of that size, in a UTF-8 locale
+# (tmux's panes read UTF-8) unless pane_locale names another.
 new_pane() {
-  tmux -L "$sock" -f /dev/null new-session -d -s e2e -x "$1" -y "$2" "env -i PATH=/usr/bin:/bin TERM=xterm-256color HOME=$work CUPS_SERVER=$CUPS_SERVER bash --norc --noprofile"
+  tmux -L "$sock" -f /dev/null new-session -d -s e2e -x "$1" -y "$2" "env -i PATH=/usr/bin:/bin TERM=xterm-256color HOME=$work CUPS_SERVER=$CUPS_SERVER LANG=${pane_locale:-C.UTF-8} bash --norc --noprofile"
 }
 
 # program_copy BUILT_DIR DEST [without_viewer]: a private copy of the program

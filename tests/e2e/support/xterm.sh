@@ -2,7 +2,8 @@
 # server of the script's own (after session.sh): the work directory with its
 # pictures' directory, the server, xterm windows running a command, screenshots
 # read cell by cell, and keys and clicks sent as a user's. Skips the script
-# (status 77) where a tool is missing.
+# (status 77) where a tool is missing. xterm_columns and xterm_locale (80,
+# C.UTF-8) set the next xterm's width and locale.
 for tool in Xvfb xterm xdotool import convert; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
 done
@@ -28,7 +29,7 @@ fail() {
 # A display number of our own: free of a lock and a socket, and Xvfb still running
 # after it started (two scripts picking the same number at once: one retries).
 start_xvfb() {
-  local n=$((100 + $$ % 800)) tries
+  local n=${PICTRA_X_DISPLAY:-$((100 + $$ % 800))} tries
   for tries in $(seq 1 20); do
     if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
       Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
@@ -56,7 +57,7 @@ cell_h=13
 mkdir -p "$work/pics"
 
 # open_xterm ROWS DRAIN_SECONDS LOOK_SECONDS COMMAND [XTERM_OPTION...]: COMMAND in
-# a fresh xterm of 80 columns in the pictures' directory. The wrapper notes the
+# a fresh xterm of xterm_columns (80) in the pictures' directory. The wrapper notes the
 # window and the command's status, prints the marker (six magenta cells) where
 # the shell's prompt would come, waits up to LOOK_SECONDS for the script to have
 # looked (the file "looked"), and notes whatever reaches its stdin within
@@ -76,8 +77,8 @@ IFS= read -t $drain -r -s -n 4096 rest
 printf 'LEFT<%s>' "\$rest" > "$work/left.tmp" && mv "$work/left.tmp" "$work/left"
 EOF
   chmod +x "$work/run.sh"
-  env -u COLORTERM LANG=C.UTF-8 LC_ALL=C.UTF-8 \
-    xterm -geometry "80x$rows" "$@" -e "$work/run.sh" >"$work/xterm.log" 2>&1 &
+  env -u COLORTERM LANG="${xterm_locale:-C.UTF-8}" LC_ALL="${xterm_locale:-C.UTF-8}" \
+    xterm -geometry "${xterm_columns:-80}x$rows" "$@" -e "$work/run.sh" >"$work/xterm.log" 2>&1 &
   xterm_pid=$!
   for _ in $(seq 1 50); do [ -s "$work/wid" ] && break; sleep 0.1; done
   [ -s "$work/wid" ] || fail "xterm did not start"
@@ -196,3 +197,50 @@ click() {
 blue="0 0 170"
 grey="170 170 170"
 yellow="255 255 85"
+
+# marker_row: the first row whose leftmost cell is the marker's magenta, in the
+# last screenshot; nothing when there is none.
+marker_row() {
+  convert "$work/shot.png" -crop "1x$((stay_rows * cell_h))+$((border + cell_w / 2))+$border" -depth 8 txt:- |
+    sed -n 's/^0,\([0-9]*\): *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3 \4/p' |
+    awk -v ch="$cell_h" -v want="$magenta" 'BEGIN { split(want, m, " ") }
+      function off(a, b) { return a > b ? a - b : b - a }
+      off($2, m[1]) <= 10 && off($3, m[2]) <= 10 && off($4, m[3]) <= 10 { print int($1 / ch); exit }'
+}
+# Keys and clicks go through XTEST as a user's would: xterm discards synthetic
+# (SendEvent) input unless allowSendEvents is set, and that setting turns its
+# mouse reports off.
+keys() { xdotool key "$@" 2>/dev/null; }
+typed() { xdotool type "$@" 2>/dev/null; }
+# click COLUMN ROW BUTTON: a real pointer click at the cell's centre.
+click() {
+  xdotool mousemove --window "$wid" $((border + $1 * cell_w + cell_w / 2)) $((border + $2 * cell_h + cell_h / 2)) \
+    click "$3" 2>/dev/null
+}
+
+magenta="205 0 205"  # xterm's own, for the wrapper's marker
+stay_rows=40         # the viewer's xterm: room for the picture and the marker below
+
+# quadrants_gif FILE: a 320x200 GIF (the whole VGA screen) of four areas: red and
+# green above; blue, and stripes of yellow and blue two pixels wide, below. Its
+# LZW codes stay 8 bits wide, each one byte, as a clear code comes before every
+# 50 pixels; a data block holds 250 pixels.
+quadrants_gif() {
+  local LC_ALL=C top bottom pixels="" at group
+  top="$(printf '\1%.0s' $(seq 160))$(printf '\2%.0s' $(seq 160))"
+  bottom="$(printf '\3%.0s' $(seq 160))$(printf '\4\4\3\3%.0s' $(seq 40))"
+  for _ in $(seq 100); do pixels+="$top"; done
+  for _ in $(seq 100); do pixels+="$bottom"; done
+  {
+    # 320x200, a table of 128 colours: black, red, green, blue, yellow, black...
+    printf 'GIF89a\x40\x01\xc8\x00\xf6\x00\x00'
+    printf '\x00\x00\x00\xff\x00\x00\x00\xff\x00\x00\x00\xff\xff\xff\x00'
+    head -c $((128 * 3 - 15)) /dev/zero
+    printf ',\x00\x00\x00\x00\x40\x01\xc8\x00\x00\x07'
+    for ((at = 0; at < ${#pixels}; at += 250)); do
+      printf '\xff'
+      for group in 0 50 100 150 200; do printf '\x80%s' "${pixels:at+group:50}"; done
+    done
+    printf '\x01\x81\x00;'
+  } > "$1"
+}
