@@ -11,13 +11,11 @@ built="$(cd "$1" && pwd)"
 runs="${2:-3}"
 support="$(cd "$(dirname "$0")/../tests/e2e/support" && pwd)"
 . "$support/session.sh"
-. "$support/xterm_session.sh"
+. "$support/xterm.sh"
 bin="$(program_copy "$built" "$work/bin")"
 # The adapter as an earlier start settled it: the first start's question, where
 # a build still asks it, is not what is measured.
 printf 259 > "$bin/LUMAREX.CFG"
-start_xvfb
-mkdir -p "$work/pics"
 printf 'GIF89a\x01\x00\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;' > "$work/pics/A.GIF"
 
 uptime_s() { local up _; read -r up _ < /proc/uptime; echo "$up"; }
