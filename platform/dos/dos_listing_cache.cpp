@@ -28,7 +28,7 @@ bool same_stamp(const ListingStamp& a, const ListingStamp& b) {
 
 }  // namespace
 
-ListingStamp stamp_of(const struct stat& st) { return {st.st_dev, st.st_ino, st.st_ctim}; }
+ListingStamp listing_stamp_of(const struct stat& st) { return {st.st_dev, st.st_ino, st.st_ctim}; }
 
 bool may_keep_listing(const ListingStamp& before, const ListingStamp& after, const timespec& began,
                       long filesystem_magic) {

@@ -26,7 +26,7 @@ struct ListingStamp {
     timespec changed{};
 };
 
-ListingStamp stamp_of(const struct stat& st);
+ListingStamp listing_stamp_of(const struct stat& st);
 
 // Whether a reading that began at began and saw stamp before and after it, on
 // a file system of kind filesystem_magic, may be used again while the stamp is

@@ -178,7 +178,7 @@ KeptListing* host_names_of(int directory_fd, KeptListing& fresh) {
     struct stat before {};
     const bool stamped = host_files::fstat(directory_fd, &before) == 0;
     if (stamped) {
-        if (KeptListing* kept = kept_listing(stamp_of(before))) return kept;
+        if (KeptListing* kept = kept_listing(listing_stamp_of(before))) return kept;
     }
     const timespec began = host_files::coarse_wall_clock();
     int copy = host_files::fcntl(directory_fd, F_DUPFD_CLOEXEC, 0);
@@ -202,10 +202,10 @@ KeptListing* host_names_of(int directory_fd, KeptListing& fresh) {
     struct stat after {};
     if (!stamped || host_files::fstat(directory_fd, &after) != 0) return &fresh;
     fresh.stamped = true;
-    fresh.stamp = stamp_of(after);
+    fresh.stamp = listing_stamp_of(after);
     struct statfs filesystem {};
     if (host_files::fstatfs(directory_fd, &filesystem) == 0 &&
-        may_keep_listing(stamp_of(before), fresh.stamp, began, static_cast<long>(filesystem.f_type)))
+        may_keep_listing(listing_stamp_of(before), fresh.stamp, began, static_cast<long>(filesystem.f_type)))
         return &keep_listing(std::move(fresh));
     return &fresh;
 }
