@@ -107,12 +107,14 @@ bool MountTable::changed() {
         // mounts changed; looking clears the mark.
         pollfd watch{fd_.get(), POLLPRI, 0};
         if (host_process::poll(&watch, 1, 0) > 0 && (watch.revents & (POLLPRI | POLLERR))) return true;
+        // The kernel's own table is never rewritten: its event says it all.
+        if (path_ == host_mount_table) return false;
     }
     struct stat st {};
     return (host_files::stat(path_.c_str(), &st) == 0 ? stamp_of(st) : Stamp{}) != stamp_;
 }
 
-void MountTable::read() {
+void MountTable::open_table() {
     read_ = true;
     volumes_.clear();
     stamp_ = {};
@@ -122,6 +124,13 @@ void MountTable::read() {
     if (!fd_) return;
     struct stat st {};
     if (host_files::fstat(fd_.get(), &st) == 0) stamp_ = stamp_of(st);
+}
+
+void MountTable::watch_for_changes() { open_table(); }
+
+void MountTable::read() {
+    open_table();
+    if (!fd_) return;
     // Read into room that doubles up to the limit: a table of a few lines is
     // not worth the pages of the whole limit at every start.
     std::string text;

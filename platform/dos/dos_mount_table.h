@@ -46,10 +46,15 @@ public:
     // Reads the table when it was not read yet or may have changed; true when
     // it did. A table that cannot be opened or read counts as empty.
     bool refresh();
+    // Takes the table as holding nothing of interest until it changes: opened
+    // (to be told of the change) but not read, which costs the kernel a line
+    // written out for every mount.
+    void watch_for_changes();
     const std::vector<MountedVolume>& volumes() const { return volumes_; }
 
 private:
     bool changed();
+    void open_table();
     void read();
 
     std::string path_;

@@ -171,6 +171,14 @@ std::vector<NamedEntry> name_directory(std::vector<std::string> host_names,
 
 namespace {
 
+// The kept reading of the directory a host path leads to, asked without
+// opening it: a path that names the same directory, unchanged, has it.
+KeptListing* kept_listing_at(const std::string& host_directory) {
+    struct stat st {};
+    if (host_files::stat(host_directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
+    return kept_listing(listing_stamp_of(st));
+}
+
 // The host names of an open directory: a kept reading while the directory is
 // unchanged, else a fresh one, kept where that is safe. Null when it cannot be
 // read; errno tells why.
@@ -226,12 +234,14 @@ std::optional<std::vector<NamedEntry>> read_directory_fd(int directory_fd) {
 }
 
 std::optional<std::vector<NamedEntry>> read_directory(const std::string& host_directory) {
+    if (KeptListing* kept = kept_listing_at(host_directory); kept && kept->entries) return kept->entries;
     UniqueFd fd(host_files::open(host_directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd) return std::nullopt;
     return read_directory_fd(fd.get());
 }
 
 std::optional<std::vector<std::string>> read_host_names(const std::string& host_directory) {
+    if (KeptListing* kept = kept_listing_at(host_directory)) return kept->names;
     UniqueFd fd(host_files::open(host_directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd) return std::nullopt;
     KeptListing fresh;

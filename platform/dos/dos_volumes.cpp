@@ -1,6 +1,7 @@
 // Drives of removable volumes: without a drive list in the profile, C: is the
 // host root and every volume mounted in a place for removable media (a USB
 // stick, a camera's card, a disc) gets a letter of its own from D: on.
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -10,6 +11,7 @@
 #include "platform/dos/dos_drives.h"
 #include "platform/dos/dos_host.h"
 #include "platform/dos/dos_mount_table.h"
+#include "platform/dos/dos_names.h"
 #include "platform/dos/dos_state.h"
 
 namespace pc::dos {
@@ -30,6 +32,16 @@ bool is_system_type(std::string_view type) {
 }
 
 bool is_optical(std::string_view type) { return type == "iso9660" || type == "udf"; }
+
+// Nothing at all in ROOT/media or ROOT/run/media, where removable media are
+// mounted (is_removable_place).
+bool removable_places_empty(const std::string& root) {
+    for (const char* place : {"/media", "/run/media"}) {
+        const auto names = read_host_names(root + place);
+        if (names && !names->empty()) return false;
+    }
+    return true;
+}
 
 // The places where desktops mount removable media: ROOT/media/NAME,
 // ROOT/media/USER/NAME and ROOT/run/media/USER/NAME, for any USER.
@@ -117,6 +129,13 @@ void boot_volumes(Kernel& k, const std::string& mount_table, const std::string& 
             drive.root = path;
         }
     }
+    // On the host's own table every mount point is a directory that exists:
+    // where the removable places hold none, nothing is mounted there, and the
+    // table need not be read until the mounts change.
+    const bool volume_handed_down =
+        std::any_of(k.drives.begin(), k.drives.end(), [](const Drive& drive) { return drive.volume; });
+    if (mount_table.empty() && !volume_handed_down && removable_places_empty(k.removable_root))
+        k.mounts->watch_for_changes();
     refresh_volumes(k);
 }
 

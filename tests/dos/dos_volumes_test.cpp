@@ -16,6 +16,7 @@
 #include "platform/dos/dos_boot.h"
 #include "platform/dos/dos_drives.h"
 #include "platform/dos/dos_files.h"
+#include "platform/dos/dos_mount_table.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/dos_programs.h"
 #include "platform/dos/dos_search.h"
@@ -291,6 +292,21 @@ TEST_F(DosVolumes, ATableThatIsNoFileCostsABoundedRead) {
     boot(profile());
     EXPECT_EQ(drives_with_a_directory(), "CD");
     EXPECT_EQ(root_of('D'), root() + "/media/me/FIRST");
+}
+
+// A table taken as holding nothing until it changes is read at its change.
+TEST_F(DosVolumes, AWatchedTableIsReadOnceItChanges) {
+    disk.dir("media/me/STICK");
+    write_table({"/dev/sdb1 @/media/me/STICK vfat rw 0 0"});
+    pc::dos::detail::MountTable watched(table.string());
+    watched.watch_for_changes();
+    EXPECT_FALSE(watched.refresh());
+    EXPECT_TRUE(watched.volumes().empty());
+    write_table({"/dev/sdb1 @/media/me/STICK vfat rw 0 0", "/dev/sdc1 @/media/me/CARD vfat rw 0 0"});
+    EXPECT_TRUE(watched.refresh());
+    ASSERT_EQ(watched.volumes().size(), 2u);
+    EXPECT_EQ(watched.volumes()[1].mount_point, root() + "/media/me/CARD");
+    EXPECT_FALSE(watched.refresh());
 }
 
 }  // namespace
