@@ -50,8 +50,10 @@ struct MachineState {
     // The console's text on the user's screen or stream did not end its line:
     // the prompt that follows the program must not stand on it.
     bool console_line_open = false;
-    // How the error stream is read, when console text goes there.
-    TerminalCharset stream_charset = utf8_charset();
+    // How the error stream is read, when console text goes there: made at the
+    // first such text, as most runs write none and a start should not pay for
+    // a table of the user's character set.
+    std::unique_ptr<TerminalCharset> stream_charset;
 };
 
 MachineState state;
@@ -207,7 +209,6 @@ int boot(BootOptions options) {
     }
     state.booted = true;
     state.console_to_error_stream = console_to_error_stream;
-    if (console_to_error_stream) state.stream_charset = user_terminal_charset(BoxGlyphs::automatic);
     if (state.session) {
         state.session->count_as_undrawn(bios().generation);
         present();
@@ -437,8 +438,10 @@ void repaint_terminal() {
 bool stream_console_text(std::string_view text) {
     const bool to_error_stream = state.console_to_error_stream;
     if (!to_error_stream && !(state.session && state.session->streams_console_text())) return false;
+    if (to_error_stream && !state.stream_charset)
+        state.stream_charset = std::make_unique<TerminalCharset>(user_terminal_charset(BoxGlyphs::automatic));
     const std::string shown =
-        to_error_stream ? console_text(text, ConsoleLineEnds::stream, state.stream_charset)
+        to_error_stream ? console_text(text, ConsoleLineEnds::stream, *state.stream_charset)
                         : console_text(text, ConsoleLineEnds::terminal, state.session->charset());
     if (shown.empty()) return false;
     state.console_line_open = shown.back() != '\n';

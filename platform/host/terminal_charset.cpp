@@ -5,6 +5,7 @@
 #include <locale.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "platform/host/cp437.h"
@@ -145,7 +146,10 @@ size_t decode_utf8(std::string_view text, size_t at, char32_t& code_point) {
 
 TerminalCharset::TerminalCharset(std::string_view codeset, bool line_drawing, BoxGlyphs boxes)
     : utf8_(is_utf8_name(codeset)), codeset_(codeset) {
-    Converter converter(codeset_);
+    // UTF-8 takes the glyphs as they are; only another set needs a converter,
+    // whose opening costs a start more than all the rest of the table.
+    std::optional<Converter> converter;
+    if (!utf8_) converter.emplace(codeset_);
     for (int i = 0; i < 256; ++i) {
         const auto byte = static_cast<uint8_t>(i);
         Glyph& g = cells_[byte];
@@ -159,7 +163,7 @@ TerminalCharset::TerminalCharset(std::string_view codeset, bool line_drawing, Bo
         } else if (frame && line_drawing) {
             g.bytes = std::string(1, frame_lines[byte - 0xB3]);
             g.set = Set::lines;
-        } else if (std::string own = frame ? std::string() : converter.convert(cp437_to_unicode(byte), true);
+        } else if (std::string own = frame ? std::string() : converter->convert(cp437_to_unicode(byte), true);
                    !own.empty()) {
             g.bytes = own;
         } else if (char extra = line_drawing ? line_drawing_extra(byte) : 0) {
