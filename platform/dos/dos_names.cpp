@@ -1,6 +1,5 @@
 #include "platform/dos/dos_names.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,11 +21,6 @@ namespace {
 
 constexpr size_t base_limit = 8;
 constexpr size_t extension_limit = 3;
-
-struct DirCloser {
-    void operator()(DIR* d) const { host_files::closedir(d); }
-};
-using DirHandle = std::unique_ptr<DIR, DirCloser>;
 
 std::string lower_ascii(std::string_view s) {
     std::string out(s);
@@ -189,24 +183,11 @@ KeptListing* host_names_of(int directory_fd, KeptListing& fresh) {
         if (KeptListing* kept = kept_listing(listing_stamp_of(before))) return kept;
     }
     const timespec began = host_files::coarse_wall_clock();
-    int copy = host_files::fcntl(directory_fd, F_DUPFD_CLOEXEC, 0);
-    if (copy < 0) return nullptr;
-    DirHandle dir(host_files::fdopendir(copy));
-    if (!dir) {
-        int saved = errno;
-        host_files::close(copy);
-        errno = saved;
+    fresh = {};
+    if (int error = host_files::entry_names(directory_fd, fresh.names); error != 0) {
+        errno = error;
         return nullptr;
     }
-    host_files::rewinddir(dir.get());
-    fresh = {};
-    errno = 0;
-    while (dirent* e = host_files::readdir(dir.get())) {
-        std::string_view name(e->d_name);
-        if (name != "." && name != "..") fresh.names.emplace_back(name);
-        errno = 0;
-    }
-    if (errno != 0) return nullptr;
     struct stat after {};
     if (!stamped || host_files::fstat(directory_fd, &after) != 0) return &fresh;
     fresh.stamped = true;

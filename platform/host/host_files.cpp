@@ -7,7 +7,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <string_view>
 
 namespace pc::host_files {
 
@@ -48,6 +50,24 @@ int linkat(int from_directory, const char* from, int to_directory, const char* t
 }
 int mkdir(const char* path, mode_t mode) { return ::mkdir(path, mode); }
 int rmdir(const char* path) { return ::rmdir(path); }
+int entry_names(int directory_fd, std::vector<std::string>& names) {
+    // The kernel's records straight from the descriptor: no second descriptor
+    // and no directory stream to set up for a reading done at once.
+    if (::lseek(directory_fd, 0, SEEK_SET) != 0) return errno;
+    alignas(dirent64) char buffer[32 * 1024];
+    for (;;) {
+        const ssize_t got = ::getdents64(directory_fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return errno;
+        if (got == 0) return 0;
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+            const std::string_view name(entry->d_name);
+            if (name != "." && name != "..") names.emplace_back(name);
+            at += entry->d_reclen;
+        }
+    }
+}
 DIR* opendir(const char* path) { return ::opendir(path); }
 DIR* fdopendir(int fd) { return ::fdopendir(fd); }
 dirent* readdir(DIR* directory) { return ::readdir(directory); }

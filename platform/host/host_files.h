@@ -12,6 +12,8 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace pc::host_files {
 
@@ -54,6 +56,9 @@ int linkat(int from_directory, const char* from, int to_directory, const char* t
 // Directories.
 int mkdir(const char* path, mode_t mode);
 int rmdir(const char* path);
+// The names of an open directory's entries, "." and ".." left out, read from
+// its start (the descriptor stays open): 0, or the errno of the failure.
+int entry_names(int directory_fd, std::vector<std::string>& names);
 DIR* opendir(const char* path);
 DIR* fdopendir(int fd);
 dirent* readdir(DIR* directory);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -77,6 +78,21 @@ TEST(DosListings, EveryChangeAfterAKeptReadingIsSeenAtTheNext) {
     std::filesystem::remove_all(pics);
     disk.file("pics/new.gif", "x");
     EXPECT_EQ(dos_names_in(pics), (std::vector<std::string>{"NEW.GIF"}));
+}
+
+// A directory larger than one read of the kernel's records gives every name.
+TEST(DosListings, ALargeDirectoryIsReadWhole) {
+    testing_support::TempDir disk;
+    const auto big = disk.dir("big");
+    constexpr int count = 3000;  // some 100 KB of the kernel's records
+    for (int i = 0; i < count; ++i) std::ofstream(big / ("picture number " + std::to_string(i) + ".gif"));
+    dos_testing::boot_on(disk);
+    auto names = pc::dos::detail::read_host_names(big.string());
+    ASSERT_TRUE(names);
+    ASSERT_EQ(names->size(), static_cast<size_t>(count));
+    std::sort(names->begin(), names->end());
+    EXPECT_TRUE(std::adjacent_find(names->begin(), names->end()) == names->end());
+    EXPECT_TRUE(std::binary_search(names->begin(), names->end(), "picture number 2999.gif"));
 }
 
 }  // namespace
