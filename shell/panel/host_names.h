@@ -42,3 +42,7 @@ std::string shown_name(const Shell& shell, std::string_view name);
 // names, as long_path_form gives it, in cells; the path itself without long
 // names or when it names nothing.
 std::string shown_path(std::string_view path);
+// The same for a file about to be made: its DOS path and its host path (as
+// made_file_name, dos_made_file.h, gives them), its host name after the
+// directory's.
+std::string shown_made_name(std::string_view dos_path, std::string_view host_path);
