@@ -10,6 +10,7 @@
 #include "tests/shell/child_programs.h"
 #include "tests/shell/gif_fixtures.h"
 #include "tests/shell/shell_harness.h"
+#include "tests/support/file_contents.h"
 
 using namespace testing_support;
 using namespace shell_test;
@@ -68,5 +69,32 @@ TEST_P(LongNameBoxes, NameTheHostName) {
 
 INSTANTIATE_TEST_SUITE_P(Boxes, LongNameBoxes, testing::ValuesIn(box_cases()),
                          [](const testing::TestParamInfo<BoxCase>& p) { return std::string(p.param.name); });
+
+}  // namespace
+
+namespace {
+
+// T and V on a picture whose DOS name is an alias: the converter's output takes
+// the source's host name with the new extension, and the viewer opens the picture.
+TEST(LongNamePictures, TMakesTheDerivedHostNameAndVShowsThePicture) {
+    TempDir dir;
+    const fs::path pics = dir.dir("pics");
+    const std::string name = "\xC3\x89t\xC3\xA9 \xC3\xA0 Paris";
+    dir.file("pics/" + name + ".gif", gif_with_comment("sun"));
+    ProgramDir programs(dir, {"packor"}, true);
+    HeadlessPc machine("names=long", pics, programs.pictra());
+    auto& in = machine.input();
+    // The listing is built afresh with the bar on "..", the new JPEG under the GIF
+    // (a key typed while the conversion runs would stop it).
+    in.key(key::down).key('t').check([] { EXPECT_EQ(text_at(3, 5, 13), cells("Été à Paris.") + "\xAF"); });
+    in.key(key::down).check([] { EXPECT_EQ(text_at(3, 2, 15), cells("Été à Paris.gif")); }).key('v');
+    in.key(key::f3);
+    EXPECT_EQ(run_shell(), 0);
+    EXPECT_TRUE(in.done());
+    EXPECT_EQ(file_names_in(pics), (std::vector<std::string>{name + ".gif", name + ".jpg"}));
+    EXPECT_TRUE(fs::file_size(pics / (name + ".jpg")) > 0);
+    EXPECT_NE(testing_support::file_contents(programs.log).find("TPARIS~1.GIF"), std::string::npos)
+        << testing_support::file_contents(programs.log);
+}
 
 }  // namespace
