@@ -130,3 +130,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, PanelNames,
                          });
 
 }  // namespace
+
+namespace {
+
+// F2's page tells both forms of names and which one a run has unless told.
+TEST(LongNamesHelp, MoreHelpTellsBothFormsAndTheDefault) {
+    TempDir dir;
+    HeadlessPc machine("", dir.path());
+    machine.input().key(key::f2).check([] {
+        EXPECT_TRUE(screen_shows("(names=long, the default)"));
+        EXPECT_TRUE(screen_shows("(names=dos)"));
+    });
+    machine.input().key('x').key(key::f3);
+    EXPECT_EQ(run_shell(), 0);
+    EXPECT_TRUE(machine.input().done());
+}
+
+}  // namespace
