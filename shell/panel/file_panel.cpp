@@ -74,7 +74,7 @@ std::vector<std::string>& host_names_of(ListingStore& store, ListingId listing) 
     return listing == ListingId::main ? store.listing_host_names : store.picker_host_names;
 }
 
-// sorted: the entries come in the listing's order already.
+// sorted_already: the entries come in the listing's order (by host names).
 void store_in_ems(Shell& shell, ListingId listing, const std::vector<ListingEntry>& entries, bool sorted_already) {
     auto records = ems_records(shell.store, listing);
     if (records.size() < static_cast<size_t>(listing_capacity) * listing_entry_bytes) return;
@@ -264,8 +264,8 @@ ListingEntry stored_record(ListingStore& store, ListingId listing, int e) {
 }
 
 // The host name beside record e, when the record is there.
-void with_host_name(ListingEntry& entry, const ListingStore& store, ListingId listing, long e) {
-    const auto& host_names = listing == ListingId::main ? store.listing_host_names : store.picker_host_names;
+void with_host_name(ListingEntry& entry, ListingStore& store, ListingId listing, long e) {
+    const auto& host_names = host_names_of(store, listing);
     if (!entry.name.empty() && e >= 0 && static_cast<size_t>(e) < host_names.size())
         entry.host_name = host_names[static_cast<size_t>(e)];
 }

@@ -84,7 +84,8 @@ std::string whole_name_row() {
 class PanelNames : public StoreFormsOf<std::tuple<size_t, bool>> {};
 
 TEST_P(PanelNames, ShowHostNamesOrDosNames) {
-    const auto [index, long_names] = test_case();
+    const size_t index = std::get<0>(test_case());
+    const bool long_names = std::get<1>(test_case());
     const PanelCase c = panel_cases().at(index);
     TempDir dir;
     for (const auto& f : c.files) {
