@@ -134,6 +134,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, PanelNames,
 
 namespace {
 
+// On a screen of 24 rows the whole name keeps its row above the names, and the
+// status row its place under them.
+TEST(LongNamesOf24Rows, TheWholeNameKeepsItsRow) {
+    TempDir dir;
+    dir.file("bluebells_darker.jpg", "x");
+    HeadlessPc machine("rows=24,drives=C:/;D:" + dir.path().string(), dir.path());
+    machine.input().check([] {
+        EXPECT_EQ(cell_at(3, 3), "bluebells_da\xAF");
+        EXPECT_EQ(whole_name_row(), " bluebells_darker.jpg");
+        EXPECT_NE(row_text(19).find("Page 1 of 1"), std::string::npos) << row_text(19);
+    });
+    machine.input().key(key::f3);
+    EXPECT_EQ(run_shell(), 0);
+    EXPECT_TRUE(machine.input().done());
+}
+
 // F2's page tells both forms of names and which one a run has unless told.
 TEST(LongNamesHelp, MoreHelpTellsBothFormsAndTheDefault) {
     TempDir dir;
