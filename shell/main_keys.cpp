@@ -135,7 +135,7 @@ int main_screen_key(const Shell& shell, int key) {
     return key;
 }
 
-bool key_can_act(const Shell& shell, const MainKey& entry) {
+bool key_can_act(Shell& shell, const MainKey& entry) {
     const bool needs_name = entry.needs == KeyNeeds::name || (entry.needs == KeyNeeds::name_or_tags && !shell.tag_mode);
     return !needs_name || !cursor_name(shell).empty();
 }

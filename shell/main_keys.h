@@ -48,4 +48,4 @@ const MainKey* find_main_key(int key);
 int main_screen_key(const Shell& shell, int key);
 // Whether the shell holds what the key needs: false for a key that needs the
 // name under the bar while the cell under it is empty.
-bool key_can_act(const Shell& shell, const MainKey& entry);
+bool key_can_act(Shell& shell, const MainKey& entry);

@@ -1,3 +1,4 @@
+#include "shell/panel/host_names.h"
 #include "shell/commands/batch_delete.h"
 
 #include <cerrno>
@@ -28,8 +29,9 @@ void delete_tagged_file(Shell& shell, char drive, const std::string& name) {
     const auto& c = shell.config;
     put_text_at(-1, 12, std::string(static_cast<size_t>(message_length(msg::deleting_tagged)), ' '), c.popup_color,
                 c.popup_background);
-    put_text_at(-1, 12, name, c.popup_color, c.popup_background);
     const std::string path = std::string(1, drive) + ":" + name;
+    const auto width = static_cast<size_t>(message_length(msg::deleting_tagged));
+    put_text_at(-1, 12, cut_from_front(path_without_drive(shown_path(path)), width), c.popup_color, c.popup_background);
     const auto tagged = shell.tagged_host_paths.find(name);
     if (tagged == shell.tagged_host_paths.end()) return;
     // A name handed out again (an alias freed when its file went away) leads to

@@ -7,6 +7,7 @@
 #include "platform/console.h"
 #include "shell/panel/file_panel.h"
 #include "shell/panel/notices.h"
+#include "shell/panel/panel_cursor.h"
 #include "shell/shell.h"
 #include "uilib/colors.h"
 #include "uilib/textui.h"
@@ -15,7 +16,11 @@ void save_screen(Shell& shell) { pc::save_rect(1, 1, 80, 25, shell.saved_screen)
 
 void restore_screen(Shell& shell) { pc::restore_rect(1, 1, 80, 25, shell.saved_screen); }
 
-std::string cursor_name(const Shell& shell) { return cell_name(shell.cursor_column, shell.cursor_row); }
+// From the listing, not the screen: with long names the cell shows the host
+// name, cut, and the commands call DOS with the DOS name.
+std::string cursor_name(Shell& shell) {
+    return listing_entry(shell.store, ListingId::main, cursor_entry(shell)).name;
+}
 
 std::string file_path(const Shell& shell, std::string_view name) {
     return std::string(1, shell.current_drive) + ":" + std::string(name);

@@ -10,8 +10,8 @@ struct Shell;
 
 void save_screen(Shell& shell);
 void restore_screen(Shell& shell);
-// The name read back from the cursor cell.
-std::string cursor_name(const Shell& shell);
+// The DOS name of the entry under the cursor, as the listing keeps it.
+std::string cursor_name(Shell& shell);
 // "%c:%s": the name relative to the current drive's current directory.
 std::string file_path(const Shell& shell, std::string_view name);
 // From the name's first '.', or empty.

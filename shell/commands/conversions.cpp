@@ -1,3 +1,4 @@
+#include "shell/panel/host_names.h"
 #include "shell/commands/conversions.h"
 
 #include <cctype>
@@ -59,7 +60,7 @@ bool stopped(const pc::dos::ExecResult& result) {
 void stopped_notice(const pc::dos::ExecResult& result, const std::string& source, std::string_view what_came_of_it) {
     const std::string head =
         result.stopped_by_key || result.interrupted ? "Stopped converting " : "A signal stopped converting ";
-    file_error_notice(head + cut_from_front(source, widest_box_line - head.size()), what_came_of_it);
+    file_error_notice(head + cut_from_front(shown_path(source), widest_box_line - head.size()), what_came_of_it);
 }
 // The file of that name is there already: asks whether the new one may take
 // its place. Any key but Y is a no; in a batch A and O answer yes and no for
@@ -75,7 +76,7 @@ bool replace_confirmed(Shell& shell, const pc::dos::MadeFileName& target) {
     }
     const auto& c = shell.config;
     const std::string first = get_message(msg::conversion_target_exists);
-    const std::string shown = cut_from_front(dos_path, widest_box_line);
+    const std::string shown = cut_from_front(shown_path(dos_path), widest_box_line);
     const std::string question = get_message(msg::replace_it_question);
     constexpr std::string_view marks = "  <Y>  <N>";
     const size_t last_length = question.size() + marks.size();
@@ -222,7 +223,7 @@ bool convert_beside(Shell& shell, const std::string& path, std::string_view exte
                     std::vector<std::string> arguments, const Finish& finish) {
     const auto target = conversion_target(shell, path, extension);
     if (!target) return false;
-    conversion_box(format_text("Converting %s to %s", {path, target->dos_path}));
+    conversion_box(format_text("Converting %s to %s", {shown_path(path), shown_made_name(target->dos_path, target->host_path)}));
     pc::dos::ExecResult result;
     {
         pc::dos::MadeFile output(*target);

@@ -1,3 +1,4 @@
+#include "shell/panel/host_names.h"
 #include "shell/commands/delete_command.h"
 
 #include <string>
@@ -30,7 +31,7 @@ void delete_command(Shell& shell) {
                             (directory_path.front() == '\\' ? directory_path : "\\" + directory_path);
     std::string question = get_message(msg::delete_file_question);
     // A host path can be longer than any DOS path; the box stays on the screen.
-    const std::string shown = cut_from_front(full_path, widest_box_line);
+    const std::string shown = cut_from_front(shown_path(full_path), widest_box_line);
     const auto box = box_sides_for({question.size(), shown.size()});
     draw_box(box.left, 10, box.right, 13, color::raised, c.popup_background, 2);
     put_text_at(-1, 11, question, c.popup_color, c.popup_background);

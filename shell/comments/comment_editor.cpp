@@ -1,5 +1,6 @@
 // The full-screen comment editor: its screen, the key loop, and what leaving does
 // with the text and with the picture.
+#include "shell/panel/host_names.h"
 #include "shell/comments/comment_editor.h"
 
 #include <algorithm>
@@ -117,7 +118,7 @@ private:
     // The path without its drive; a path longer than the top row keeps its end,
     // where the name is.
     static std::string title(const std::string& path) {
-        std::string t = path_without_drive(path);
+        std::string t = path_without_drive(shown_path(path));
         if (t.size() > editor_line_width) t.erase(0, t.size() - editor_line_width);
         return t;
     }

@@ -9,6 +9,7 @@
 #include "formats/gif/block_walker.h"
 #include "pictra/message_ids.h"
 #include "platform/console.h"
+#include "shell/panel/host_names.h"
 #include "shell/comments/comment_editor.h"
 #include "shell/comments/comment_on_screen.h"
 #include "shell/comments/comment_text_file.h"
@@ -41,7 +42,7 @@ int copy_gif_comment(Shell& shell, const std::string& path, bool to_screen, Copy
     if (signature.empty()) return 0;
     if (signature != "GIF89a") {
         picture.close();
-        std::string first = format_message(msg::cannot_hold_comment, {upper_ascii(path_without_drive(path))});
+        std::string first = format_message(msg::cannot_hold_comment, {long_names_shown() ? path_without_drive(shown_path(path)) : upper_ascii(path_without_drive(path))});
         if (offer_new_comment(shell, CommentOffer::show_not_gif89a, first))
             comment_editor(shell, path, EditorTarget::gif, false);
         return 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <vector>
 
 #include "pictra/message_ids.h"
@@ -11,6 +13,7 @@
 #include "platform/dos/dos_leftovers.h"
 #include "platform/dos/dos_search.h"
 #include "platform/machine.h"
+#include "shell/panel/host_names.h"
 #include "shell/shell.h"
 #include "uilib/colors.h"
 #include "uilib/textui.h"
@@ -53,7 +56,7 @@ int collect(std::vector<ListingEntry>& found, std::string_view pattern, uint8_t 
         if (directories && (!(e.attributes & pc::dos::attr_directory) || e.name == "." || e.name == parent_name))
             continue;
         if (found.size() >= limit) ++left_out;
-        else found.push_back({e.name, directories ? EntryKind::directory : EntryKind::picture});
+        else found.push_back({e.name, directories ? EntryKind::directory : EntryKind::picture, {}});
     }
     return left_out;
 }
@@ -67,13 +70,18 @@ std::span<uint8_t> ems_records(ListingStore& store, ListingId listing) {
     return frame_bytes(store).first(listing_capacity * listing_entry_bytes);
 }
 
-void store_in_ems(Shell& shell, ListingId listing, const std::vector<ListingEntry>& entries) {
+std::vector<std::string>& host_names_of(ListingStore& store, ListingId listing) {
+    return listing == ListingId::main ? store.listing_host_names : store.picker_host_names;
+}
+
+// sorted_already: the entries come in the listing's order (by host names).
+void store_in_ems(Shell& shell, ListingId listing, const std::vector<ListingEntry>& entries, bool sorted_already) {
     auto records = ems_records(shell.store, listing);
     if (records.size() < static_cast<size_t>(listing_capacity) * listing_entry_bytes) return;
     // Entries beyond the count read as empty names.
     for (size_t i = entries.size(); i < listing_capacity; ++i) records[i * listing_entry_bytes] = 0;
     std::vector<ListingEntry> sorted(entries);
-    std::sort(sorted.begin(), sorted.end(), name_before);
+    if (!sorted_already) std::sort(sorted.begin(), sorted.end(), name_before);
     for (size_t i = 0; i < sorted.size(); ++i) sorted[i].to_bytes(records.subspan(i * listing_entry_bytes, listing_entry_bytes));
 }
 
@@ -147,13 +155,29 @@ void sort_on_disk(Shell& shell, pc::dos::File& listing, int n) {
     clear_panel_area(cfg);
 }
 
-void store_in_swap_file(Shell& shell, pc::dos::File& file, const std::vector<ListingEntry>& entries) {
+void store_in_swap_file(Shell& shell, pc::dos::File& file, const std::vector<ListingEntry>& entries,
+                        bool sorted_already) {
     empty_swap_file(file);
     std::vector<uint8_t> bytes(entries.size() * listing_entry_bytes);
     for (size_t i = 0; i < entries.size(); ++i)
         entries[i].to_bytes(std::span(bytes).subspan(i * listing_entry_bytes, listing_entry_bytes));
     file.write(bytes);
-    sort_on_disk(shell, file, static_cast<int>(entries.size()));
+    if (!sorted_already) sort_on_disk(shell, file, static_cast<int>(entries.size()));
+}
+
+// A host name for each entry, from one long-name search of the directory: the
+// 8.3 search found the entries, so the listing holds the same ones either way.
+void add_host_names(std::vector<ListingEntry>& entries, char drive) {
+    std::map<std::string, std::string, std::less<>> host_names;
+    pc::dos::LongDirectorySearch search;
+    const std::string pattern = std::string(1, drive) + ":*";
+    for (bool more = search.find_first(pattern, pc::dos::attr_directory | pc::dos::attr_hidden | pc::dos::attr_system);
+         more; more = search.find_next())
+        host_names.emplace(search.entry().short_name, search.entry().long_name);
+    for (auto& entry : entries) {
+        auto found = host_names.find(entry.name);
+        entry.host_name = found != host_names.end() ? found->second : entry.name;
+    }
 }
 
 }  // namespace
@@ -172,10 +196,28 @@ void clear_panel_area(const ShellConfig& config) {
 }
 
 void store_listing(Shell& shell, ListingId listing, const std::vector<ListingEntry>& entries) {
+    auto& host_names = host_names_of(shell.store, listing);
+    host_names.clear();
+    // With long names the listing follows the host names, which the records do
+    // not hold: it is sorted here, with them, and stored in that order; the
+    // records' own sort (and the swap files' sort on disk) is the 8.3 order.
+    const bool by_host_names = long_names_shown();
+    std::vector<ListingEntry> sorted;
+    if (by_host_names) {
+        sorted = entries;
+        std::stable_sort(sorted.begin(), sorted.end(), listed_before);
+        host_names.reserve(sorted.size());
+        for (const auto& entry : sorted) host_names.push_back(entry.host_name);
+    }
+    const auto& stored = by_host_names ? sorted : entries;
     if (shell.store.ems_frame != 0)
-        store_in_ems(shell, listing, entries);
+        store_in_ems(shell, listing, stored, by_host_names);
     else
-        store_in_swap_file(shell, listing_file(shell.store, listing), entries);
+        store_in_swap_file(shell, listing_file(shell.store, listing), stored, by_host_names);
+}
+
+void take_host_names(std::vector<ListingEntry>& entries, char drive) {
+    if (long_names_shown()) add_host_names(entries, drive);
 }
 
 int scan_directory(Shell& shell, char drive) {
@@ -193,9 +235,10 @@ int scan_directory(Shell& shell, char drive) {
     size_t picture_limit = listing_capacity - (has_parent ? 1 : 0);
     int left_out = collect(found, d + ":*.GIF", 0, false, picture_limit);
     left_out += collect(found, d + ":*.JPG", 0, false, picture_limit);
-    if (has_parent) found.push_back({std::string(parent_name), EntryKind::directory});
+    if (has_parent) found.push_back({std::string(parent_name), EntryKind::directory, {}});
     left_out += collect(found, d + ":*.*", pc::dos::attr_directory, true, listing_capacity);
     shell.entries_left_out = left_out;
+    take_host_names(found, drive);
     store_listing(shell, ListingId::main, found);
     return static_cast<int>(found.size());
 }
@@ -204,7 +247,9 @@ std::string left_out_text(int left_out) {
     return left_out > 0 ? " " + std::to_string(left_out) + " names not listed " : std::string();
 }
 
-ListingEntry listing_entry(ListingStore& store, ListingId listing, int e) {
+namespace {
+
+ListingEntry stored_record(ListingStore& store, ListingId listing, int e) {
     if (e < 0 || e >= listing_capacity) return {};
     if (store.ems_frame != 0) {
         auto records = ems_records(store, listing);
@@ -216,6 +261,21 @@ ListingEntry listing_entry(ListingStore& store, ListingId listing, int e) {
     uint8_t record[listing_entry_bytes];
     if (!file.seek(static_cast<long>(e) * listing_entry_bytes, SEEK_SET) || file.read(record) != sizeof record) return {};
     return ListingEntry::from_bytes(record);
+}
+
+// The host name beside record e, when the record is there.
+void with_host_name(ListingEntry& entry, ListingStore& store, ListingId listing, long e) {
+    const auto& host_names = host_names_of(store, listing);
+    if (!entry.name.empty() && e >= 0 && static_cast<size_t>(e) < host_names.size())
+        entry.host_name = host_names[static_cast<size_t>(e)];
+}
+
+}  // namespace
+
+ListingEntry listing_entry(ListingStore& store, ListingId listing, int e) {
+    ListingEntry entry = stored_record(store, listing, e);
+    with_host_name(entry, store, listing, e);
+    return entry;
 }
 
 void paint_page(Shell& shell, int page, ListingId listing) {
@@ -242,7 +302,10 @@ void paint_page(Shell& shell, int page, ListingId listing) {
             if (offset + listing_entry_bytes > records.size()) continue;
             auto entry = ListingEntry::from_bytes(records.subspan(offset, listing_entry_bytes));
             if (entry.name.empty()) continue;
-            put_text_at(x, y, entry.name, entry.kind == EntryKind::directory ? cfg.directory_color : cfg.gif_color,
+            with_host_name(entry, store, listing, e);
+            const std::string shown =
+                entry.host_name.empty() ? entry.name : cut_name_cells(entry.host_name, panel_bar_width);
+            put_text_at(x, y, shown, entry.kind == EntryKind::directory ? cfg.directory_color : cfg.gif_color,
                         cfg.panel_background);
         }
     }

@@ -18,6 +18,9 @@ enum class ListingId { main, picker };
 constexpr int panel_names_per_page = 80;
 constexpr int panel_rows = 16;
 constexpr int panel_first_row = 3;
+// With long names, the whole host name of the entry under the bar: the panel's
+// blank first row, there on the screens of 25 and of 24 rows.
+constexpr int whole_name_row = 2;
 constexpr int panel_last_row = 18;
 constexpr int panel_first_column = 3;
 constexpr int panel_last_column = 63;
@@ -40,10 +43,16 @@ std::string left_out_text(int left_out);
 void paint_page(Shell& shell, int page, ListingId listing);
 // The name shown at a name start, read back from the screen.
 std::string cell_name(int x, int y);
-// Entry e of a listing; an empty name beyond the stored entries.
+// With long names, each entry's host name, found in drive's current directory
+// by the DOS names the 8.3 search gave; nothing without them.
+void take_host_names(std::vector<ListingEntry>& entries, char drive);
+// Entry e of a listing, with its host name when long names are shown; an empty
+// name beyond the stored entries.
 ListingEntry listing_entry(ListingStore& store, ListingId listing, int e);
 // Stores the entries (at most listing_capacity) as the listing, sorted by name: in memory with
-// EMS, else through the listing's swap file with the sort on disk and its box.
+// EMS, else through the listing's swap file with the sort on disk and its box. With long
+// names sorted by host name (listed_before, host_names.h), in memory, their host names
+// kept beside the records.
 void store_listing(Shell& shell, ListingId listing, const std::vector<ListingEntry>& entries);
 // The status row under the panel: 20, or 19 on a screen of 24 rows, where the
 // panel's blank last row goes and every name row stays.

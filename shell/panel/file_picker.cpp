@@ -104,8 +104,9 @@ void Picker::scan() {
     for (bool more = search.find_first(pattern, pc::dos::attr_directory); more; more = search.find_next()) {
         const auto& e = search.entry();
         if (found.size() >= static_cast<size_t>(listing_capacity)) ++left_out_;
-        else found.push_back({e.name, (e.attributes & pc::dos::attr_directory) ? EntryKind::directory : EntryKind::picture});
+        else found.push_back({e.name, (e.attributes & pc::dos::attr_directory) ? EntryKind::directory : EntryKind::picture, {}});
     }
+    take_host_names(found, drive_);
     store_listing(shell_, ListingId::picker, found);
     count_ = static_cast<int>(found.size());
     const bool paged = page_count() > 1;
@@ -150,7 +151,7 @@ void Picker::paint_status_row() {
 }
 
 std::optional<std::string> Picker::enter() {
-    const std::string name = cell_name(cell_.column, cell_.row);
+    const std::string name = listing_entry(shell_.store, ListingId::picker, cell_entry(page_, cell_)).name;
     // An empty cell names nothing; the directory itself is no file to import.
     if (name.empty()) return std::nullopt;
     const std::string where = directory();

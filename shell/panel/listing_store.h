@@ -21,6 +21,14 @@ struct ListingStore {
     pc::dos::File vm1, vm2, vm3, vm5;
     // With EMS, the file picker's listing while the driver had no handle for it.
     std::vector<uint8_t> picker_memory;
+    // With long names, the host name of each record of the main listing and of
+    // the picker's, by record index. They live beside the records, not in them:
+    // the 17-byte record is what the 8.3 functions are called with and what
+    // names=dos shows, so it stays as it is, and a host name of up to 255 bytes
+    // would make a 64 KB area hold a fifteenth of the names. The host names are
+    // the host's business, kept in the host's memory rather than the emulated
+    // PC's EMS or swap files, and empty without long names.
+    std::vector<std::string> listing_host_names, picker_host_names;
 
     ListingStore() = default;
     ListingStore(const ListingStore&) = delete;
@@ -71,6 +79,8 @@ enum class EntryKind : uint16_t { picture = 0, directory = 1 };
 struct ListingEntry {
     std::string name;  // at most 12 characters
     EntryKind kind = EntryKind::picture;
+    // The host name with long names, else empty; not part of the record.
+    std::string host_name;
 
     // Reads a stored record; a name without its terminator is cut at the field's end.
     static ListingEntry from_bytes(std::span<const uint8_t> record) {

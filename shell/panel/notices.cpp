@@ -1,3 +1,4 @@
+#include "shell/panel/host_names.h"
 #include "shell/panel/notices.h"
 
 #include <algorithm>
@@ -155,7 +156,7 @@ std::string with_path(int message, const std::string& path) {
 }
 
 void not_deleted_notice(const std::string& path, int error) {
-    file_error_notice(with_path(msg::cannot_delete, path), error);
+    file_error_notice(with_path(msg::cannot_delete, shown_path(path)), error);
 }
 
 void gone_drive_notice(const Shell& shell) {

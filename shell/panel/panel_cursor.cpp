@@ -7,6 +7,8 @@
 
 #include "platform/console.h"
 #include "shell/panel/file_panel.h"
+#include "shell/panel/host_names.h"
+#include "shell/panel/notices.h"
 #include "shell/shell.h"
 #include "uilib/colors.h"
 #include "uilib/key_codes.h"
@@ -37,6 +39,18 @@ uint8_t char_at(int x, int y) {
     return cell[0];
 }
 
+// A cell holds the first cells of a host name; the row above the names holds
+// the whole of the one under the bar, on both screen heights (its end, the part
+// that tells it from its neighbours, where it is longer than the row).
+void paint_whole_name(const ShellConfig& c, const ListingEntry& entry) {
+    constexpr int first = 2, width = 78;
+    put_text_at(first, whole_name_row, std::string(width, ' '), c.gif_color, c.panel_background);
+    if (entry.host_name.empty()) return;
+    const std::string shown = cut_from_front(name_cells(entry.host_name), width - 2);
+    put_text_at(panel_first_column, whole_name_row, shown,
+                entry.kind == EntryKind::directory ? c.directory_color : c.gif_color, c.panel_background);
+}
+
 CursorCell main_cell(const Shell& shell) {
     return {shell.cursor_column, shell.cursor_row, shell.cursor_is_directory};
 }
@@ -55,8 +69,10 @@ int cell_entry(int page, const CursorCell& cell) {
 }
 
 void highlight_cell(Shell& shell, ListingId listing, int page, int entry_count, CursorCell& cell) {
-    cell.is_directory = listing_entry(shell.store, listing, cell_entry(page, cell)).kind == EntryKind::directory;
+    const ListingEntry entry = listing_entry(shell.store, listing, cell_entry(page, cell));
+    cell.is_directory = entry.kind == EntryKind::directory;
     const auto& c = shell.config;
+    if (long_names_shown()) paint_whole_name(c, entry_count > 0 ? entry : ListingEntry{});
     auto attribute = static_cast<uint8_t>(cell.is_directory ? c.directory_color : c.gif_color);
     set_bar_attributes(cell.column, cell.row, attribute, true, entry_count);
 }
@@ -104,6 +120,18 @@ void move_cell(const ShellConfig& config, CursorCell& cell, int key) {
         case panel_click_key: {
             int x = mouse.x / 8 + 1;
             int y = mouse.y / 8 + 1;
+            if (long_names_shown()) {
+                // A host name may hold spaces and any glyph: the click finds
+                // its cell by where it falls, on a cell that shows a name.
+                const int k = (x - panel_first_column) / panel_column_step;
+                const int start = panel_first_column + k * panel_column_step;
+                if (x < panel_first_column || k > 4 || x >= start + panel_bar_width || y < panel_first_row ||
+                    y > panel_last_row || first_char_blank(start, y))
+                    return;
+                column = start;
+                row = y;
+                break;
+            }
             if (valid_name_chars.find(static_cast<char>(char_at(x, y))) == std::string_view::npos) return;
             while (x > 1) {
                 uint8_t left = char_at(x - 1, y);

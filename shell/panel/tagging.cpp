@@ -10,6 +10,7 @@
 #include "shell/commands/commands.h"
 #include "shell/panel/file_panel.h"
 #include "shell/panel/notices.h"
+#include "shell/panel/panel_cursor.h"
 #include "shell/shell.h"
 #include "shell/panel/tag_list.h"
 #include "uilib/key_codes.h"
@@ -28,7 +29,8 @@ uint8_t screen_char(int x, int y) {
 
 void tag_file(Shell& shell, int x, int y) {
     if (screen_char(x - 1, y) == tag_mark) return;  // there is no untagging
-    const std::string name = cell_name(x, y);
+    CursorCell cell{x, y, false};
+    const std::string name = listing_entry(shell.store, ListingId::main, cell_entry(shell.page, cell)).name;
     // The file the name leads to now: what a later batch may act on.
     const auto host = pc::dos::host_path(file_path(shell, name));
     if (!host) return;

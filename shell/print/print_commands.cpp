@@ -1,3 +1,4 @@
+#include "shell/panel/host_names.h"
 #include "shell/print/print_commands.h"
 
 #include <array>
@@ -48,7 +49,7 @@ std::optional<std::string> picture_to_print(Shell& shell) {
     pc::dos::File picture = pc::dos::File::open(path, "rb");
     if (!picture) {
         draw_box(25, 10, 53, 13, color::raised, c.popup_background, 2);
-        put_text_at(-1, 11, format_message(msg::cannot_open, {path_without_drive(path)}), color::yellow,
+        put_text_at(-1, 11, format_message(msg::cannot_open, {path_without_drive(shown_path(path))}), color::yellow,
                     c.popup_background);
         put_message_at(27, 12, msg::press_any_key, color::yellow, c.popup_background);
         wait_key();
@@ -59,7 +60,7 @@ std::optional<std::string> picture_to_print(Shell& shell) {
     picture.close();
     if (signature == "GIF89a") return path;
     if (!signature.empty()) {
-        const std::string first = format_message(msg::cannot_hold_comment, {upper_ascii(path_without_drive(path))});
+        const std::string first = format_message(msg::cannot_hold_comment, {long_names_shown() ? path_without_drive(shown_path(path)) : upper_ascii(path_without_drive(path))});
         if (offer_new_comment(shell, CommentOffer::print_not_gif89a, first))
             comment_editor(shell, path, EditorTarget::gif, false);
     }
@@ -117,7 +118,7 @@ bool send_to_printer(char port, const std::vector<uint8_t>& job) {
 
 void disk_print_notice(const Shell& shell, const std::string& path, const std::string& name) {
     const auto& c = shell.config;
-    const std::string text = format_text("Currently printing comment from %s to %s", {path, name});
+    const std::string text = format_text("Currently printing comment from %s to %s", {shown_path(path), name});
     const int n = static_cast<int>(text.size());
     if (n <= static_cast<int>(widest_box_line)) {
         const int d = (80 - n) / 2;

@@ -17,7 +17,7 @@ gif One > "$work/pics/one.gif"
 gif Two > "$work/pics/two.gif"
 
 new_pane 100 30
-tmux -L "$sock" send-keys -t e2e "cd $work/pics && PS1='$ ' && PICTRA_MACHINE=clock=virtual $bin/pictra; echo EXIT=\$?" Enter
+tmux -L "$sock" send-keys -t e2e "cd $work/pics && PS1='$ ' && PICTRA_MACHINE=clock=virtual,names=dos $bin/pictra; echo EXIT=\$?" Enter
 wait_for "MYPHOT~1.GIF"
 # T on the first picture: its JPEG is listed after the rebuild.
 tmux -L "$sock" send-keys -t e2e Down t

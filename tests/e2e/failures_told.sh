@@ -27,7 +27,7 @@ quit() {
 rm -f "$bin/LUMAREX.CFG"
 mkdir -p "$work/pics"
 printf 'This is plain text, not a picture at all.\n' > "$work/pics/b_text.gif"
-run_in_pane "$work/pics" "$bin/pictra"
+run_in_pane "$work/pics" "PICTRA_MACHINE=names=dos $bin/pictra"
 wait_for "B_TEXT.GIF"
 [ "$(cat "$bin/LUMAREX.CFG" 2>/dev/null)" = "259" ] || fail "the logo's first start kept '$(cat "$bin/LUMAREX.CFG" 2>/dev/null)', not 259"
 tmux -L "$sock" send-keys -t e2e Down
@@ -58,7 +58,7 @@ printf 'GIF89a' > "$work/media/USB/card.gif"
 table() { printf '%s' "$1" > "$work/mounts.new" && mv "$work/mounts.new" "$work/mounts"; }
 table "/dev/sdb1 $work/media/USB vfat rw 0 0
 "
-run_in_pane "$work/media/USB" "PICTRA_MACHINE=mounts=$work/mounts,mountroot=$work $bin/pictra"
+run_in_pane "$work/media/USB" "PICTRA_MACHINE=mounts=$work/mounts,mountroot=$work,names=dos $bin/pictra"
 wait_for "CARD.GIF"
 table ""
 tmux -L "$sock" send-keys -t e2e Home
@@ -89,7 +89,7 @@ if [ "$(id -u)" = 0 ]; then
 else
   pictra="$bin/pictra"
 fi
-run_in_pane "$work/locked" "$as_user $pictra"
+run_in_pane "$work/locked" "$as_user env PICTRA_MACHINE=names=dos $pictra"
 wait_for "A.GIF"
 # One file: the bar on A.GIF, D, Y.
 tmux -L "$sock" send-keys -t e2e Down
@@ -139,7 +139,7 @@ gif = (b"GIF89a" + bytes([1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF]) + 
 open(sys.argv[1], "wb").write(gif)
 EOF
   # The picture lies elsewhere: the small disk gets only the text file.
-  run_in_pane "$work/pics" "PICTRA_MACHINE='drives=C:/;D:$work/pics;E:$full' $bin/pictra"
+  run_in_pane "$work/pics" "PICTRA_MACHINE='names=dos,drives=C:/;D:$work/pics;E:$full' $bin/pictra"
   # D: lists B_TEXT.GIF and NOTE.GIF; the bar goes to NOTE.GIF, then P, D and a name on E:.
   wait_for "NOTE.GIF"
   tmux -L "$sock" send-keys -t e2e Down

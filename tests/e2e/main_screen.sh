@@ -13,7 +13,7 @@ mkdir -p "$work/pics/PICS" "$work/pics/.hidden"
 : > "$work/pics/A.GIF"; : > "$work/pics/c.gif"; : > "$work/pics/B.JPG"; : > "$work/pics/Long holiday photo.jpeg"
 : > "$work/pics/.dotfile.gif"; : > "$work/pics/notes.txt"
 
-run_in_pane "$work/pics" "PICTRA_MACHINE=ems=on $bin/pictra"
+run_in_pane "$work/pics" "PICTRA_MACHINE=ems=on,names=dos $bin/pictra"
 
 # The panel: sorted names, the alias of the long JPEG name, no hidden files.
 wait_for "A.GIF"

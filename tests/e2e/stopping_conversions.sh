@@ -24,7 +24,7 @@ EOF
 converters_running() { pgrep -P "$shell_pid" -x "$1" >/dev/null; }
 
 new_pane 100 30
-tmux -L "$sock" send-keys -t e2e "cd $work/pics && PS1='$ ' && $bin/pictra; echo EXIT=\$?" Enter
+tmux -L "$sock" send-keys -t e2e "cd $work/pics && PS1='$ ' && PICTRA_MACHINE=names=dos $bin/pictra; echo EXIT=\$?" Enter
 wait_for "HUGE.GIF"
 shell_pid="$(pgrep -f -x "$bin/pictra" -n)"
 [ -n "$shell_pid" ] || fail "no shell process"

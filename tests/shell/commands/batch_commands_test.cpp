@@ -123,7 +123,8 @@ TEST_P(OwnPictures, AreAskedAboutThemselves) {
     const fs::path pics = dir.dir("pics");
     for (const auto& [name, bytes] : c.files) dir.file("pics/" + name, bytes);
     ProgramDir programs(dir, {"packor", "unpackor"}, false);
-    HeadlessPc machine("", pics, programs.pictra());
+    // The questions name the files as plain DOS does.
+    HeadlessPc machine("names=dos", pics, programs.pictra());
     for (const int k : c.tagging_keys) machine.input().key(k);
     machine.input().key('t');
     for (const auto& [asked_about, answer] : c.answers) {

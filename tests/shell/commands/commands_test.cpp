@@ -262,7 +262,8 @@ TEST_P(RenameCommand, KeepsTheExtensionAndRefusesDotAndColon) {
     TempDir dir;
     dir.file("OLD.GIF", "x");
     dir.file("ZKEEP.JPG", "y");
-    HeadlessPc machine("drives=C:/;D:" + dir.path().string(), dir.path());
+    // The 8.3 field of plain DOS; with long names R takes a host name.
+    HeadlessPc machine("names=dos,drives=C:/;D:" + dir.path().string(), dir.path());
     auto& in = machine.input();
     in.key('r').check([] {
         EXPECT_TRUE(row_has(11, get_message(msg::rename_prompt)));

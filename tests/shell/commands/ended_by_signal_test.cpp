@@ -48,7 +48,7 @@ protected:
         std::string pictures = (dir.path() / "pics").string();
         start(size, [&] {
             if (chdir(pictures.c_str()) != 0) return 126;
-            testing_support::exec_program(program, {}, "ems=off");
+            testing_support::exec_program(program, {}, "ems=off,names=dos");
             return 127;
         });
     }

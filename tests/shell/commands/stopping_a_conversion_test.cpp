@@ -122,7 +122,7 @@ protected:
         const std::string pictures = pics.string();
         start(size, [&] {
             if (chdir(pictures.c_str()) != 0) return 126;
-            testing_support::exec_program(program, {}, "");
+            testing_support::exec_program(program, {}, "names=dos");
             return 127;
         });
         ASSERT_TRUE(read_until("HUGE.GIF"));

@@ -26,8 +26,8 @@ namespace fs = std::filesystem;
 namespace {
 
 
-const std::string h = header(), i = image();
-const std::string with_abc = h + bytes({0x21, 0xFE, 3, 'A', 'B', 'C', 0}) + i + trailer;
+const std::string gif_head = header(), gif_image = image();
+const std::string with_abc = gif_head + bytes({0x21, 0xFE, 3, 'A', 'B', 'C', 0}) + gif_image + trailer;
 
 class GifCommentEdit : public shell_test::StoreForms {};
 INSTANTIATE_TEST_SUITE_P(Stores, GifCommentEdit, shell_test::store_forms(), shell_test::store_form_name);
@@ -58,13 +58,13 @@ TEST_P(GifCommentEdit, SavingWritesTheCommentBackAtTheEnd) {
     Session s(dir.path());
     s.input().key(key::alt_q);
     edit_gif_comment(s.shell, "C:PIC.GIF");
-    EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), h + i + bytes({0x21, 0xFE, 3, 'A', 'B', 'C', 0, 0x3B}));
+    EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), gif_head + gif_image + bytes({0x21, 0xFE, 3, 'A', 'B', 'C', 0, 0x3B}));
     EXPECT_FALSE(fs::exists(s.program_directory() / "IMAGE.TMP"));
 }
 
 TEST_P(GifCommentEdit, AGif87aIsOfferedANewCommentAndSavingUpgradesIt) {
     testing_support::TempDir dir;
-    const std::string old = header("GIF87a") + i + trailer;
+    const std::string old = header("GIF87a") + gif_image + trailer;
     dir.file("OLD.GIF", old);
     Session s(dir.path());
     auto expect_offer = [] {
@@ -89,7 +89,7 @@ TEST_P(GifCommentEdit, AGif87aIsOfferedANewCommentAndSavingUpgradesIt) {
 
 TEST_P(GifCommentEdit, AGif89aWithoutCommentIsOfferedOne) {
     testing_support::TempDir dir;
-    const std::string plain = h + i + trailer;
+    const std::string plain = gif_head + gif_image + trailer;
     dir.file("PIC.GIF", plain);
     Session s(dir.path());
     bool seen = false;
@@ -168,7 +168,7 @@ TEST_P(GifCommentEdit, ACommentLargerThanTheEditorIsSavedShortenedOnlyAfterTheQu
         lines.push_back(std::string(104, static_cast<char>('A' + n % 26)));
         stored += (n ? "\r\n" : "") + lines.back();
     }
-    const std::string original = h + comment_extension(stored) + i + trailer;
+    const std::string original = gif_head + comment_extension(stored) + gif_image + trailer;
     // What the editor holds: each line in 78 and 26, as far as 23 lines go.
     std::string shortened;
     for (int row = 0; row < 23; ++row) {
@@ -207,7 +207,7 @@ TEST_P(GifCommentEdit, ACommentLargerThanTheEditorIsSavedShortenedOnlyAfterTheQu
     EXPECT_NE(asked.find(question), std::string::npos) << asked;
     EXPECT_NE(asked.find("1898 of 3120"), std::string::npos) << asked;
     EXPECT_EQ(answers, "<Y><N>");
-    dir.file("REF.GIF", h + i + trailer);
+    dir.file("REF.GIF", gif_head + gif_image + trailer);
     ASSERT_TRUE(write_gif_comment(s.shell, "C:REF.GIF", shortened));
     EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), testing_support::file_contents(dir.path() / "REF.GIF"));
 }
@@ -216,7 +216,7 @@ TEST_P(GifCommentEdit, ACommentLargerThanTheEditorIsSavedShortenedOnlyAfterTheQu
 // is counted as lost too, so the shortening is asked about.
 TEST_P(GifCommentEdit, TextAfterANulInTheCommentIsAskedAboutBeforeItIsLost) {
     const std::string stored = std::string("Title") + '\0' + " and forty more";
-    const std::string original = h + comment_extension(stored) + i + trailer;
+    const std::string original = gif_head + comment_extension(stored) + gif_image + trailer;
     testing_support::TempDir dir;
     dir.file("PIC.GIF", original);
     Session s(dir.path());
@@ -240,14 +240,14 @@ TEST_P(GifCommentEdit, TextAfterANulInTheCommentIsAskedAboutBeforeItIsLost) {
 TEST_P(GifCommentEdit, ACommentThatFitsIsSavedWithoutAQuestion) {
     std::string stored;
     for (int n = 0; n < 23; ++n) stored += (n ? "\r\n" : "") + std::string(78, static_cast<char>('a' + n));
-    const std::string original = h + comment_extension(stored) + i + trailer;
+    const std::string original = gif_head + comment_extension(stored) + gif_image + trailer;
     testing_support::TempDir dir;
     dir.file("PIC.GIF", original);
     Session s(dir.path());
     s.input().key(key::alt_q);
     edit_gif_comment(s.shell, "C:PIC.GIF");
     EXPECT_TRUE(s.input().done());
-    EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), h + i + comment_extension(stored) + trailer);
+    EXPECT_EQ(testing_support::file_contents(dir.path() / "PIC.GIF"), gif_head + gif_image + comment_extension(stored) + trailer);
 }
 
 // Another program (or a second shell) changed the comment while the editor was
@@ -257,7 +257,7 @@ TEST_P(GifCommentEdit, AChangeMadeMeanwhileIsNotOverwritten) {
     testing_support::TempDir dir;
     dir.file("PIC.GIF", with_abc);
     Session s(dir.path());
-    const std::string theirs = h + i + comment_extension("Theirs") + trailer;
+    const std::string theirs = gif_head + gif_image + comment_extension("Theirs") + trailer;
     std::string notice;
     s.input()
         .check([&] { dir.file("PIC.GIF", theirs); })

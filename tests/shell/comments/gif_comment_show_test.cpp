@@ -165,7 +165,7 @@ TEST(GifCommentShow, APictureThatIsNotGif89aIsOfferedANewComment) {
     testing_support::TempDir dir;
     const std::string old = header("GIF87a") + image() + trailer;
     dir.file("old.gif", old);
-    Session s(dir.path(), "mouse=on");
+    Session s(dir.path(), "mouse=on,names=dos");  // the box names it as plain DOS does
     ASSERT_EQ(mouse_reset(), 1);
     bool seen = false;
     s.input()

@@ -103,7 +103,7 @@ protected:
         const std::string pictures = pics.string();
         start({30, 100, 0, 0}, [&] {
             if (chdir(pictures.c_str()) != 0) return 126;
-            testing_support::exec_program(program, {}, "");
+            testing_support::exec_program(program, {}, "names=dos");
             return 127;
         });
         EXPECT_TRUE(read_until(picture));

@@ -12,6 +12,7 @@
 
 #include "pictra/message_ids.h"
 #include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_paths.h"
 #include "platform/dos/dos_program_directory.h"
 #include "platform/hardware/text_screen.h"
 #include "shell/panel/file_panel.h"
@@ -395,4 +396,23 @@ TEST_F(FilePickerEms, WithoutAHandleItListsWithoutTouchingTheMainListing) {
     EXPECT_EQ(listing_entry(rig.shell.store, ListingId::main, 0).name, "DIR");
     EXPECT_EQ(listing_entry(rig.shell.store, ListingId::main, 1).name, "MAIN.GIF");
     EXPECT_EQ(listing_entry(rig.shell.store, ListingId::main, 2).name, "");
+}
+
+// With long names the picker lists the host names as the panel does, the
+// whole one under the bar above the names, and hands back the DOS path of the
+// file chosen.
+TEST_P(FilePicker, ListsHostNamesAndGivesTheChosenFilesPath) {
+    rig.d.file("bluebells_darker.jpg", "x\n");
+    rig.d.file("My Notes.txt", "x\n");
+    rig.boot(",names=long");
+    rig.input().check([] {
+        EXPECT_EQ(text_at(3, 3, 13), "bluebells_da\xAF");
+        EXPECT_EQ(text_at(3, 4, 13), "My Notes.txt ");
+        EXPECT_EQ(text_at(3, 2, 20), "bluebells_darker.jpg");
+    });
+    rig.input().key(key::down).key(key::enter);
+    const std::string path = rig.pick();
+    const auto host = pc::dos::host_path(path);
+    ASSERT_TRUE(host.has_value()) << path;
+    EXPECT_EQ(*host, (rig.d.path() / "My Notes.txt").string());
 }

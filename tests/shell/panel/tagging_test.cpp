@@ -491,7 +491,8 @@ TEST_P(UntaggedFiles, StayAfterTheBatchDelete) {
     const UntaggedCase c = untagged_cases(dir.path()).at(test_case());
     SCOPED_TRACE(c.name);
     for (const auto& f : c.files) dir.file(f, "x");
-    HeadlessPc machine(machine_profile(dir), dir.path());
+    // The cases name the aliases the panel shows of plain DOS.
+    HeadlessPc machine("names=dos," + machine_profile(dir), dir.path());
     Shell shell;
     prepare_shell(shell);
     auto& in = machine.input();
