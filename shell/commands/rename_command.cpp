@@ -53,6 +53,30 @@ std::string refusal_reason(std::string_view base, std::string_view new_name, int
     }
 }
 
+// The name an edit of base's cells (shown) into text gives. The cells the edit
+// left alone at either end keep base's own characters, so that one code page
+// 437 has no glyph for (shown as the stand-in) is not lost to an edit elsewhere
+// in the name; only what was typed between them is taken from its cells.
+std::string edited_name(std::string_view base, std::string_view shown, std::string_view text) {
+    const auto characters = comment_text::characters(base, comment_text::Encoding::utf8);
+    size_t kept_front = 0;
+    while (kept_front < shown.size() && kept_front < text.size() && shown[kept_front] == text[kept_front]) ++kept_front;
+    size_t kept_back = 0;
+    while (kept_back < shown.size() - kept_front && kept_back < text.size() - kept_front &&
+           shown[shown.size() - 1 - kept_back] == text[text.size() - 1 - kept_back])
+        ++kept_back;
+    const auto bytes_of = [&](size_t first, size_t count) {
+        if (count == 0) return std::string();
+        const size_t start = characters[first].start;
+        const size_t end = characters[first + count - 1].start + characters[first + count - 1].length;
+        return std::string(base.substr(start, end - start));
+    };
+    const std::string_view typed = text.substr(kept_front, text.size() - kept_front - kept_back);
+    return bytes_of(0, kept_front) +
+           comment_text::converted(typed, comment_text::Encoding::cp437, comment_text::Encoding::utf8) +
+           bytes_of(characters.size() - kept_back, kept_back);
+}
+
 // R on a host name: the whole base name to edit, in the case typed; the
 // extension (from the last dot) stays as it was. A name that answers to another
 // entry, but for case too, is refused: the rename never replaces.
@@ -73,7 +97,7 @@ void rename_long(Shell& shell, const ListingEntry& entry) {
     hide_cursor(1);
     // An untouched field keeps the base's own bytes, glyphs code page 437 lacks too.
     if (!entered || text == shown_base) return;
-    const std::string typed = comment_text::converted(text, comment_text::Encoding::cp437, comment_text::Encoding::utf8);
+    const std::string typed = edited_name(base, shown_base, text);
     const std::string new_name = typed + extension;
     int error = typed.empty() ? EINVAL : pc::dos::new_long_name_error(new_name);
     if (error == 0) error = pc::dos::long_rename_entry(file_path(shell, entry.name), new_name);

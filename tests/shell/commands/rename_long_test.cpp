@@ -59,6 +59,18 @@ std::vector<RenameCase> rename_cases() {
          {"x.gif"},
          "A name holds at most 255 bytes"},
         {"the_same_name", {"a.gif"}, [](auto&) {}, {"a.gif"}, nullptr},
+        // Letters code page 437 has no glyph for show as the stand-in; an edit
+        // elsewhere in the name keeps them.
+        {"glyphs_lacking_kept_by_an_edit_after_them",
+         {"\xE6\x97\xA5\xE6\x9C\xAC photo.gif"},
+         [](auto& in) { in.keys(" 2"); },
+         {"\xE6\x97\xA5\xE6\x9C\xAC photo 2.gif"},
+         nullptr},
+        {"glyphs_lacking_kept_by_an_edit_before_them",
+         {"x \xE6\x97\xA5\xE6\x9C\xAC.gif"},
+         [](auto& in) { in.key(key::home); in.key(key::del); in.keys("y"); },
+         {"y \xE6\x97\xA5\xE6\x9C\xAC.gif"},
+         nullptr},
         {"an_existing_name",
          {"a.gif", "b.gif"},
          [](auto& in) { erase(in, 1); in.keys("b"); },
