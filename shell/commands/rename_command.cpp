@@ -17,6 +17,7 @@
 #include "shell/shell.h"
 #include "uilib/colors.h"
 #include "uilib/comment_text.h"
+#include "uilib/messages.h"
 #include "uilib/scrolling_edit_line.h"
 #include "uilib/textui.h"
 
@@ -38,16 +39,16 @@ constexpr int long_field_x = 5, long_field_width = 72;
 
 // Why a new name is refused, as the notice says it.
 std::string refusal_reason(std::string_view base, std::string_view new_name, int error) {
-    if (base.empty()) return "A name cannot be empty";
+    if (base.empty()) return format_message(msg::name_empty, {});
     if (new_name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
-        return "A name cannot hold / or \\";
+        return format_message(msg::name_with_separator, {});
     switch (error) {
         case EEXIST:
-            return "There is a file of that name already";
+            return format_message(msg::name_exists, {});
         case ENAMETOOLONG:
-            return "A name holds at most 255 bytes";
+            return format_message(msg::name_too_long, {});
         case EINVAL:
-            return "A name cannot hold * ? or a control character";
+            return format_message(msg::name_bad_characters, {});
         default:
             return system_error_text(error);
     }
@@ -102,7 +103,7 @@ void rename_long(Shell& shell, const ListingEntry& entry) {
     int error = typed.empty() ? EINVAL : pc::dos::new_long_name_error(new_name);
     if (error == 0) error = pc::dos::long_rename_entry(file_path(shell, entry.name), new_name);
     if (error == 0) return;
-    file_error_notice(cut_from_front("Cannot rename " + name_cells(host), widest_box_line),
+    file_error_notice(cut_from_front(format_message(msg::rename_refused, {name_cells(host)}), widest_box_line),
                       refusal_reason(typed, new_name, error));
 }
 

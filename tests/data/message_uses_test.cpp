@@ -40,6 +40,7 @@ const std::map<int, std::vector<Arg>>& formatted_messages() {
         {msg::drive_unmounted, {Arg::string}},                     // drive gone: its mount point
         {msg::drive_directory_missing, {Arg::string}},             // drive gone: its host directory
         {msg::viewer_complaint, {Arg::string}},                    // viewer complaint: the picture's path
+        {msg::rename_refused, {Arg::string}},                             // R refused: the host name
         {msg::save_cut_short, {Arg::string}},                      // settled rewrite: the picture's host path
         {msg::import_changed_characters, {Arg::integer}},          // import: characters that became the square
     };
@@ -126,6 +127,7 @@ std::string formatted(int n) {
     case msg::drive_unmounted:
     case msg::drive_directory_missing:
     case msg::viewer_complaint:
+    case msg::rename_refused:
     case msg::save_cut_short: {
         const size_t room = 74 - format_text(t, {""}).size();
         return format_text(t, {std::string(room, 'p')});
@@ -222,6 +224,12 @@ const Room kRooms[] = {
     {msg::cut_short_damaged, 1, 74, "notice box line"},
     {msg::import_changed_characters, 1, 74, "notice box line"},
     {msg::import_code_page_lacks, 1, 74, "notice box line"},
+    {msg::rename_refused, 1, 74, "notice box line"},
+    {msg::name_empty, 1, 74, "notice box line"},
+    {msg::name_with_separator, 1, 74, "notice box line"},
+    {msg::name_exists, 1, 74, "notice box line"},
+    {msg::name_too_long, 1, 74, "notice box line"},
+    {msg::name_bad_characters, 1, 74, "notice box line"},
 };
 
 TEST(MessageRoom, EveryMessageFitsWhereItIsShown) {

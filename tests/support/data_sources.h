@@ -9,7 +9,7 @@
 
 namespace data_test {
 
-inline constexpr int kMessageCount = 98;  // the shell uses messages 0-97
+inline constexpr int kMessageCount = 104;  // the shell uses messages 0-103
 inline constexpr int kTopicCount = 18;    // and help topics 0-17
 
 std::filesystem::path source_path(const std::string& relative);   // under data/
