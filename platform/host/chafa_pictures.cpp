@@ -16,31 +16,27 @@ namespace {
 // drawn (shared_library.h); the types are its header's own.
 struct Chafa {
     SharedLibrary library{"libchafa.so.0"};
-#define PICTRA_CHAFA_FUNCTION(name) decltype(&::name) name = library.function<decltype(::name)>(#name)
-    PICTRA_CHAFA_FUNCTION(chafa_set_n_threads);
-    PICTRA_CHAFA_FUNCTION(chafa_canvas_config_new);
-    PICTRA_CHAFA_FUNCTION(chafa_canvas_config_unref);
-    PICTRA_CHAFA_FUNCTION(chafa_canvas_config_set_geometry);
-    PICTRA_CHAFA_FUNCTION(chafa_canvas_config_set_canvas_mode);
-    PICTRA_CHAFA_FUNCTION(chafa_canvas_config_set_dither_mode);
-    PICTRA_CHAFA_FUNCTION(chafa_canvas_config_set_pixel_mode);
-    PICTRA_CHAFA_FUNCTION(chafa_canvas_config_set_symbol_map);
-    PICTRA_CHAFA_FUNCTION(chafa_canvas_config_set_cell_geometry);
-    PICTRA_CHAFA_FUNCTION(chafa_symbol_map_new);
-    PICTRA_CHAFA_FUNCTION(chafa_symbol_map_unref);
-    PICTRA_CHAFA_FUNCTION(chafa_symbol_map_add_by_tags);
-    PICTRA_CHAFA_FUNCTION(chafa_canvas_new);
-    PICTRA_CHAFA_FUNCTION(chafa_canvas_unref);
-    PICTRA_CHAFA_FUNCTION(chafa_canvas_draw_all_pixels);
-    PICTRA_CHAFA_FUNCTION(chafa_canvas_print);
-    PICTRA_CHAFA_FUNCTION(chafa_term_db_get_default);
-    PICTRA_CHAFA_FUNCTION(chafa_term_db_detect);
-    PICTRA_CHAFA_FUNCTION(chafa_term_info_unref);
-#undef PICTRA_CHAFA_FUNCTION
+    PICTRA_LIBRARY_FUNCTION(chafa_set_n_threads);
+    PICTRA_LIBRARY_FUNCTION(chafa_canvas_config_new);
+    PICTRA_LIBRARY_FUNCTION(chafa_canvas_config_unref);
+    PICTRA_LIBRARY_FUNCTION(chafa_canvas_config_set_geometry);
+    PICTRA_LIBRARY_FUNCTION(chafa_canvas_config_set_canvas_mode);
+    PICTRA_LIBRARY_FUNCTION(chafa_canvas_config_set_dither_mode);
+    PICTRA_LIBRARY_FUNCTION(chafa_canvas_config_set_pixel_mode);
+    PICTRA_LIBRARY_FUNCTION(chafa_canvas_config_set_symbol_map);
+    PICTRA_LIBRARY_FUNCTION(chafa_canvas_config_set_cell_geometry);
+    PICTRA_LIBRARY_FUNCTION(chafa_symbol_map_new);
+    PICTRA_LIBRARY_FUNCTION(chafa_symbol_map_unref);
+    PICTRA_LIBRARY_FUNCTION(chafa_symbol_map_add_by_tags);
+    PICTRA_LIBRARY_FUNCTION(chafa_canvas_new);
+    PICTRA_LIBRARY_FUNCTION(chafa_canvas_unref);
+    PICTRA_LIBRARY_FUNCTION(chafa_canvas_draw_all_pixels);
+    PICTRA_LIBRARY_FUNCTION(chafa_canvas_print);
+    PICTRA_LIBRARY_FUNCTION(chafa_term_db_get_default);
+    PICTRA_LIBRARY_FUNCTION(chafa_term_db_detect);
+    PICTRA_LIBRARY_FUNCTION(chafa_term_info_unref);
     // GLib comes with the library; its string is the one the library returns.
-    decltype(&::g_string_free) string_free = library.function<decltype(::g_string_free)>("g_string_free");
-
-    bool ready() const { return library.loaded() && library.failure().empty(); }
+    PICTRA_LIBRARY_FUNCTION(g_string_free);
 };
 
 // Loaded once, at the first picture, and kept for the run.
@@ -67,7 +63,7 @@ struct TermInfoUnref {
     void operator()(ChafaTermInfo* p) const { chafa().chafa_term_info_unref(p); }
 };
 struct GStringFree {
-    void operator()(GString* p) const { chafa().string_free(p, TRUE); }
+    void operator()(GString* p) const { chafa().g_string_free(p, TRUE); }
 };
 
 // The escape sequences of the chosen form, from the library's own terminal table:
@@ -88,7 +84,7 @@ std::string print_cells(const Frame& frame, int columns, int rows, const Termina
     Chafa& lib = chafa();
     // Without the library (not installed) no picture is drawn, as without a
     // printer at all.
-    if (!lib.ready()) return {};
+    if (!lib.library.usable()) return {};
     // The library's worker threads would not survive a fork (a program started
     // without exec, as the tests do): each frame is drawn in the calling thread.
     lib.chafa_set_n_threads(1);

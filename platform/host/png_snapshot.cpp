@@ -20,22 +20,19 @@ namespace {
 // (shared_library.h); the types are its header's own.
 struct Png {
     SharedLibrary library{"libpng16.so.16"};
-#define PICTRA_PNG_FUNCTION(name) decltype(&::name) name = library.function<decltype(::name)>(#name)
-    PICTRA_PNG_FUNCTION(png_create_write_struct);
-    PICTRA_PNG_FUNCTION(png_create_info_struct);
-    PICTRA_PNG_FUNCTION(png_destroy_write_struct);
-    PICTRA_PNG_FUNCTION(png_set_longjmp_fn);
-    PICTRA_PNG_FUNCTION(png_longjmp);
-    PICTRA_PNG_FUNCTION(png_init_io);
-    PICTRA_PNG_FUNCTION(png_set_IHDR);
-    PICTRA_PNG_FUNCTION(png_set_compression_level);
-    PICTRA_PNG_FUNCTION(png_set_filter);
-    PICTRA_PNG_FUNCTION(png_write_info);
-    PICTRA_PNG_FUNCTION(png_write_row);
-    PICTRA_PNG_FUNCTION(png_write_end);
-#undef PICTRA_PNG_FUNCTION
+    PICTRA_LIBRARY_FUNCTION(png_create_write_struct);
+    PICTRA_LIBRARY_FUNCTION(png_create_info_struct);
+    PICTRA_LIBRARY_FUNCTION(png_destroy_write_struct);
+    PICTRA_LIBRARY_FUNCTION(png_set_longjmp_fn);
+    PICTRA_LIBRARY_FUNCTION(png_longjmp);
+    PICTRA_LIBRARY_FUNCTION(png_init_io);
+    PICTRA_LIBRARY_FUNCTION(png_set_IHDR);
+    PICTRA_LIBRARY_FUNCTION(png_set_compression_level);
+    PICTRA_LIBRARY_FUNCTION(png_set_filter);
+    PICTRA_LIBRARY_FUNCTION(png_write_info);
+    PICTRA_LIBRARY_FUNCTION(png_write_row);
+    PICTRA_LIBRARY_FUNCTION(png_write_end);
 
-    bool ready() const { return library.loaded() && library.failure().empty(); }
 };
 
 // Loaded once, at the first snapshot, and kept for the run.
@@ -59,7 +56,7 @@ void ignore_warning(png_structp, png_const_charp) {}
 // need its destructor run, so the file stays with the caller.
 bool write_rows(std::FILE* file, int width, int height, const uint8_t* rgb) {
     Png& lib = png_library();
-    if (!lib.ready()) return false;
+    if (!lib.library.usable()) return false;
     png_structp png = lib.png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, stop_writing, ignore_warning);
     if (!png) return false;
     png_infop info = lib.png_create_info_struct(png);

@@ -21,6 +21,8 @@ public:
     // Why it, or a function asked of it, could not be found; empty while all
     // were.
     const std::string& failure() const { return failure_; }
+    // Loaded, and every function asked of it so far found.
+    bool usable() const { return loaded() && failure_.empty(); }
 
     // The library's function name, as its header declares it (F is
     // decltype(the function)); null when it is not there.
@@ -37,3 +39,7 @@ private:
 };
 
 }  // namespace pc
+
+// A member holding the function name of the SharedLibrary member library, of
+// the type its header declares, found when the holder is made.
+#define PICTRA_LIBRARY_FUNCTION(name) decltype(&::name) name = library.function<decltype(::name)>(#name)

@@ -15,6 +15,7 @@ TEST(SharedLibrary, GivesTheFunctionsOfALibraryThatIsThere) {
     ASSERT_NE(length, nullptr);
     EXPECT_EQ(length("four"), 4u);
     EXPECT_TRUE(c.failure().empty());
+    EXPECT_TRUE(c.usable());
 }
 
 TEST(SharedLibrary, TellsWhyALibraryOrAFunctionIsMissing) {
@@ -26,6 +27,8 @@ TEST(SharedLibrary, TellsWhyALibraryOrAFunctionIsMissing) {
     pc::SharedLibrary c("libc.so.6");
     EXPECT_EQ(c.function<void()>("pictra_no_such_function"), nullptr);
     EXPECT_NE(c.failure().find("pictra_no_such_function"), std::string::npos) << c.failure();
+    EXPECT_FALSE(c.usable()) << "a function asked of it is missing";
+    EXPECT_FALSE(none.usable());
 }
 
 }  // namespace

@@ -467,14 +467,17 @@ TEST_F(TerminalSession, ALargerTerminalShowsTheScreenCentred) {
     }
 }
 
+// A program showing "Ready" until a key, which it ends with.
+int shows_ready_until_a_key() {
+    if (pc::boot(terminal_options()) != 0) return 99;
+    pc::write_text("Ready");
+    int key = pc::read_key();
+    pc::shutdown();
+    return key;
+}
+
 TEST_F(TerminalSession, AResizeBelow80x25ShowsANoticeAndALargerOneRepaints) {
-    start(80, 25, [] {
-        if (pc::boot(terminal_options()) != 0) return 99;
-        pc::write_text("Ready");
-        int key = pc::read_key();
-        pc::shutdown();
-        return key;
-    });
+    start(80, 25, shows_ready_until_a_key);
     ASSERT_TRUE(read_until("Ready"));
     resize(70, 20);
     ASSERT_TRUE(read_until("the terminal is 70x20; it needs at least 80x25"));
@@ -557,13 +560,7 @@ TEST_F(TerminalSession, TheScreenKeepsItsHeightWhenTheTerminalIsResized) {
 }
 
 TEST_F(TerminalSession, AScreenOf25RowsShowsTheNoticeOnATerminalOf24) {
-    start(80, 25, [] {
-        if (pc::boot(terminal_options()) != 0) return 99;
-        pc::write_text("Ready");
-        int key = pc::read_key();
-        pc::shutdown();
-        return key;
-    });
+    start(80, 25, shows_ready_until_a_key);
     ASSERT_TRUE(read_until("Ready"));
     resize(80, 24);
     ASSERT_TRUE(read_until("the terminal is 80x24; it needs at least 80x25"));
